@@ -1,0 +1,128 @@
+// The engine: one window, a fixed-rate frame loop, pointer and key input, lines, quads,
+// textures, sprites, bitmap fonts and the log file. All program drawing and input goes
+// through this interface; the backends (a real SDL window, or a headless software surface
+// for tests and the scenario runner) live in platform/engine/<backend>/.
+//
+// Every call comes from the main thread except System_Log, which workers call as well.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace torq {
+
+using HTEXTURE = std::uintptr_t;  // 0 is "no texture"
+using WindowHandle = std::uintptr_t;
+
+// Values for System_SetState.
+enum EngineBoolState { HGE_WINDOWED, HGE_DONTSUSPEND, HGE_HIDEMOUSE, HGE_USESOUND };
+enum EngineIntState { HGE_SCREENWIDTH, HGE_SCREENHEIGHT, HGE_SCREENBPP, HGE_FPS };
+enum EngineStringState { HGE_TITLE, HGE_LOGFILE };
+enum EngineFuncState { HGE_FRAMEFUNC, HGE_RENDERFUNC };
+enum EngineHandleState { HGE_HWND };
+constexpr int HGE_MSGFUNC = 100;  // the state number of the window-message hook
+
+// Key codes.
+constexpr int HGEK_LBUTTON = 0x01;
+constexpr int HGEK_RBUTTON = 0x02;
+constexpr int HGEK_ESCAPE = 0x1B;
+
+// Text alignment for hgeFont.
+constexpr int HGETEXT_LEFT = 0;
+constexpr int HGETEXT_RIGHT = 1;
+constexpr int HGETEXT_CENTER = 2;
+
+// Blend modes for quads.
+constexpr int BLEND_COLORMUL = 0;
+constexpr int BLEND_ALPHABLEND = 2;
+constexpr int BLEND_DEFAULT = BLEND_COLORMUL | BLEND_ALPHABLEND;
+
+struct hgeVertex {
+  float x = 0, y = 0, z = 0;
+  std::uint32_t col = 0;  // ARGB
+  float tx = 0, ty = 0;   // texture coordinates, 0..1
+};
+
+struct hgeQuad {
+  hgeVertex v[4];          // top-left, top-right, bottom-right, bottom-left
+  HTEXTURE tex = 0;        // 0: untextured
+  int blend = BLEND_DEFAULT;
+};
+
+// Device-change messages, delivered to the window-message hook between frames.
+constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
+constexpr std::uintptr_t DBT_DEVICEARRIVAL = 0x8000;
+constexpr std::uintptr_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
+constexpr std::uint32_t DBT_DEVTYP_DEVICEINTERFACE = 5;
+
+// What lParam of a device-change message points at: the broadcast header's device type
+// and the device interface path that follows it.
+struct DeviceBroadcast {
+  std::uint32_t deviceType = DBT_DEVTYP_DEVICEINTERFACE;
+  std::string devicePath;
+};
+
+using FrameFunc = std::function<bool()>;
+using MessageFunc =
+    std::function<bool(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+
+  // System
+  virtual void System_SetState(EngineBoolState state, bool value) = 0;
+  virtual void System_SetState(EngineIntState state, int value) = 0;
+  virtual void System_SetState(EngineStringState state, const char* value) = 0;
+  virtual void System_SetState(EngineFuncState state, FrameFunc func) = 0;
+  virtual void System_SetStateMsgFunc(int state, MessageFunc hook) = 0;
+  // captionedWindow false: a borderless pop-up window with a minimise box.
+  [[nodiscard]] virtual bool System_Initiate(bool captionedWindow) = 0;
+  [[nodiscard]] virtual WindowHandle System_GetState(EngineHandleState state) const = 0;
+  virtual bool System_Start() = 0;
+  virtual void System_Shutdown() = 0;
+  // Safe from any thread: one formatted line appended to the log file.
+  virtual void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+
+  // Queues a device-change message for the hook; safe from any thread. Backends of the
+  // HID layer call it on arrival and removal.
+  virtual void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) = 0;
+
+  // Window placement in screen pixels (the drag by the top band and start-up step 9 use it).
+  virtual void Window_GetRect(int& left, int& top, int& width, int& height) const = 0;
+  virtual void Window_Move(int left, int top, int width, int height) = 0;
+  virtual void Window_Minimise() = 0;
+  virtual void Input_GetCursorScreenPos(int& x, int& y) const = 0;
+
+  // Input
+  [[nodiscard]] virtual int Input_GetKey() const = 0;
+  [[nodiscard]] virtual bool Input_IsMouseOver() const = 0;
+  virtual void Input_GetMousePos(float* x, float* y) const = 0;
+  [[nodiscard]] virtual bool Input_GetKeyState(int key) const = 0;
+  [[nodiscard]] virtual int Input_GetMouseWheel() const = 0;
+
+  // Graphics
+  virtual bool Gfx_BeginScene() = 0;
+  virtual void Gfx_EndScene() = 0;
+  virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z = 0.5f) = 0;
+  virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
+
+  // Textures. Texture_Load returns 0 for anything that is not a whole PNG, JPEG or BMP
+  // picture the renderer can hold.
+  [[nodiscard]] virtual HTEXTURE Texture_Load(const void* data, std::size_t size, bool mipmap = false) = 0;
+  [[nodiscard]] virtual HTEXTURE Texture_Load(const char* filename, bool mipmap = false) = 0;
+  virtual void Texture_Free(HTEXTURE tex) = 0;
+  [[nodiscard]] virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) const = 0;
+  [[nodiscard]] virtual int Texture_GetHeight(HTEXTURE tex, bool original = false) const = 0;
+  // 32-bit ARGB pixels, row by row, Texture_GetWidth pixels a row; nullptr for a bad handle.
+  [[nodiscard]] virtual std::uint32_t* Texture_Lock(HTEXTURE tex, bool readOnly = true) = 0;
+  virtual void Texture_Unlock(HTEXTURE tex) = 0;
+
+  virtual void Release() = 0;
+};
+
+}  // namespace torq

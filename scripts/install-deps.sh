@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Torq Customizer needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  clang-14 libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
+  libsdl2-dev                            # window, input, software renderer
+  libhidapi-dev libudev-dev              # controller I/O and hot-plug
+  libcurl4-openssl-dev                   # settings document
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev  # picture decoding
+  libfreetype-dev fonts-open-sans        # build-time font rendering
+  librsvg2-bin                           # build-time SVG rendering
+  fontconfig
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick         # real-window tests and screenshots
+  zenity                                 # file dialogs and message boxes on X11
+  python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
