@@ -1,0 +1,66 @@
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+
+namespace torq {
+namespace {
+bool AnswerFits(MessageAnswer answer, MessageButtons buttons) {
+  if (buttons == MessageButtons::Ok) return answer == MessageAnswer::Ok;
+  return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
+}
+}  // namespace
+
+MessageAnswer ScriptedDialogs::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
+                                           MessageButtons buttons) {
+  DialogCall call;
+  call.kind = DialogCall::Kind::Message;
+  call.caption = caption;
+  call.text = text;
+  call.icon = icon;
+  call.buttons = buttons;
+  // A queued answer that does not fit the box (yes for an ok box) is a script mistake: it
+  // is left in the queue and the call counts as unanswered, so the script stops here.
+  if (!answers_.empty() && AnswerFits(answers_.front(), buttons)) {
+    call.answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    call.answer = MessageAnswer::Failed;
+    call.unanswered = true;
+  }
+  MessageAnswer answer = call.answer;
+  Record(std::move(call));
+  return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::ShowFileDialog(FileDialogKind kind, const std::string& filter,
+                                                           const std::string& defaultExtension) {
+  DialogCall call;
+  call.kind = DialogCall::Kind::FileDialog;
+  call.fileKind = kind;
+  call.filter = filter;
+  call.defaultExtension = defaultExtension;
+  if (!files_.empty()) {
+    call.path = files_.front();
+    files_.pop_front();
+  } else {
+    call.unanswered = true;
+  }
+  std::optional<std::string> path = call.path;
+  Record(std::move(call));
+  return path;
+}
+
+int ScriptedDialogs::LaunchUrl(const std::string& url) {
+  DialogCall call;
+  call.kind = DialogCall::Kind::OpenUrl;
+  call.url = url;
+  call.result = urlResult_;
+  Record(std::move(call));
+  return urlResult_;
+}
+
+void ScriptedDialogs::Record(DialogCall call) {
+  if (call.unanswered) unanswered_ = true;
+  calls_.push_back(std::move(call));
+  if (observer_) observer_(calls_.back());
+}
+
+}  // namespace torq

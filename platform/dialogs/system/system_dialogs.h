@@ -1,0 +1,42 @@
+// The desktop backend of Dialogs: SDL message boxes, file choosers through zenity or
+// kdialog, web pages through xdg-open.
+#pragma once
+
+#include <string>
+
+#include "platform/dialogs/dialogs.h"
+
+struct SDL_Window;
+
+namespace torq {
+
+class SystemDialogs final : public Dialogs {
+ public:
+  // Boxes are made modal to this window once it exists (nullptr: no owner).
+  void SetOwnerWindow(SDL_Window* window) { owner_ = window; }
+
+ protected:
+  MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
+                            MessageButtons buttons) override;
+  std::optional<std::string> ShowFileDialog(FileDialogKind kind, const std::string& filter,
+                                            const std::string& defaultExtension) override;
+  int LaunchUrl(const std::string& url) override;
+
+ private:
+  SDL_Window* owner_ = nullptr;
+};
+
+// The zenity and kdialog argument vectors for one chooser (argv[0] is the program path).
+[[nodiscard]] std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind,
+                                                       const std::string& filter);
+[[nodiscard]] std::vector<std::string> KdialogArguments(const std::string& program, FileDialogKind kind,
+                                                        const std::string& filter);
+// The chooser's answer turned into a path: the trailing newline dropped, and for a save the
+// default extension added when the chosen name has none.
+[[nodiscard]] std::optional<std::string> ChosenPath(const std::string& output, FileDialogKind kind,
+                                                    const std::string& defaultExtension);
+// Maps a failed start of xdg-open (posix_spawn errno) or its exit code onto the shell's
+// launch results; kOpenUrlSuccess when it started and succeeded.
+[[nodiscard]] int OpenUrlResult(int spawnError, bool exited, int exitCode);
+
+}  // namespace torq
