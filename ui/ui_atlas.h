@@ -1,0 +1,84 @@
+// The sprite atlas: one texture cut into numbered rectangles, one engine sprite per
+// rectangle, and nine-slice box styles cut from some of them.
+//
+// Every widget and drawing helper draws from the current atlas, a module-level reference
+// that Create sets and that the render step puts back on the program's atlas each frame.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "ui/sprite_rect.h"
+
+namespace torq {
+
+class hgeSprite;
+
+// The pieces of a box style, row by row.
+enum BoxPiece : int {
+  BOX_TOP_LEFT = 0,
+  BOX_TOP,
+  BOX_TOP_RIGHT,
+  BOX_LEFT,
+  BOX_MIDDLE,
+  BOX_RIGHT,
+  BOX_BOTTOM_LEFT,
+  BOX_BOTTOM,
+  BOX_BOTTOM_RIGHT,
+  BOX_PIECE_COUNT,
+};
+
+class UIAtlas {
+ public:
+  UIAtlas();
+  ~UIAtlas();
+  UIAtlas(const UIAtlas&) = delete;
+  UIAtlas& operator=(const UIAtlas&) = delete;
+
+  // Loads the texture from the picture bytes and makes one sprite per rectangle over it;
+  // allocates boxCount empty box styles; makes this atlas current. The rectangle table is
+  // borrowed and must outlive the atlas. The sprites are made even when the picture does
+  // not load (they then draw over texture 0); the result says whether it loaded.
+  bool Create(Engine& engine, const SpriteRect* rectTable, std::int32_t rectTotal, std::int32_t boxTotal,
+              const void* pngBytes, std::size_t pngSize);
+
+  // Cuts style `style` from rectangle `rect` into nine corner x corner pieces. False (and
+  // nothing changed) for a style or rectangle the atlas does not have or a corner below 1.
+  bool DefineBox(std::int32_t style, std::int32_t rect, std::int32_t corner);
+
+  void MakeCurrent();
+
+  // Frees the sprites, the box pieces and the texture and empties every field. The
+  // destructor calls it; calling it again does nothing.
+  void Destroy();
+
+  // Lookups for the drawing helpers; nullptr / 0 outside the table.
+  [[nodiscard]] const SpriteRect* Rect(std::int32_t index) const;
+  [[nodiscard]] hgeSprite* Sprite(std::int32_t index) const;
+  [[nodiscard]] hgeSprite* BoxSprite(std::int32_t style, int piece) const;
+  [[nodiscard]] std::int32_t BoxCorner(std::int32_t style) const;
+  [[nodiscard]] std::int32_t RectCount() const { return rectCount; }
+  [[nodiscard]] std::int32_t BoxCount() const { return boxCount; }
+  [[nodiscard]] HTEXTURE Texture() const { return texture; }
+  [[nodiscard]] Engine* GetEngine() const { return engine; }
+
+ private:
+  Engine* engine = nullptr;
+  const SpriteRect* rects = nullptr;
+  HTEXTURE texture = 0;
+  std::vector<std::unique_ptr<hgeSprite>> sprites;
+  std::vector<std::array<std::unique_ptr<hgeSprite>, BOX_PIECE_COUNT>> boxSprites;
+  std::vector<std::int32_t> boxCorner;
+  std::int32_t rectCount = 0;
+  std::int32_t boxCount = 0;
+};
+
+// The atlas the helpers draw from, or nullptr before any was created.
+[[nodiscard]] UIAtlas* CurrentAtlas();
+void SetCurrentAtlas(UIAtlas* atlas);
+
+}  // namespace torq
