@@ -1,0 +1,99 @@
+// The HID transport: finding the controller among the HID devices of the machine and
+// moving whole reports to and from it. It knows nothing of commands (device/protocol.h
+// builds and reads the payloads).
+//
+// Two backends implement it: hidapi's hidraw backend for real hardware
+// (platform/hid/hidapi/) and the virtual controller (sim/). The program, the demo and the
+// tests choose one by setting the process-wide current transport.
+//
+// Reports are handled whole, as the controller sees them on the wire: byte 0 is the report
+// id (0 for this controller), the payload follows. A backend whose system strips the report
+// id of unnumbered reports puts it back, so callers always see the same layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torq {
+
+constexpr std::uint16_t kControllerVendorId = 0x1C1A;
+constexpr std::uint16_t kControllerProductId = 0x0272;
+
+// One HID device interface present on the machine.
+struct HidDeviceInfo {
+  std::string path;  // what HidTransport::Open takes
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+};
+
+// One open HID device. Every call may come from any thread; a backend serialises what
+// must be serialised. Once the device has left the bus, reads and writes fail at once.
+class HidConnection {
+ public:
+  virtual ~HidConnection() = default;
+
+  // The device's own identity, read after opening (the attributes of the device).
+  [[nodiscard]] virtual std::uint16_t VendorId() const = 0;
+  [[nodiscard]] virtual std::uint16_t ProductId() const = 0;
+
+  // Report lengths in bytes, both including the report id byte.
+  [[nodiscard]] virtual std::size_t InputReportLength() const = 0;
+  [[nodiscard]] virtual std::size_t OutputReportLength() const = 0;
+
+  // Sends one output report (report id first, OutputReportLength bytes; a shorter span is
+  // zero-filled). Blocks until the report has left or timeoutMs has passed; true when sent.
+  [[nodiscard]] virtual bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) = 0;
+
+  // Takes the oldest queued input report into report (report id first; bytes beyond
+  // InputReportLength are left as they are). Waits at most timeoutMs for one to arrive;
+  // false on time-out or when the device is gone.
+  [[nodiscard]] virtual bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) = 0;
+
+  // Discards every input report queued for this reader.
+  virtual void FlushInputQueue() = 0;
+
+  // The number of input reports the system buffers for this reader. Where the system's
+  // queue has a fixed size (hidraw keeps 63), this records the request and changes nothing.
+  virtual void SetNumInputBuffers(int count) = 0;
+};
+
+class HidTransport {
+ public:
+  virtual ~HidTransport() = default;
+
+  // The present HID device interfaces; vendorId / productId 0 match any.
+  [[nodiscard]] virtual std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) = 0;
+
+  // Opens the device at path for reading and writing; nullptr when it cannot be opened.
+  // Paths compare without regard to case, as device interface paths do on the system the
+  // hot-plug hook was written for (it upper-cases them).
+  [[nodiscard]] virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+
+  // The clock the link runs on, in milliseconds since an arbitrary start. Real backends use
+  // the steady clock; the virtual controller may run a virtual clock that only moves when
+  // somebody waits, so that tests of long sequences take no real time.
+  [[nodiscard]] virtual std::uint64_t NowMs();
+  // Waits ms milliseconds on that clock.
+  virtual void SleepMs(int ms);
+};
+
+// The process-wide current transport. Initially none: enumeration finds nothing and no
+// path opens. The product sets the hidapi backend at start-up; the demo and the tests set
+// the virtual controller's. Safe to call from any thread.
+[[nodiscard]] std::shared_ptr<HidTransport> CurrentHidTransport();
+void SetHidTransport(std::shared_ptr<HidTransport> transport);
+// Back to none (tests).
+void ResetHidTransport();
+
+// Sleeps on the current transport's clock (real time when none is set). Every pause of the
+// controller link (after a reset, before reading a checksum, after the version read) goes
+// through here so that it follows the virtual clock in tests.
+void ControllerSleep(int ms);
+// The current transport's clock (the steady clock when none is set).
+[[nodiscard]] std::uint64_t ControllerNowMs();
+
+}  // namespace torq

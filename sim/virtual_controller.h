@@ -1,0 +1,226 @@
+// The virtual controller: a software Torq controller behind the same HidTransport interface
+// as real hardware, for the tests, the benchmarks and torq-demo.
+//
+// VirtualHidTransport is the USB bus with its host side: it holds one or more
+// VirtualControllers, enumerates the plugged ones, opens them, and runs the link model on
+// its clock. Set it as the current transport (SetHidTransport) and the tool talks to it.
+//
+// The controller:
+// - 1 MiB of NOR flash, erased (0xFF) when created. An erase sets a 4096-byte page to
+//   0xFF; a write ANDs into it, so a missing erase shows up as corrupted data.
+// - Firmware: it reports its version, keeps the application area at 0x20000, computes the
+//   controller CRC-32 over a requested range, and on a reset leaves the bus and comes back
+//   after a delay, then runs the installed application when the FirmwareRule accepts the
+//   flash, else a boot program that still answers every command.
+// - Link model: one report per 1 ms USB frame in each direction; an answer never in the
+//   frame of its request; a command is taken only once the previous one has started;
+//   erases keep the controller busy (30 to 45 ms a page, now and then 400 ms); the host
+//   queues at most 63 input reports and drops the newest beyond that.
+// - Clock: LinkMode::Instant runs a virtual clock that jumps to the next event whenever
+//   the host waits (unit tests take no real time); LinkMode::Usb runs in real time.
+// - Faults on demand (InjectFault) and a trace of every report in both directions.
+//
+// Plugging and unplugging post WM_DEVICECHANGE messages (DBT_DEVICEARRIVAL with the
+// device path, DBT_DEVICEREMOVECOMPLETE) through Shell().engine when one is set, like the
+// hot-plug monitor of the real backend.
+//
+// Everything is thread-safe: one mutex per bus guards all controllers of that bus.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hid/hid_transport.h"
+
+namespace torq {
+
+class VirtualBus;  // the shared state behind a VirtualHidTransport (sim/virtual_bus.h)
+
+constexpr std::size_t kVirtualFlashSize = 1024 * 1024;
+// Flash offsets the tool uses.
+constexpr std::uint32_t kApplicationAddress = 0x20000;
+constexpr std::uint32_t kApplicationAreaSize = 0x20000;
+constexpr std::uint32_t kConfigurationRecordAddress = 0x8C000;
+constexpr std::uint32_t kComboBlockAddress = 0x75000;
+
+enum class LinkMode {
+  Instant,  // virtual clock: waits jump ahead, the link still keeps its frame timing
+  Usb,      // real time
+};
+
+// What the controller runs after a reset, decided from its flash.
+struct FirmwareStatus {
+  bool applicationRuns = false;  // false: the boot program runs
+  std::uint16_t version = 0;     // the version the running program reports
+};
+using FirmwareRule = std::function<FirmwareStatus(std::span<const std::uint8_t> flash)>;
+
+// The rule used until another is plugged in: the application runs when its 16-byte header
+// at 0x20000 holds the marker "QUARN_DFU" followed by zeros; it then reports
+// applicationVersion. The firmware image's own rule (how its body yields its version) can
+// replace it process-wide with SetDefaultFirmwareRule.
+[[nodiscard]] FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion);
+void SetDefaultFirmwareRule(FirmwareRule rule);
+[[nodiscard]] FirmwareRule DefaultFirmwareRule();  // the plugged-in rule, or MarkerFirmwareRule(0x0233)
+void ResetDefaultFirmwareRule();
+
+enum class FaultKind {
+  DropAnswer,     // the Nth answer is never sent
+  CorruptAnswer,  // the Nth answer has its argument and data bytes (6-31) inverted
+  WrongTag,       // the Nth answer carries another tag
+  WrongCommand,   // the Nth answer carries another command code
+  Stall,          // from the Nth request on, nothing is answered (until unplugged or reset)
+  Unplug,         // the controller leaves the bus when the Nth request arrives
+  BadCrc,         // the Nth checksum command answers a wrong value
+  EraseFail,      // the Nth erase request leaves its page as it was and is not answered
+};
+
+// Runner names: "drop-answer", "corrupt-answer", "wrong-tag", "wrong-command", "stall",
+// "unplug", "bad-crc", "erase-fail". False for an unknown name.
+[[nodiscard]] bool ParseFaultKind(std::string_view name, FaultKind& kind);
+
+// A fault armed on a controller. at counts from the moment it is armed, 1 being the next:
+// answers for the answer faults, requests for Stall and Unplug, checksum commands for
+// BadCrc, erase requests for EraseFail. Each fault fires once.
+struct FaultSpec {
+  FaultKind kind = FaultKind::DropAnswer;
+  int at = 1;
+};
+
+enum class TraceDirection { Out, In };
+
+// One report on the wire. Out: a request the controller took; In: an answer it sent to the
+// host (dropped: the host queue was full and it was lost).
+struct TraceEntry {
+  std::uint64_t timeMs = 0;
+  TraceDirection direction = TraceDirection::Out;
+  std::vector<std::uint8_t> report;  // whole report, report id first
+  bool dropped = false;
+};
+
+// One JSON object a line: {"t_ms":12,"dir":"out","hex":"00515541..."}.
+[[nodiscard]] std::string FormatTraceJsonLines(std::span<const TraceEntry> trace);
+
+struct VirtualControllerOptions {
+  std::uint16_t vendorId = kControllerVendorId;
+  std::uint16_t productId = kControllerProductId;
+  std::size_t inputReportLength = 33;   // report id + 32 payload bytes
+  std::size_t outputReportLength = 33;
+  // The version of the application the controller runs when first plugged in.
+  std::uint16_t firmwareVersion = 0x0233;
+  // The version the boot program reports.
+  std::uint16_t bootProgramVersion = 0x0100;
+  // Empty: DefaultFirmwareRule() at the time of each reset.
+  FirmwareRule firmwareRule;
+  // After a reset answer: gone from the bus after resetLeaveMs, back resetReturnMs later.
+  int resetLeaveMs = 20;
+  int resetReturnMs = 1500;
+  // Erase busy time of one page: uniform in [eraseMinMs, eraseMaxMs]; one page in
+  // eraseWorstEvery (0: never) takes eraseWorstMs.
+  int eraseMinMs = 30;
+  int eraseMaxMs = 45;
+  int eraseWorstMs = 400;
+  int eraseWorstEvery = 256;
+  // Time the controller spends on the checksum command.
+  int checksumBusyMs = 20;
+  std::uint32_t randomSeed = 1;
+};
+
+// Counters for tests.
+struct VirtualControllerStats {
+  int requests = 0;            // requests taken from the bus
+  int answers = 0;             // answers sent (including ones the host dropped)
+  int droppedByHost = 0;       // answers lost to a full host queue
+  int maxHostQueueDepth = 0;   // most unread answers queued at once
+  int resets = 0;              // resets performed
+  int lastNumInputBuffers = 0; // the host's last SetNumInputBuffers request
+};
+
+class VirtualController {
+ public:
+  // Use VirtualHidTransport::AddController.
+  VirtualController(std::shared_ptr<VirtualBus> bus, int index, VirtualControllerOptions options);
+  VirtualController(const VirtualController&) = delete;
+  VirtualController& operator=(const VirtualController&) = delete;
+
+  // Device path, unique per controller on its bus, e.g. "virtual:hidraw0".
+  [[nodiscard]] const std::string& DevicePath() const { return path_; }
+
+  // Puts the controller on the bus (posts an arrival). False when already plugged.
+  bool Plug();
+  // Takes it off the bus (posts a removal); open connections fail from now on.
+  // False when not plugged.
+  bool Unplug();
+  [[nodiscard]] bool IsPlugged() const;
+
+  // Flash access for setting up and checking, bypassing the erase-and-AND rules.
+  void ProgramFlash(std::uint32_t address, std::span<const std::uint8_t> bytes);
+  void FillFlash(std::uint32_t address, std::size_t length, std::uint8_t value);
+  [[nodiscard]] std::vector<std::uint8_t> ReadFlash(std::uint32_t address, std::size_t length) const;
+  // Writes the 16-byte application header at 0x20000: "QUARN_DFU" and seven zeros, or an
+  // erased header (0xFF) for none.
+  void SetFirmwareMarker(bool present);
+
+  // What runs now and the version it reports.
+  [[nodiscard]] bool ApplicationRuns() const;
+  [[nodiscard]] std::uint16_t RunningVersion() const;
+  // Replaces the running program's version at once (tests of the connect sequence).
+  void SetRunningVersion(std::uint16_t version);
+  [[nodiscard]] bool InputReportsOn() const;
+
+  void InjectFault(FaultSpec fault);
+  void ClearFaults();
+
+  // Every report both ways, in time order.
+  [[nodiscard]] std::vector<TraceEntry> Trace() const;
+  void ClearTrace();
+  [[nodiscard]] VirtualControllerStats Stats() const;
+
+ private:
+  friend class VirtualBus;
+  std::shared_ptr<VirtualBus> bus_;
+  int index_;
+  std::string path_;
+};
+
+class VirtualHidTransport final : public HidTransport {
+ public:
+  explicit VirtualHidTransport(LinkMode mode = LinkMode::Instant);
+  ~VirtualHidTransport() override;
+
+  // A new controller on this bus, not plugged yet, flash erased.
+  [[nodiscard]] std::shared_ptr<VirtualController> AddController(VirtualControllerOptions options = {});
+
+  [[nodiscard]] LinkMode Mode() const;
+  // Virtual clock only: moves time on, running whatever falls due (answers reaching the
+  // host queue, a reset controller leaving or coming back). The runner calls it once per
+  // frame. Ignored in real time.
+  void AdvanceClock(std::uint64_t ms);
+
+  std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+  std::unique_ptr<HidConnection> Open(const std::string& path) override;
+  std::uint64_t NowMs() override;
+  void SleepMs(int ms) override;
+
+  [[nodiscard]] const std::shared_ptr<VirtualBus>& Bus() const { return bus_; }
+
+ private:
+  std::shared_ptr<VirtualBus> bus_;
+};
+
+// Convenience for tests and the runner: a new transport in mode, set as the current
+// transport, with one controller built from options (plugged when plug is set).
+struct VirtualSetup {
+  std::shared_ptr<VirtualHidTransport> transport;
+  std::shared_ptr<VirtualController> controller;
+};
+[[nodiscard]] VirtualSetup InstallVirtualController(VirtualControllerOptions options = {},
+                                                    LinkMode mode = LinkMode::Instant, bool plug = true);
+
+}  // namespace torq
