@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Renders every rectangle of the atlas manifest to <out>/<index>.png with rsvg-convert.
+
+Each manifest line names a template (a function below, registered in TEMPLATES) and its
+parameters; the template returns SVG text of exactly the rectangle's size. Text in the
+pictures is set in Open Sans through a private fontconfig file that lists nothing else, and
+the build stops when fontconfig would hand rsvg-convert any other face.
+"""
+import argparse
+import concurrent.futures
+import os
+import shlex
+import subprocess
+import sys
+
+import templates
+
+
+def read_manifest(path):
+    entries = []
+    with open(path, encoding="utf-8") as manifest:
+        for number, line in enumerate(manifest, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            fields = shlex.split(line)
+            index, width, height = int(fields[0]), int(fields[1]), int(fields[2])
+            if index != len(entries):
+                sys.exit(f"{path}:{number}: index {index} out of order")
+            name = fields[3]
+            params = {}
+            for field in fields[4:]:
+                key, _, value = field.partition("=")
+                params[key] = value
+            entries.append((index, width, height, name, params))
+    return entries
+
+
+def write_fontconfig(out_dir, font_dir):
+    cache = os.path.join(out_dir, "fontconfig-cache")
+    os.makedirs(cache, exist_ok=True)
+    conf = os.path.join(out_dir, "fonts.conf")
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "fonts.conf.in"), encoding="utf-8") as template:
+        text = template.read().replace("@FONT_DIR@", font_dir).replace("@CACHE_DIR@", cache)
+    with open(conf, "w", encoding="utf-8") as out:
+        out.write(text)
+    return conf
+
+
+def check_fonts(env, font_dir):
+    """Every face the templates ask for must resolve to a file of the pinned font folder."""
+    for pattern, expected in templates.FONT_FACES.items():
+        found = subprocess.run(["fc-match", "-f", "%{file}", pattern], env=env, check=True,
+                               capture_output=True, text=True).stdout
+        if os.path.realpath(found) != os.path.realpath(os.path.join(font_dir, expected)):
+            sys.exit(f"font '{pattern}' resolves to '{found}', not {expected} in {font_dir}")
+
+
+def render(entry, svg_dir, out_dir, env):
+    index, width, height, name, params = entry
+    if name not in templates.TEMPLATES:
+        raise SystemExit(f"rectangle {index}: unknown template '{name}'")
+    svg = templates.TEMPLATES[name](width, height, params, svg_dir)
+    svg_path = os.path.join(out_dir, f"{index}.svg")
+    png_path = os.path.join(out_dir, f"{index}.png")
+    with open(svg_path, "w", encoding="utf-8") as out:
+        out.write(svg)
+    subprocess.run(["rsvg-convert", "--width", str(width), "--height", str(height),
+                    "--format", "png", "--output", png_path, svg_path], env=env, check=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--manifest", required=True)
+    parser.add_argument("--svg-dir", required=True)
+    parser.add_argument("--font-dir", required=True)
+    parser.add_argument("--out-dir", required=True)
+    parser.add_argument("--stamp", required=True)
+    args = parser.parse_args()
+
+    os.makedirs(args.out_dir, exist_ok=True)
+    env = dict(os.environ)
+    env["FONTCONFIG_FILE"] = write_fontconfig(args.out_dir, args.font_dir)
+    env.pop("FONTCONFIG_PATH", None)
+    check_fonts(env, args.font_dir)
+
+    entries = read_manifest(args.manifest)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        for future in [pool.submit(render, e, args.svg_dir, args.out_dir, env) for e in entries]:
+            future.result()
+    with open(args.stamp, "w", encoding="utf-8") as stamp:
+        stamp.write(f"{len(entries)}\n")
+
+
+if __name__ == "__main__":
+    main()
