@@ -1,0 +1,104 @@
+#include "profiles/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace torq {
+namespace {
+
+// Closes the descriptor and removes the temporary file unless it was renamed into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string pathTemplate) : path_(std::move(pathTemplate)) {
+    std::vector<char> name(path_.begin(), path_.end());
+    name.push_back('\0');
+    fd_ = ::mkstemp(name.data());
+    if (fd_ >= 0) path_.assign(name.data());
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 || closedButNotKept_) ::unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  [[nodiscard]] bool IsOpen() const { return fd_ >= 0; }
+  [[nodiscard]] int Descriptor() const { return fd_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+
+  [[nodiscard]] bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    closedButNotKept_ = true;
+    return ::close(fd) == 0;
+  }
+  void Keep() { closedButNotKept_ = false; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool closedButNotKept_ = false;
+};
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (path.empty()) return false;
+  TemporaryFile temporary(path + ".XXXXXX");
+  if (!temporary.IsOpen()) return false;
+
+  // mkstemp creates the file for the owner alone; give it the permissions an ordinary new
+  // file would get, or those of the file it replaces.
+  mode_t mode = 0666;
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = static_cast<mode_t>(mode & ~mask);
+  }
+  if (::fchmod(temporary.Descriptor(), mode) != 0) return false;
+
+  if (!WriteAll(temporary.Descriptor(), bytes)) return false;
+  if (::fsync(temporary.Descriptor()) != 0) return false;
+  if (!temporary.Close()) return false;
+  if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) return false;
+  temporary.Keep();
+
+  // Make the rename itself durable; the new content is already safe, so a failure here
+  // does not make the save fail.
+  const int directory = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+  if (directory >= 0) {
+    (void)::fsync(directory);
+    ::close(directory);
+  }
+  return true;
+}
+
+}  // namespace torq
