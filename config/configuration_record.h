@@ -14,6 +14,8 @@
 
 namespace torq {
 
+struct HidDevice;
+
 // ---- Little-endian helpers -------------------------------------------------------------
 
 [[nodiscard]] constexpr std::uint16_t LoadLE16(const std::uint8_t* p) {
@@ -258,11 +260,15 @@ constexpr int LOAD_USABLE = 2;
 
 // Reads the record and the combo block from the open controller into the live copies,
 // replacing an invalid record with the default one. Returns LOAD_READ_FAILED or LOAD_USABLE.
+// Uses the connection's controller (ActiveHidDevice); the second form takes it explicitly.
 [[nodiscard]] int LoadConfiguration(std::uint16_t controllerVersion);
+[[nodiscard]] int LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion);
 
 // Stamps the live record (factoryDefaults off, clearedWord 0, fresh genCrc), erases its
 // page and writes it. True only when both the erase and the write succeeded.
+// Uses the connection's controller; a worker passes the device it holds for its run.
 [[nodiscard]] bool WriteConfiguration();
+[[nodiscard]] bool WriteConfiguration(HidDevice& device);
 
 // A feature dropped on a slot. Nothing changes for a single-slot feature already held.
 void AssignFeature(int slot, int feature);

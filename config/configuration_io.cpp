@@ -1,0 +1,64 @@
+// Loading the record (and the combo block read with it) from the controller, and writing
+// the record back.
+#include <memory>
+
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "config/record_log.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+
+namespace torq {
+
+int LoadConfiguration(std::uint16_t controllerVersion) {
+  const std::shared_ptr<HidDevice> device = ActiveHidDevice();
+  if (!device) return LOAD_READ_FAILED;
+  return LoadConfiguration(*device, controllerVersion);
+}
+
+int LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion) {
+  LiveConfiguration& live = LiveConfig();
+  ComboState& combos = Combos();
+  // The reads go straight into the live copies; a failed read may leave them partly
+  // overwritten, and the connection then does not count the controller as connected.
+  if (!ReadMemory(device, CONFIG_RECORD_ADDRESS, live.record.Bytes())) return LOAD_READ_FAILED;
+  if (!ReadMemory(device, COMBO_BLOCK_ADDRESS, combos.block)) return LOAD_READ_FAILED;
+
+  if (ValidateRecord(live.record, controllerVersion)) {
+    bool holdsCombos = false;
+    for (const SlotAssignment& slot : live.record.slots)
+      holdsCombos = holdsCombos || slot.featureCode == FEATURE_CODE_BASE + FEATURE_COMBO_SEQUENCES;
+    // Without a Combo Sequences slot whatever the block holds is stale.
+    if (!holdsCombos) combos.block.fill(0);
+  } else {
+    // An invalid record is never used: the defaults take its place and everything is
+    // marked for upload, so the next write repairs the controller.
+    ShowErrorMessage("CONTROLLER DATA NOT VALID - RESETING!");
+    LogLine("Copy some default data for the current version\n");
+    combos.block.fill(0);
+    live.record = DefaultRecord();
+    live.MarkAllDirty();
+  }
+  RestoreActiveCombos();
+  RunSlotLayoutHook();
+  return LOAD_USABLE;
+}
+
+bool WriteConfiguration() {
+  const std::shared_ptr<HidDevice> device = ActiveHidDevice();
+  if (!device) return false;
+  return WriteConfiguration(*device);
+}
+
+bool WriteConfiguration(HidDevice& device) {
+  ConfigurationRecord& record = LiveRecord();
+  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
+  record.SetClearedWord(0);
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  if (!EraseMemory(device, CONFIG_RECORD_ADDRESS, CONFIG_RECORD_PAGE_SIZE)) return false;
+  // The record write is not part of the upload progress.
+  return WriteMemory(device, CONFIG_RECORD_ADDRESS, record.Bytes(), false);
+}
+
+}  // namespace torq
