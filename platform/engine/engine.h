@@ -36,11 +36,21 @@ constexpr int HGETEXT_LEFT = 0;
 constexpr int HGETEXT_RIGHT = 1;
 constexpr int HGETEXT_CENTER = 2;
 
-// Blend modes for quads.
+// Blend modes for quads, combined with |. Colour: the vertex colour multiplies the texel
+// (COLORMUL); COLORADD is accepted but drawn as COLORMUL. Alpha: ALPHABLEND is the usual
+// "source over" blend, ALPHAADD adds the source (weighted by its alpha) to the screen.
+// There is no depth buffer: quads are drawn in call order and depth is ignored.
 constexpr int BLEND_COLORMUL = 0;
+constexpr int BLEND_COLORADD = 1;
+constexpr int BLEND_ALPHAADD = 0;
 constexpr int BLEND_ALPHABLEND = 2;
-constexpr int BLEND_DEFAULT = BLEND_COLORMUL | BLEND_ALPHABLEND;
+constexpr int BLEND_NOZWRITE = 0;
+constexpr int BLEND_ZWRITE = 4;
+constexpr int BLEND_DEFAULT = BLEND_COLORMUL | BLEND_ALPHABLEND | BLEND_NOZWRITE;
 
+// Positions are window pixels: a quad from (0, 0) to (10, 10) covers pixels 0 to 9 in
+// each direction, and a textured quad whose size equals its texture rectangle copies the
+// texels one to one (nearest sampling, no filtering).
 struct hgeVertex {
   float x = 0, y = 0, z = 0;
   std::uint32_t col = 0;  // ARGB
@@ -70,6 +80,13 @@ using FrameFunc = std::function<bool()>;
 using MessageFunc =
     std::function<bool(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
 
+// Ownership: hgeCreate (engine_factory.h) hands out a std::unique_ptr<Engine>; the headless
+// engine is constructed directly. Release() shuts the engine down (if it is running) and
+// frees every texture and the log file; the object itself dies with its owner. Release
+// may be called more than once.
+//
+// The window handle (System_GetState(HGE_HWND)) is the SDL_Window* of the real window,
+// cast to an integer; the headless engine returns a nonzero token that is no window.
 class Engine {
  public:
   virtual ~Engine() = default;
@@ -83,9 +100,19 @@ class Engine {
   // captionedWindow false: a borderless pop-up window with a minimise box.
   [[nodiscard]] virtual bool System_Initiate(bool captionedWindow) = 0;
   [[nodiscard]] virtual WindowHandle System_GetState(EngineHandleState state) const = 0;
+  [[nodiscard]] virtual int System_GetState(EngineIntState state) const = 0;
+  [[nodiscard]] virtual bool System_GetState(EngineBoolState state) const = 0;
+  // The stored text; "" when never set. Valid until the state is set again.
+  [[nodiscard]] virtual const char* System_GetState(EngineStringState state) const = 0;
+  // Runs the frame loop; false when there is no frame function or the engine is not
+  // initiated, true when the loop ended normally.
   virtual bool System_Start() = 0;
   virtual void System_Shutdown() = 0;
-  // Safe from any thread: one formatted line appended to the log file.
+  // Safe from any thread: one formatted line (a newline is appended) written to the log
+  // file and flushed. The log file is HGE_LOGFILE; a relative name lives in the user's state
+  // directory ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an
+  // absolute one is used as it stands. System_Initiate creates it afresh with the window
+  // title as its first line.
   virtual void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 
   // Queues a device-change message for the hook; safe from any thread. Backends of the
@@ -107,18 +134,24 @@ class Engine {
 
   // Graphics
   virtual bool Gfx_BeginScene() = 0;
+  virtual void Gfx_Clear(std::uint32_t color) = 0;
   virtual void Gfx_EndScene() = 0;
   virtual void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z = 0.5f) = 0;
   virtual void Gfx_RenderQuad(const hgeQuad* quad) = 0;
 
   // Textures. Texture_Load returns 0 for anything that is not a whole PNG, JPEG or BMP
-  // picture the renderer can hold.
+  // picture the renderer can hold (at most 16384 pixels a side and 64 Mi pixels in all).
+  // Textures have exactly the picture's size, so both values of the `original` flag of
+  // Texture_GetWidth/Height give the same number. Textures may be loaded before
+  // System_Initiate; they live until Texture_Free or Release.
   [[nodiscard]] virtual HTEXTURE Texture_Load(const void* data, std::size_t size, bool mipmap = false) = 0;
   [[nodiscard]] virtual HTEXTURE Texture_Load(const char* filename, bool mipmap = false) = 0;
   virtual void Texture_Free(HTEXTURE tex) = 0;
   [[nodiscard]] virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) const = 0;
   [[nodiscard]] virtual int Texture_GetHeight(HTEXTURE tex, bool original = false) const = 0;
   // 32-bit ARGB pixels, row by row, Texture_GetWidth pixels a row; nullptr for a bad handle.
+  // The pointer stays valid until Texture_Free; a lock with readOnly false makes the next
+  // drawing use the changed pixels once Texture_Unlock is called.
   [[nodiscard]] virtual std::uint32_t* Texture_Lock(HTEXTURE tex, bool readOnly = true) = 0;
   virtual void Texture_Unlock(HTEXTURE tex) = 0;
 

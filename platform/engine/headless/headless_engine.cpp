@@ -1,0 +1,166 @@
+#include "platform/engine/headless/headless_engine.h"
+
+#include <SDL.h>
+
+#include "platform/engine/image/image_codec.h"
+
+namespace torq {
+
+HeadlessEngine::~HeadlessEngine() { Release(); }
+
+bool HeadlessEngine::System_Initiate(bool /*captionedWindow*/) {
+  if (initiated_) {
+    return true;
+  }
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, settings_.screenWidth, settings_.screenHeight, 32,
+                                            SDL_PIXELFORMAT_ARGB8888);
+  if (surface_ == nullptr) {
+    return false;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
+  if (renderer == nullptr) {
+    DestroySurface();
+    return false;
+  }
+  AttachRenderer(renderer);
+  // A window starts black, like a fresh real one.
+  Gfx_Clear(0xFF000000);
+  SDL_RenderFlush(renderer);
+  windowHandle_ = reinterpret_cast<WindowHandle>(this);
+  initiated_ = true;
+  stopped_ = false;
+  OpenLog();
+  return true;
+}
+
+bool HeadlessEngine::System_Start() {
+  if (!initiated_ || !settings_.frameFunc) {
+    return false;
+  }
+  while (!stopped_) {
+    if (driver_ && !driver_()) {
+      break;
+    }
+    if (!RunOneFrame()) {
+      break;
+    }
+  }
+  return true;
+}
+
+bool HeadlessEngine::RunOneFrame() {
+  input_.key = pendingKey_;
+  input_.wheel = pendingWheel_;
+  pendingKey_ = 0;
+  pendingWheel_ = 0;
+  ++frameCount_;
+  stopped_ = RunFrameCallbacks();
+  input_.key = 0;
+  input_.wheel = 0;
+  return !stopped_;
+}
+
+bool HeadlessEngine::RunFrames(int n) {
+  if (!initiated_ || stopped_) {
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!RunOneFrame()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void HeadlessEngine::System_Shutdown() {
+  if (!initiated_) {
+    return;
+  }
+  DestroySurface();
+  windowHandle_ = 0;
+  initiated_ = false;
+  CloseLog();
+}
+
+void HeadlessEngine::DestroySurface() {
+  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
+    DetachRenderer();
+    SDL_DestroyRenderer(renderer);
+  }
+  if (surface_ != nullptr) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+}
+
+void HeadlessEngine::Release() {
+  System_Shutdown();
+  ReleaseResources();
+}
+
+void HeadlessEngine::Window_GetRect(int& left, int& top, int& width, int& height) const {
+  left = windowLeft_;
+  top = windowTop_;
+  width = settings_.screenWidth;
+  height = settings_.screenHeight;
+}
+
+void HeadlessEngine::Window_Move(int left, int top, int /*width*/, int /*height*/) {
+  // The window's size is fixed; only its place changes.
+  windowLeft_ = left;
+  windowTop_ = top;
+}
+
+void HeadlessEngine::Window_Minimise() { minimised_ = true; }
+
+void HeadlessEngine::Input_GetCursorScreenPos(int& x, int& y) const {
+  x = windowLeft_ + static_cast<int>(input_.mouseX);
+  y = windowTop_ + static_cast<int>(input_.mouseY);
+}
+
+void HeadlessEngine::SetFrameDriver(std::function<bool()> driver) { driver_ = std::move(driver); }
+
+void HeadlessEngine::SetMousePosition(float x, float y) {
+  input_.mouseX = x;
+  input_.mouseY = y;
+  input_.mouseOver = x >= 0 && y >= 0 && x < static_cast<float>(settings_.screenWidth) &&
+                     y < static_cast<float>(settings_.screenHeight);
+}
+
+void HeadlessEngine::SetMouseOutside() { input_.mouseOver = false; }
+
+void HeadlessEngine::SetButtons(bool left, bool right) {
+  input_.leftButton = left;
+  input_.rightButton = right;
+}
+
+void HeadlessEngine::PressKey(int key) { pendingKey_ = key; }
+
+void HeadlessEngine::SetWheel(int count) { pendingWheel_ = count; }
+
+void HeadlessEngine::PresentFrame() {
+  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
+    SDL_RenderPresent(renderer);
+  }
+}
+
+std::uint32_t HeadlessEngine::PixelAt(int x, int y) {
+  if (surface_ == nullptr || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) {
+    return 0;
+  }
+  SDL_RenderFlush(Renderer());
+  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+  return row[x] | 0xFF000000u;
+}
+
+bool HeadlessEngine::SaveScreenshot(const std::string& path) {
+  if (surface_ == nullptr) {
+    return false;
+  }
+  SDL_RenderFlush(Renderer());
+  return image::WritePng(path, static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h,
+                         surface_->pitch / 4);
+}
+
+}  // namespace torq

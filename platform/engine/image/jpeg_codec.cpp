@@ -1,0 +1,104 @@
+// JPEG through libjpeg-turbo's jpeglib API. libjpeg reports fatal errors through
+// error_exit, which must not return: ours jumps back to DecodeInto. A picture that ends
+// early is only a warning to libjpeg (it pads the rest with grey); we treat it as a
+// failure, because a half-grey picture sent to the controller is worse than an error.
+#include <cstdio>  // jpeglib.h needs FILE
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/engine/image/image_codec.h"
+
+namespace torq::image {
+namespace {
+
+struct JpegErrorManager {
+  jpeg_error_mgr base;  // first member: libjpeg passes a pointer to it
+  std::jmp_buf jump;
+  bool truncated;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
+  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  std::longjmp(errors->jump, 1);
+}
+
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+  auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) {
+    errors->truncated = true;
+  }
+}
+
+struct DecodeContext {
+  jpeg_decompress_struct cinfo{};
+  JpegErrorManager errors{};
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  int maxSide = kMaxSide;
+  DecodedImage image;
+};
+
+bool DecodeInto(DecodeContext& ctx) {
+  if (setjmp(ctx.errors.jump) != 0) {
+    return false;
+  }
+  jpeg_mem_src(&ctx.cinfo, ctx.data, static_cast<unsigned long>(ctx.size));
+  if (jpeg_read_header(&ctx.cinfo, TRUE) != JPEG_HEADER_OK) {
+    return false;
+  }
+  if (!AcceptableSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide)) {
+    return false;
+  }
+  // B, G, R, A bytes in memory are one little-endian 0xAARRGGBB word.
+  ctx.cinfo.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&ctx.cinfo);
+  if (ctx.cinfo.output_components != 4 || ctx.errors.truncated) {
+    return false;
+  }
+  const auto width = static_cast<std::size_t>(ctx.cinfo.output_width);
+  const auto height = static_cast<std::size_t>(ctx.cinfo.output_height);
+  ctx.image.width = static_cast<int>(width);
+  ctx.image.height = static_cast<int>(height);
+  ctx.image.argb.assign(width * height, 0);
+  while (ctx.cinfo.output_scanline < ctx.cinfo.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(ctx.image.argb.data() + width * ctx.cinfo.output_scanline);
+    if (jpeg_read_scanlines(&ctx.cinfo, &row, 1) != 1 || ctx.errors.truncated) {
+      return false;
+    }
+  }
+  jpeg_finish_decompress(&ctx.cinfo);
+  return !ctx.errors.truncated;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* data, std::size_t size, int maxSide) {
+  if (size > 0xFFFFFFFFu) {
+    return std::nullopt;
+  }
+  auto ctx = std::make_unique<DecodeContext>();
+  ctx->data = data;
+  ctx->size = size;
+  ctx->maxSide = maxSide;
+  ctx->cinfo.err = jpeg_std_error(&ctx->errors.base);
+  ctx->errors.base.error_exit = JpegErrorExit;
+  ctx->errors.base.emit_message = JpegEmitMessage;
+  // jpeg_create_decompress can itself fail (out of memory) through error_exit.
+  if (setjmp(ctx->errors.jump) != 0) {
+    jpeg_destroy_decompress(&ctx->cinfo);
+    return std::nullopt;
+  }
+  jpeg_create_decompress(&ctx->cinfo);
+  const bool ok = DecodeInto(*ctx);
+  jpeg_destroy_decompress(&ctx->cinfo);
+  if (!ok) {
+    return std::nullopt;
+  }
+  return std::move(ctx->image);
+}
+
+}  // namespace torq::image

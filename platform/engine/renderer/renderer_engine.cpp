@@ -1,0 +1,374 @@
+#include "platform/engine/renderer/renderer_engine.h"
+
+#include <SDL.h>
+
+#include <cstdarg>
+#include <fstream>
+#include <limits>
+
+#include "platform/engine/image/image_codec.h"
+#include "platform/engine/renderer/line_raster.h"
+
+namespace torq {
+namespace {
+
+// A file larger than this is not a picture we would load (the biggest acceptable picture
+// as an uncompressed BMP is 256 MiB).
+constexpr std::streamoff kMaxPictureFileSize = std::streamoff{300} * 1024 * 1024;
+
+SDL_Color ToSdlColor(std::uint32_t argb) {
+  return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
+                   static_cast<Uint8>(argb >> 24)};
+}
+
+SDL_BlendMode ToSdlBlend(int blend) {
+  return (blend & BLEND_ALPHABLEND) != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
+}
+
+}  // namespace
+
+RendererEngine::~RendererEngine() {
+  // Backends detach their renderer before they destroy it; what is left is CPU memory.
+  textures_.clear();
+}
+
+// ---- settings ----
+
+void RendererEngine::System_SetState(EngineBoolState state, bool value) {
+  switch (state) {
+    case HGE_WINDOWED: settings_.windowed = value; break;
+    case HGE_DONTSUSPEND: settings_.dontSuspend = value; break;
+    case HGE_HIDEMOUSE: settings_.hideMouse = value; break;
+    case HGE_USESOUND: settings_.useSound = value; break;
+  }
+}
+
+void RendererEngine::System_SetState(EngineIntState state, int value) {
+  // The window size is fixed once the engine runs.
+  switch (state) {
+    case HGE_SCREENWIDTH:
+      if (!initiated_ && value > 0) settings_.screenWidth = value;
+      break;
+    case HGE_SCREENHEIGHT:
+      if (!initiated_ && value > 0) settings_.screenHeight = value;
+      break;
+    case HGE_SCREENBPP: settings_.screenBpp = value; break;
+    case HGE_FPS:
+      if (value > 0) settings_.fps = value;
+      break;
+  }
+}
+
+void RendererEngine::System_SetState(EngineStringState state, const char* value) {
+  const std::string text = value != nullptr ? value : "";
+  switch (state) {
+    case HGE_TITLE:
+      settings_.title = text;
+      if (initiated_) OnTitleChanged();
+      break;
+    case HGE_LOGFILE:
+      settings_.logFile = text;
+      if (initiated_) OpenLog();
+      break;
+  }
+}
+
+void RendererEngine::System_SetState(EngineFuncState state, FrameFunc func) {
+  switch (state) {
+    case HGE_FRAMEFUNC: settings_.frameFunc = std::move(func); break;
+    case HGE_RENDERFUNC: settings_.renderFunc = std::move(func); break;
+  }
+}
+
+void RendererEngine::System_SetStateMsgFunc(int state, MessageFunc hook) {
+  if (state == HGE_MSGFUNC) {
+    settings_.messageFunc = std::move(hook);
+  }
+}
+
+WindowHandle RendererEngine::System_GetState(EngineHandleState /*state*/) const { return windowHandle_; }
+
+int RendererEngine::System_GetState(EngineIntState state) const {
+  switch (state) {
+    case HGE_SCREENWIDTH: return settings_.screenWidth;
+    case HGE_SCREENHEIGHT: return settings_.screenHeight;
+    case HGE_SCREENBPP: return settings_.screenBpp;
+    case HGE_FPS: return settings_.fps;
+  }
+  return 0;
+}
+
+bool RendererEngine::System_GetState(EngineBoolState state) const {
+  switch (state) {
+    case HGE_WINDOWED: return settings_.windowed;
+    case HGE_DONTSUSPEND: return settings_.dontSuspend;
+    case HGE_HIDEMOUSE: return settings_.hideMouse;
+    case HGE_USESOUND: return settings_.useSound;
+  }
+  return false;
+}
+
+const char* RendererEngine::System_GetState(EngineStringState state) const {
+  switch (state) {
+    case HGE_TITLE: return settings_.title.c_str();
+    case HGE_LOGFILE: return settings_.logFile.c_str();
+  }
+  return "";
+}
+
+// ---- log ----
+
+void RendererEngine::System_Log(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const std::string line = FormatV(format, args);
+  va_end(args);
+  log_.Write(line);
+}
+
+void RendererEngine::SetLogDirectory(std::string directory) { logDirectory_ = std::move(directory); }
+
+void RendererEngine::SetLogObserver(EngineLog::Observer observer) { log_.SetObserver(std::move(observer)); }
+
+std::string RendererEngine::LogFilePath() const { return log_.IsOpen() ? log_.Path() : ""; }
+
+void RendererEngine::OpenLog() {
+  if (settings_.logFile.empty()) {
+    log_.Close();
+    return;
+  }
+  // A log that cannot be created is not fatal: the program runs without one.
+  (void)log_.Open(ResolveLogPath(settings_.logFile, logDirectory_), settings_.title);
+}
+
+void RendererEngine::CloseLog() { log_.Close(); }
+
+// ---- device changes ----
+
+void RendererEngine::System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) {
+  std::lock_guard lock(deviceQueueMutex_);
+  deviceQueue_.push_back(PendingDeviceChange{event, std::move(broadcast)});
+}
+
+void RendererEngine::DispatchDeviceChanges() {
+  std::deque<PendingDeviceChange> pending;
+  {
+    std::lock_guard lock(deviceQueueMutex_);
+    pending.swap(deviceQueue_);
+  }
+  for (PendingDeviceChange& change : pending) {
+    if (settings_.messageFunc) {
+      (void)settings_.messageFunc(windowHandle_, WM_DEVICECHANGE, change.event,
+                                  reinterpret_cast<std::intptr_t>(&change.broadcast));
+    }
+  }
+}
+
+bool RendererEngine::RunFrameCallbacks() {
+  DispatchDeviceChanges();
+  if (!settings_.frameFunc || settings_.frameFunc()) {
+    return true;
+  }
+  if (settings_.renderFunc) {
+    (void)settings_.renderFunc();
+  }
+  return false;
+}
+
+// ---- input ----
+
+int RendererEngine::Input_GetKey() const { return input_.key; }
+
+bool RendererEngine::Input_IsMouseOver() const { return input_.mouseOver; }
+
+void RendererEngine::Input_GetMousePos(float* x, float* y) const {
+  if (x != nullptr) *x = input_.mouseX;
+  if (y != nullptr) *y = input_.mouseY;
+}
+
+bool RendererEngine::Input_GetKeyState(int key) const {
+  switch (key) {
+    case HGEK_LBUTTON: return input_.leftButton;
+    case HGEK_RBUTTON: return input_.rightButton;
+    default: return false;
+  }
+}
+
+int RendererEngine::Input_GetMouseWheel() const { return input_.wheel; }
+
+// ---- drawing ----
+
+void RendererEngine::AttachRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+
+void RendererEngine::DetachRenderer() {
+  for (auto& [handle, texture] : textures_) {
+    if (texture.uploaded != nullptr) {
+      SDL_DestroyTexture(texture.uploaded);
+      texture.uploaded = nullptr;
+    }
+    texture.stale = true;
+  }
+  renderer_ = nullptr;
+}
+
+bool RendererEngine::Gfx_BeginScene() { return renderer_ != nullptr; }
+
+void RendererEngine::Gfx_Clear(std::uint32_t color) {
+  if (renderer_ == nullptr) return;
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void RendererEngine::Gfx_EndScene() {
+  if (renderer_ != nullptr) {
+    PresentFrame();
+  }
+}
+
+void RendererEngine::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float /*z*/) {
+  if (renderer_ == nullptr) return;
+  const std::vector<LinePixel> pixels = RasterLine(x1, y1, x2, y2);
+  if (pixels.empty()) return;
+  std::vector<SDL_Point> points;
+  points.reserve(pixels.size());
+  for (const LinePixel& p : pixels) {
+    points.push_back(SDL_Point{p.x, p.y});
+  }
+  const SDL_Color c = ToSdlColor(color);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
+}
+
+void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
+  if (renderer_ == nullptr || quad == nullptr) return;
+  SDL_Texture* texture = nullptr;
+  if (quad->tex != 0) {
+    texture = Uploaded(quad->tex);
+    if (texture == nullptr) return;  // a freed or unknown texture draws nothing
+  }
+  SDL_Vertex vertices[4];
+  for (int i = 0; i < 4; ++i) {
+    const hgeVertex& v = quad->v[i];
+    vertices[i].position = SDL_FPoint{v.x, v.y};
+    vertices[i].color = ToSdlColor(v.col);
+    vertices[i].tex_coord = SDL_FPoint{v.tx, v.ty};
+  }
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  const SDL_BlendMode blend = ToSdlBlend(quad->blend);
+  // Untextured geometry blends with the draw blend mode, textured with the texture's.
+  SDL_SetRenderDrawBlendMode(renderer_, blend);
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, blend);
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+// ---- textures ----
+
+int RendererEngine::MaxTextureSide() const {
+  int side = image::kMaxSide;
+  SDL_RendererInfo info{};
+  if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    if (info.max_texture_width > 0 && info.max_texture_width < side) side = info.max_texture_width;
+    if (info.max_texture_height > 0 && info.max_texture_height < side) side = info.max_texture_height;
+  }
+  return side;
+}
+
+HTEXTURE RendererEngine::Texture_Load(const void* data, std::size_t size, bool /*mipmap*/) {
+  std::optional<image::DecodedImage> decoded = image::DecodeImage(data, size, MaxTextureSide());
+  if (!decoded) {
+    return 0;
+  }
+  const HTEXTURE handle = nextTexture_++;
+  Texture& texture = textures_[handle];
+  texture.width = decoded->width;
+  texture.height = decoded->height;
+  texture.pixels = std::move(decoded->argb);
+  return handle;
+}
+
+HTEXTURE RendererEngine::Texture_Load(const char* filename, bool mipmap) {
+  if (filename == nullptr) return 0;
+  std::ifstream file(filename, std::ios::binary | std::ios::ate);
+  if (!file) return 0;
+  const std::streamoff size = file.tellg();
+  if (size <= 0 || size > kMaxPictureFileSize) return 0;
+  std::vector<char> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  if (!file.read(bytes.data(), size)) return 0;
+  return Texture_Load(bytes.data(), bytes.size(), mipmap);
+}
+
+void RendererEngine::Texture_Free(HTEXTURE tex) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return;
+  if (found->second.uploaded != nullptr) {
+    SDL_DestroyTexture(found->second.uploaded);
+  }
+  textures_.erase(found);
+}
+
+const RendererEngine::Texture* RendererEngine::Find(HTEXTURE tex) const {
+  const auto found = textures_.find(tex);
+  return found == textures_.end() ? nullptr : &found->second;
+}
+
+int RendererEngine::Texture_GetWidth(HTEXTURE tex, bool /*original*/) const {
+  const Texture* texture = Find(tex);
+  return texture != nullptr ? texture->width : 0;
+}
+
+int RendererEngine::Texture_GetHeight(HTEXTURE tex, bool /*original*/) const {
+  const Texture* texture = Find(tex);
+  return texture != nullptr ? texture->height : 0;
+}
+
+std::uint32_t* RendererEngine::Texture_Lock(HTEXTURE tex, bool readOnly) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return nullptr;
+  found->second.writeLocked = found->second.writeLocked || !readOnly;
+  return found->second.pixels.data();
+}
+
+void RendererEngine::Texture_Unlock(HTEXTURE tex) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return;
+  if (found->second.writeLocked) {
+    found->second.stale = true;
+    found->second.writeLocked = false;
+  }
+}
+
+SDL_Texture* RendererEngine::Uploaded(HTEXTURE tex) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end() || renderer_ == nullptr) return nullptr;
+  Texture& texture = found->second;
+  if (texture.uploaded == nullptr) {
+    texture.uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         texture.width, texture.height);
+    if (texture.uploaded == nullptr) return nullptr;
+    SDL_SetTextureScaleMode(texture.uploaded, SDL_ScaleModeNearest);
+    texture.stale = true;
+  }
+  if (texture.stale) {
+    if (SDL_UpdateTexture(texture.uploaded, nullptr, texture.pixels.data(), texture.width * 4) != 0) {
+      return nullptr;
+    }
+    texture.stale = false;
+  }
+  return texture.uploaded;
+}
+
+void RendererEngine::ReleaseResources() {
+  for (auto& [handle, texture] : textures_) {
+    if (texture.uploaded != nullptr) SDL_DestroyTexture(texture.uploaded);
+  }
+  textures_.clear();
+  CloseLog();
+}
+
+}  // namespace torq

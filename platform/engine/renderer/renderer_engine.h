@@ -1,0 +1,160 @@
+// What the real window and the headless engine share: the engine's settings, the log, the
+// device-change queue, the input state, and all drawing and textures on an SDL renderer
+// (always SDL's software renderer, so that both backends produce the same pixels).
+//
+// A backend creates its renderer in System_Initiate and hands it over with AttachRenderer,
+// keeps the input state current, runs frames with RunFrameCallbacks and shows them in
+// PresentFrame.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_log.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace torq {
+
+class RendererEngine : public Engine {
+ public:
+  RendererEngine() = default;
+  RendererEngine(const RendererEngine&) = delete;
+  RendererEngine& operator=(const RendererEngine&) = delete;
+  ~RendererEngine() override;
+
+  void System_SetState(EngineBoolState state, bool value) override;
+  void System_SetState(EngineIntState state, int value) override;
+  void System_SetState(EngineStringState state, const char* value) override;
+  void System_SetState(EngineFuncState state, FrameFunc func) override;
+  void System_SetStateMsgFunc(int state, MessageFunc hook) override;
+  [[nodiscard]] WindowHandle System_GetState(EngineHandleState state) const override;
+  [[nodiscard]] int System_GetState(EngineIntState state) const override;
+  [[nodiscard]] bool System_GetState(EngineBoolState state) const override;
+  [[nodiscard]] const char* System_GetState(EngineStringState state) const override;
+  void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) override;
+
+  [[nodiscard]] int Input_GetKey() const override;
+  [[nodiscard]] bool Input_IsMouseOver() const override;
+  void Input_GetMousePos(float* x, float* y) const override;
+  [[nodiscard]] bool Input_GetKeyState(int key) const override;
+  [[nodiscard]] int Input_GetMouseWheel() const override;
+
+  bool Gfx_BeginScene() override;
+  void Gfx_Clear(std::uint32_t color) override;
+  void Gfx_EndScene() override;
+  void Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float z = 0.5f) override;
+  void Gfx_RenderQuad(const hgeQuad* quad) override;
+
+  [[nodiscard]] HTEXTURE Texture_Load(const void* data, std::size_t size, bool mipmap = false) override;
+  [[nodiscard]] HTEXTURE Texture_Load(const char* filename, bool mipmap = false) override;
+  void Texture_Free(HTEXTURE tex) override;
+  [[nodiscard]] int Texture_GetWidth(HTEXTURE tex, bool original = false) const override;
+  [[nodiscard]] int Texture_GetHeight(HTEXTURE tex, bool original = false) const override;
+  [[nodiscard]] std::uint32_t* Texture_Lock(HTEXTURE tex, bool readOnly = true) override;
+  void Texture_Unlock(HTEXTURE tex) override;
+
+  // Where a relative HGE_LOGFILE name is put instead of the user's state directory (the
+  // tests and the scenario runner use it). Takes effect at the next System_Initiate.
+  void SetLogDirectory(std::string directory);
+  // Sees every logged line (not the title line), on the logging thread; see EngineLog.
+  void SetLogObserver(EngineLog::Observer observer);
+  // The file the log is written to; "" while none is open.
+  [[nodiscard]] std::string LogFilePath() const;
+
+  // Number of textures alive (tests check that nothing leaks).
+  [[nodiscard]] std::size_t TextureCount() const { return textures_.size(); }
+
+ protected:
+  struct InputState {
+    bool mouseOver = false;
+    float mouseX = 0;
+    float mouseY = 0;
+    bool leftButton = false;
+    bool rightButton = false;
+    int wheel = 0;  // this frame
+    int key = 0;    // pressed this frame, 0 for none
+  };
+
+  struct Settings {
+    std::string title;
+    std::string logFile;
+    int screenWidth = 1024;
+    int screenHeight = 600;
+    int screenBpp = 32;
+    int fps = 60;
+    bool windowed = true;
+    bool dontSuspend = false;
+    bool hideMouse = false;
+    bool useSound = false;
+    FrameFunc frameFunc;
+    FrameFunc renderFunc;
+    MessageFunc messageFunc;
+  };
+
+  // Takes the renderer the backend made (the backend still destroys it, after
+  // DetachRenderer).
+  void AttachRenderer(SDL_Renderer* renderer);
+  // Drops every renderer copy of a texture; the CPU pixels stay, so textures survive.
+  void DetachRenderer();
+  [[nodiscard]] SDL_Renderer* Renderer() const { return renderer_; }
+
+  // Opens the log file named by HGE_LOGFILE, the title as its first line.
+  void OpenLog();
+  void CloseLog();
+
+  // Hands every queued device-change message to the hook, in order, on this thread.
+  void DispatchDeviceChanges();
+
+  // One frame: queued device changes, the frame function, then (unless it asked to stop)
+  // the render function. True when the frame function asked to stop (or there is none).
+  bool RunFrameCallbacks();
+
+  // Shows the finished frame (Gfx_EndScene).
+  virtual void PresentFrame() = 0;
+  // HGE_TITLE changed while the engine runs.
+  virtual void OnTitleChanged() {}
+
+  // Frees the textures and the log; the backends' Release calls it after shutting down.
+  void ReleaseResources();
+
+  Settings settings_;
+  InputState input_;
+  WindowHandle windowHandle_ = 0;
+  bool initiated_ = false;
+
+ private:
+  struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // 0xAARRGGBB
+    SDL_Texture* uploaded = nullptr;    // the renderer's copy, made when first drawn
+    bool stale = true;                  // pixels changed since the upload
+    bool writeLocked = false;
+  };
+  struct PendingDeviceChange {
+    std::uintptr_t event = 0;
+    DeviceBroadcast broadcast;
+  };
+
+  [[nodiscard]] int MaxTextureSide() const;
+  [[nodiscard]] SDL_Texture* Uploaded(HTEXTURE tex);
+  [[nodiscard]] const Texture* Find(HTEXTURE tex) const;
+
+  SDL_Renderer* renderer_ = nullptr;
+  std::unordered_map<HTEXTURE, Texture> textures_;
+  HTEXTURE nextTexture_ = 1;
+  EngineLog log_;
+  std::string logDirectory_;
+  std::mutex deviceQueueMutex_;
+  std::deque<PendingDeviceChange> deviceQueue_;
+};
+
+}  // namespace torq

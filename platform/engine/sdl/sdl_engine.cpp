@@ -1,0 +1,213 @@
+#include "platform/engine/sdl/sdl_engine.h"
+
+#include <SDL.h>
+
+namespace torq {
+
+int EngineKeyFromSdl(std::int32_t sdlKey) {
+  if (sdlKey >= SDLK_a && sdlKey <= SDLK_z) return 'A' + (sdlKey - SDLK_a);
+  if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9) return '0' + (sdlKey - SDLK_0);
+  if (sdlKey >= SDLK_F1 && sdlKey <= SDLK_F12) return 0x70 + (sdlKey - SDLK_F1);
+  switch (sdlKey) {
+    case SDLK_ESCAPE: return HGEK_ESCAPE;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    default: return 0;
+  }
+}
+
+SdlEngine::~SdlEngine() { Release(); }
+
+bool SdlEngine::System_Initiate(bool captionedWindow) {
+  if (initiated_) {
+    return true;
+  }
+  // Only video (with events) and timers: the joystick and game-controller subsystems would
+  // open HID devices of their own, the controller among them.
+  // The first click on a window without focus is a click, as players expect of a tool window.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    return false;
+  }
+  sdlStarted_ = true;
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (!captionedWindow) {
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings_.screenWidth, settings_.screenHeight, flags);
+  if (window_ == nullptr) {
+    System_Shutdown();
+    return false;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
+    System_Shutdown();
+    return false;
+  }
+  AttachRenderer(renderer);
+  SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
+  Gfx_Clear(0xFF000000);
+  SDL_RenderPresent(renderer);
+  windowHandle_ = reinterpret_cast<WindowHandle>(window_);
+  initiated_ = true;
+  OpenLog();
+  return true;
+}
+
+void SdlEngine::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+        if (event.key.repeat == 0) {
+          if (const int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) frameKey_ = key;
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        frameWheel_ += steps;
+        break;
+      }
+      case SDL_QUIT:
+        // The desktop asked the window to close (a close shortcut, the task bar): treat it
+        // as Escape, so that the program's exit confirmation decides, as for the close button.
+        frameKey_ = HGEK_ESCAPE;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlEngine::SamplePointer() {
+  int x = 0;
+  int y = 0;
+  const Uint32 buttons = SDL_GetMouseState(&x, &y);
+  // While a button is held SDL keeps the pointer's focus on the window even outside it,
+  // so a drag goes on when the pointer runs ahead of the window.
+  input_.mouseOver = SDL_GetMouseFocus() == window_;
+  input_.mouseX = static_cast<float>(x);
+  input_.mouseY = static_cast<float>(y);
+  input_.leftButton = (buttons & SDL_BUTTON_LMASK) != 0;
+  input_.rightButton = (buttons & SDL_BUTTON_RMASK) != 0;
+}
+
+bool SdlEngine::System_Start() {
+  if (!initiated_ || !settings_.frameFunc) {
+    return false;
+  }
+  const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+  const Uint64 frameTicks = ticksPerSecond / static_cast<Uint64>(settings_.fps);
+  Uint64 nextFrame = SDL_GetPerformanceCounter();
+  for (;;) {
+    PumpEvents();
+    SamplePointer();
+    input_.key = frameKey_;
+    input_.wheel = frameWheel_;
+    frameKey_ = 0;
+    frameWheel_ = 0;
+    const bool stop = RunFrameCallbacks();
+    input_.key = 0;
+    input_.wheel = 0;
+    if (stop) {
+      break;
+    }
+    // Wait for the next frame's time: sleep most of it, then spin the last millisecond.
+    nextFrame += frameTicks;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (now > nextFrame + frameTicks) {
+      nextFrame = now;  // far behind (the machine was suspended, a dialog was open): no catch-up burst
+    }
+    while (now < nextFrame) {
+      const Uint64 remainingMs = (nextFrame - now) * 1000 / ticksPerSecond;
+      if (remainingMs > 1) {
+        SDL_Delay(static_cast<Uint32>(remainingMs - 1));
+      }
+      now = SDL_GetPerformanceCounter();
+    }
+  }
+  return true;
+}
+
+void SdlEngine::System_Shutdown() {
+  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
+    DetachRenderer();
+    SDL_DestroyRenderer(renderer);
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (sdlStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    sdlStarted_ = false;
+  }
+  windowHandle_ = 0;
+  initiated_ = false;
+  CloseLog();
+}
+
+void SdlEngine::Release() {
+  System_Shutdown();
+  ReleaseResources();
+}
+
+void SdlEngine::PresentFrame() {
+  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
+    SDL_RenderPresent(renderer);
+  }
+}
+
+void SdlEngine::OnTitleChanged() {
+  if (window_ != nullptr) {
+    SDL_SetWindowTitle(window_, settings_.title.c_str());
+  }
+}
+
+void SdlEngine::Window_GetRect(int& left, int& top, int& width, int& height) const {
+  left = top = 0;
+  width = settings_.screenWidth;
+  height = settings_.screenHeight;
+  if (window_ != nullptr) {
+    SDL_GetWindowPosition(window_, &left, &top);
+    SDL_GetWindowSize(window_, &width, &height);
+  }
+}
+
+void SdlEngine::Window_Move(int left, int top, int width, int height) {
+  if (window_ == nullptr) return;
+  SDL_SetWindowPosition(window_, left, top);
+  int currentWidth = 0;
+  int currentHeight = 0;
+  SDL_GetWindowSize(window_, &currentWidth, &currentHeight);
+  if (width > 0 && height > 0 && (width != currentWidth || height != currentHeight)) {
+    SDL_SetWindowSize(window_, width, height);
+  }
+}
+
+void SdlEngine::Window_Minimise() {
+  if (window_ != nullptr) SDL_MinimizeWindow(window_);
+}
+
+void SdlEngine::Input_GetCursorScreenPos(int& x, int& y) const {
+  x = y = 0;
+  if (sdlStarted_) {
+    (void)SDL_GetGlobalMouseState(&x, &y);
+  }
+}
+
+}  // namespace torq

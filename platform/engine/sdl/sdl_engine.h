@@ -1,0 +1,47 @@
+// The engine in a real SDL window: borderless (or captioned) 1024 x 600, frames paced by
+// the engine itself at HGE_FPS (vsync is not used: it does not run at 60 Hz everywhere),
+// drawn by SDL's software renderer so that the window shows exactly the headless pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/renderer/renderer_engine.h"
+
+struct SDL_Window;
+
+namespace torq {
+
+class SdlEngine final : public RendererEngine {
+ public:
+  SdlEngine() = default;
+  ~SdlEngine() override;
+
+  [[nodiscard]] bool System_Initiate(bool captionedWindow) override;
+  bool System_Start() override;
+  void System_Shutdown() override;
+  void Window_GetRect(int& left, int& top, int& width, int& height) const override;
+  void Window_Move(int left, int top, int width, int height) override;
+  void Window_Minimise() override;
+  void Input_GetCursorScreenPos(int& x, int& y) const override;
+  void Release() override;
+
+ protected:
+  void PresentFrame() override;
+  void OnTitleChanged() override;
+
+ private:
+  // Reads SDL's events: pointer, buttons, wheel, keys; false when SDL is gone.
+  void PumpEvents();
+  void SamplePointer();
+
+  SDL_Window* window_ = nullptr;
+  bool sdlStarted_ = false;
+  int frameKey_ = 0;    // the key pressed since the last frame
+  int frameWheel_ = 0;  // wheel steps since the last frame
+};
+
+// Maps an SDL key to the engine's key code (virtual-key numbering: letters as capitals,
+// digits as themselves, Escape 27); 0 for keys the engine has no code for.
+[[nodiscard]] int EngineKeyFromSdl(std::int32_t sdlKey);
+
+}  // namespace torq
