@@ -1,0 +1,36 @@
+#include "app/controller_fade.h"
+
+#include "app/main_screen.h"
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "config/configuration_record.h"
+#include "platform/dialogs/dialogs.h"
+#include "ui/ui_panel.h"
+
+namespace torq {
+
+void BeginControllerFadeIn() {
+  ShellState& shell = Shell();
+  if (shell.appState >= STATE_FIRMWARE_INITIALISE) return;
+  if (UIPanel* panel = ActionPanel()) panel->SetState(true, true);
+  LiveConfig().unsavedChanges = false;
+  // Always from the fully faded start, even when a fade out was still running.
+  Machine().controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
+  shell.appState = STATE_CONTROLLER_TWEEN_IN;
+}
+
+void BeginControllerFadeOut() {
+  ShellState& shell = Shell();
+  int state = shell.appState;
+  if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
+  // The buttons stay on screen, dimmed, and stop reacting.
+  if (UIPanel* panel = ActionPanel()) panel->SetState(false, true);
+  if (LiveConfig().unsavedChanges) {
+    if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
+    if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);
+  }
+  Machine().controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
+  shell.appState = STATE_CONTROLLER_TWEEN_OUT;
+}
+
+}  // namespace torq

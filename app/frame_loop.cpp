@@ -1,0 +1,153 @@
+#include "app/frame_loop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "app/controller_operations.h"
+#include "app/program_constants.h"
+#include "app/state_machine.h"
+#include "app/title_bar.h"
+#include "app/program_services.h"
+#include "platform/dialogs/dialogs.h"
+
+namespace torq {
+namespace {
+std::unique_ptr<WindowDrag>& DragInstance() {
+  static std::unique_ptr<WindowDrag> drag = std::make_unique<WindowDrag>();
+  return drag;
+}
+
+// Either answer ends the program: Yes after sending the user to the download page.
+bool AskForNewerVersion(ShellState& shell) {
+  if (!shell.dialogs->AskYesNo(kNewerVersionQuestion)) {
+    shell.dialogs->ShowError(kMustUpgradeApp);
+    return true;
+  }
+  int result = shell.dialogs->OpenUrl(shell.downloadPageUrl);
+  if (const char* line = ShellErrorLine(result)) shell.engine->System_Log(line, shell.downloadPageUrl.c_str());
+  return true;
+}
+
+void DragWindow(Engine& engine, const MouseSample& mouse, int cursorX, int cursorY) {
+  WindowDrag& drag = Drag();
+  if (drag.prevButtons == 0) {
+    int width = 0, height = 0;
+    engine.Window_GetRect(drag.startLeft, drag.startTop, width, height);
+    drag.startCursorX = cursorX;
+    drag.startCursorY = cursorY;
+  } else if (cursorX != drag.prevCursorX || cursorY != drag.prevCursorY) {
+    engine.Window_Move(drag.startLeft + (cursorX - drag.startCursorX), drag.startTop + (cursorY - drag.startCursorY),
+                       kWindowWidth, kWindowHeight);
+  }
+  (void)mouse;
+}
+}  // namespace
+
+WindowDrag& Drag() { return *DragInstance(); }
+void ResetWindowDrag() { DragInstance() = std::make_unique<WindowDrag>(); }
+
+MouseSample SampleMouse(Engine& engine) {
+  MouseSample mouse;
+  if (!engine.Input_IsMouseOver()) return mouse;
+  float x = 0, y = 0;
+  engine.Input_GetMousePos(&x, &y);
+  mouse.x = static_cast<int>(x);  // truncated toward zero
+  mouse.y = static_cast<int>(y);
+  if (engine.Input_GetKeyState(HGEK_LBUTTON)) mouse.buttons |= 1;
+  if (engine.Input_GetKeyState(HGEK_RBUTTON)) mouse.buttons |= 2;
+  mouse.wheel = engine.Input_GetMouseWheel();
+  return mouse;
+}
+
+bool FrameFunction() {
+  ShellState& shell = Shell();
+  Engine& engine = *shell.engine;
+
+  if (shell.stopAfterError) return true;
+  // The newer-version prompt wins when both prompts are pending.
+  if (shell.updateAvailable) return AskForNewerVersion(shell);
+  if (shell.firmwareOutOfDate) {
+    if (!shell.dialogs->AskYesNo(kFirmwareQuestion)) {
+      shell.dialogs->ShowError(kMustUpgradeFirmware);
+      return true;
+    }
+    shell.appState = STATE_FIRMWARE_INITIALISE;
+    shell.firmwareOutOfDate = false;
+  }
+  if (shell.syncWriteRequested) {
+    if (!WriteRecordOnlyNow()) {
+      shell.dialogs->ShowError(kRecordWriteFailed);
+      return true;
+    }
+    shell.appState = shell.savedState.load();
+    shell.syncWriteRequested = false;
+  }
+  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit();
+
+  int cursorX = 0, cursorY = 0;
+  engine.Input_GetCursorScreenPos(cursorX, cursorY);
+  shell.mouse = SampleMouse(engine);
+
+  int update = UpdateAppState();
+  if (update == kUpdateQuit) return true;
+
+  const MouseSample& mouse = shell.mouse;
+  if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
+    DragWindow(engine, mouse, cursorX, cursorY);
+  }
+  WindowDrag& drag = Drag();
+  drag.prevButtons = mouse.buttons;
+  drag.prevCursorX = cursorX;
+  drag.prevCursorY = cursorY;
+  return false;
+}
+
+bool RenderFunction() {
+  Engine& engine = *Shell().engine;
+  if (engine.Gfx_BeginScene()) {
+    RenderAppState();
+    engine.Gfx_EndScene();
+  }
+  return false;
+}
+
+bool WindowMessageHook(WindowHandle /*window*/, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (message != WM_DEVICECHANGE || lParam == 0) return true;
+  const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
+  if (broadcast->deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
+  ShellState& shell = Shell();
+  if (wParam == DBT_DEVICEARRIVAL && !shell.controllerConnected) {
+    // The connect routine takes the path in capitals; the HID layer compares paths
+    // without regard to case.
+    std::string path = broadcast->devicePath;
+    std::transform(path.begin(), path.end(), path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    Services().connectController(path.c_str());
+  } else if (wParam == DBT_DEVICEREMOVECOMPLETE && shell.controllerConnected) {
+    // Any device-interface removal while connected counts as the controller's.
+    Services().controllerRemoved();
+  }
+  return true;
+}
+
+const char* ShellErrorLine(int shellResult) {
+  switch (shellResult) {
+    case 2: return "Open %s - Error ERROR_FILE_NOT_FOUND";
+    case 3: return "Open %s - Error ERROR_PATH_NOT_FOUND";
+    case 5: return "Open %s - Error SE_ERR_ACCESSDENIED";
+    case 8: return "Open %s - Error SE_ERR_OOM";
+    case 11: return "Open %s - Error ERROR_BAD_FORMAT";
+    case 26: return "Open %s - Error SE_ERR_SHARE";
+    case 27: return "Open %s - Error SE_ERR_ASSOCINCOMPLETE";
+    case 28: return "Open %s - Error SE_ERR_DDETIMEOUT";
+    case 29: return "Open %s - Error SE_ERR_DDEFAIL";
+    case 30: return "Open %s - Error SE_ERR_DDEBUSY";
+    case 31: return "Open %s - Error SE_ERR_NOASSOC";
+    case 32: return "Open %s - Error SE_ERR_DLLNOTFOUND";
+    default: return nullptr;
+  }
+}
+
+}  // namespace torq

@@ -1,0 +1,52 @@
+// The three functions the engine calls: the frame function (prompts, pointer sampling, the
+// state update, dragging the window), the render function and the window-message hook
+// through which controller arrival and removal arrive.
+#pragma once
+
+#include <cstdint>
+
+#include "app/shell_state.h"
+
+namespace torq {
+
+// Kept between frames to drag the borderless window by its top band.
+struct WindowDrag {
+  int startLeft = 0;
+  int startTop = 0;
+  int startCursorX = 0;
+  int startCursorY = 0;
+  int prevButtons = 0;
+  int prevCursorX = 0;
+  int prevCursorY = 0;
+};
+
+[[nodiscard]] WindowDrag& Drag();
+void ResetWindowDrag();
+
+// The pointer of this frame: all zero when it is outside the window.
+[[nodiscard]] MouseSample SampleMouse(Engine& engine);
+
+// One frame; true ends the program.
+[[nodiscard]] bool FrameFunction();
+// One frame's drawing; always false.
+bool RenderFunction();
+// Device-change messages; always true.
+bool WindowMessageHook(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
+// The line logged when opening the download page failed with this shell result, or nullptr
+// when the result logs nothing. The line has one %s for the address.
+[[nodiscard]] const char* ShellErrorLine(int shellResult);
+
+inline constexpr const char* kNewerVersionQuestion =
+    "A newer version of this software is available online\n \nWould you like to download it now?\n \n";
+inline constexpr const char* kMustUpgradeApp =
+    "You must upgrade to the latest version of the app to ensure you have\nthe latest firmware upgrades for your "
+    "controller.";
+inline constexpr const char* kFirmwareQuestion =
+    "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n";
+inline constexpr const char* kMustUpgradeFirmware =
+    "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this software\n \n";
+inline constexpr const char* kRecordWriteFailed =
+    "An error occurred when updating your controller\nplease remove your controller and restart the application\n";
+
+}  // namespace torq

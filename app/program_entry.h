@@ -1,0 +1,32 @@
+// The program from start to end: start-up, the engine's frame loop, shutdown.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/engine/engine.h"
+
+namespace torq {
+
+class Dialogs;
+
+struct ProgramPlatform {
+  // Creates the engine for an interface version (the real window, or a headless engine).
+  std::function<std::unique_ptr<Engine>(int version)> createEngine;
+  // The live message boxes and choosers; must outlive the run.
+  Dialogs* dialogs = nullptr;
+  // Called once the window exists, before the settings document is fetched (the desktop
+  // dialogs take the window as their owner here).
+  std::function<void(Engine&)> onWindowCreated;
+  // Called when the frame loop has ended, before shutdown.
+  std::function<void(Engine&)> onLoopEnded;
+};
+
+// Runs the program; always returns 0 (a failed window start ends it quietly).
+int RunProgram(const ProgramPlatform& platform);
+
+// The window title: the product name and the version, cut to fit the 128-byte buffer.
+inline constexpr int kTitleBufferSize = 128;
+[[nodiscard]] std::string FormatWindowTitle(const char* version);
+
+}  // namespace torq

@@ -1,0 +1,39 @@
+// What start-up, shutdown and the window-message hook call in the other parts of the
+// program, gathered in one replaceable table so that tests can watch the order and the
+// scenario runner can run the real program around them.
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/engine.h"
+
+namespace torq {
+
+struct ProgramServices {
+  // The settings document: fetched, and applied only when the fetch was accepted.
+  std::function<bool()> fetchSettingsDocument;
+  std::function<void()> applySettingsDocument;
+  std::function<void()> loadComboDatabase;
+  std::function<void()> freeComboDatabase;
+  // The advance of "..." in the combo pictures' glyph metrics.
+  std::function<int()> computeEllipsisWidth;
+  // Arrival and removal notifications for the main window.
+  std::function<bool(WindowHandle)> registerControllerNotifications;
+  // The connect routine: a device path, or nullptr to search for a controller.
+  std::function<void(const char*)> connectController;
+  // The removal routine.
+  std::function<void()> controllerRemoved;
+  // Shutdown: quiet the open controller, reset it and close it.
+  std::function<void()> closeController;
+  // Shutdown: drop the custom picture the player loaded.
+  std::function<void()> discardImage;
+};
+
+// The table the program uses; starts as DefaultProgramServices().
+[[nodiscard]] ProgramServices& Services();
+// Back to the defaults (tests).
+void ResetProgramServices();
+// The real parts of the program.
+[[nodiscard]] ProgramServices DefaultProgramServices();
+
+}  // namespace torq

@@ -1,0 +1,60 @@
+// The application state machine: which part of the screen takes the pointer in each state,
+// the timed fade of the main screen, and the waiting states of writes and firmware updates.
+//
+// The frame function runs UpdateAppState() once a frame; the render function runs
+// RenderAppState() between Gfx_BeginScene and Gfx_EndScene.
+#pragma once
+
+#include <cstdint>
+
+#include "app/shell_state.h"
+#include "ui/tween.h"
+
+namespace torq {
+
+struct StateMachine {
+  // How far the main screen is faded out: 0 fully shown, 1 fully hidden.
+  double fadeLevel = 1.0;
+  Tween controllerTween;
+  // The buttons the input handlers of the waiting, working and editing states saw last,
+  // to tell a release from a plain move.
+  int lastHandledButtons = 0;
+  // 1 once a panel, a palette drag or a slot menu took the current press; cleared in every
+  // frame without a held button. While set the window is not dragged.
+  int pointerTaken = 0;
+  // Set when the context menu closes: the press that closed it must not reach anything.
+  bool swallowUntilRelease = false;
+};
+
+[[nodiscard]] StateMachine& Machine();
+void ResetStateMachine();
+
+// Results of the state update.
+inline constexpr int kUpdateQuit = -1;
+inline constexpr int kUpdatePointerFree = 0;
+inline constexpr int kUpdatePointerTaken = 1;
+
+// The one event code of this frame for the panels: press while a button is held, else
+// release after held buttons or move. With `withWheel` (the editor pages only) a wheel
+// turn adds UI_EVENT_WHEEL_UP / UI_EVENT_WHEEL_DOWN to a move or a release.
+[[nodiscard]] std::int32_t InputEventCode(int buttons, int previousButtons, int wheel, bool withWheel);
+
+// The opacity every fading drawing uses: 255 - trunc(255 * fadeLevel).
+[[nodiscard]] int FadeOpacity(double fadeLevel);
+
+// One frame of the state update; reads Shell().mouse. Returns kUpdateQuit to end the
+// program, kUpdatePointerTaken when the screen took the pointer, else kUpdatePointerFree.
+[[nodiscard]] int UpdateAppState();
+
+// The per-state drawing of one frame.
+void RenderAppState();
+
+// The texts the state machine shows.
+inline constexpr const char* kWriteHeading = "Please Wait - Do NOT unplug your controller!";
+inline constexpr const char* kUpdatedNotice = "Your controller had been updated to the latest version.\n \n";
+inline constexpr const char* kResettingHeading = "Controller resetting please wait!";
+inline constexpr const char* kUpdateErrorText =
+    "An error occurred when updating your controller\nplease contact customer services to inform them of the "
+    "problem\n \n";
+
+}  // namespace torq

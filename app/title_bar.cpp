@@ -1,0 +1,92 @@
+#include "app/title_bar.h"
+
+#include <cstdio>
+
+#include "app/program_constants.h"
+#include "app/shell_state.h"
+#include "config/configuration_record.h"
+#include "platform/dialogs/dialogs.h"
+#include "ui/ui_base.h"
+#include "ui/ui_button.h"
+#include "ui/ui_panel.h"
+
+namespace torq {
+namespace {
+struct TitleButtonLayout {
+  std::int32_t id, normal, down, hover, x, y;
+};
+// Close (a cross), minimise (a dash) and About (a question mark) at the right end of the
+// title band; the support page (a round i) under the product name on the left.
+constexpr TitleButtonLayout kTitleButtons[] = {
+    {TITLE_BUTTON_CLOSE, 107, 109, 108, 992, 8},
+    {TITLE_BUTTON_MINIMISE, 125, 127, 126, 966, 8},
+    {TITLE_BUTTON_ABOUT, 122, 124, 123, 940, 8},
+    {TITLE_BUTTON_SUPPORT, 94, 95, 96, 13, 18},
+};
+}  // namespace
+
+void AddTitleButtons(UIPanel& titlePanel) {
+  for (const TitleButtonLayout& layout : kTitleButtons) {
+    auto* button =
+        titlePanel.Add<UIButton>(layout.id, layout.normal, layout.down, layout.hover, layout.x, layout.y);
+    button->callback = OnTitleButton;
+    button->userData = 0;
+  }
+}
+
+void OnTitleButton(UIBase* button, std::int32_t /*event*/, std::int32_t /*userData*/) {
+  if (button == nullptr) return;
+  ShellState& shell = Shell();
+  switch (button->id) {
+    case TITLE_BUTTON_CLOSE:
+      if (ConfirmExit()) shell.quitRequested = true;
+      break;
+    case TITLE_BUTTON_MINIMISE:
+      if (shell.engine != nullptr) shell.engine->Window_Minimise();
+      break;
+    case TITLE_BUTTON_SUPPORT:
+      OpenSupportPage();
+      break;
+    case TITLE_BUTTON_ABOUT:
+      ShowAboutBox();
+      break;
+    default:
+      break;
+  }
+}
+
+bool ConfirmExit() {
+  ShellState& shell = Shell();
+  int state = shell.appState;
+  // Ending the program in the middle of a write or a firmware update could leave the
+  // controller half programmed: those states finish first.
+  if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION) return false;
+  if (!LiveConfig().unsavedChanges) return true;
+  if (shell.dialogs == nullptr) return false;
+  return shell.dialogs->AskYesNo(kExitQuestion);
+}
+
+std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "PC Software v%s\n\rInternal Firmware v%1x.%2x\n\rController Firmware v%1x.%2x %c          \n\r"
+                "Build Date - %s\n\r",
+                kProgramVersion, static_cast<unsigned>(kInternalFirmwareMajor),
+                static_cast<unsigned>(kInternalFirmwareMinor), static_cast<unsigned>(controllerFirmware >> 8),
+                static_cast<unsigned>(controllerFirmware & 0xFF), alreadyUpgraded ? 'U' : ' ', kBuildDate);
+  return text;
+}
+
+void ShowAboutBox() {
+  ShellState& shell = Shell();
+  if (shell.dialogs == nullptr) return;
+  shell.dialogs->ShowInformation(AboutBoxText(shell.controllerFirmware, shell.alreadyUpgraded));
+}
+
+void OpenSupportPage() {
+  ShellState& shell = Shell();
+  if (shell.dialogs == nullptr) return;
+  (void)shell.dialogs->OpenUrl(shell.supportPageUrl);
+}
+
+}  // namespace torq

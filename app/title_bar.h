@@ -1,0 +1,39 @@
+// The four title-bar buttons (close, minimise, support page, About), what they do, the exit
+// confirmation and the About box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace torq {
+
+class UIBase;
+class UIPanel;
+
+enum TitleButtonId : std::int32_t {
+  TITLE_BUTTON_CLOSE = 1,
+  TITLE_BUTTON_MINIMISE = 2,
+  TITLE_BUTTON_SUPPORT = 3,
+  TITLE_BUTTON_ABOUT = 4,
+};
+
+// Adds the four buttons to the title panel, each calling OnTitleButton with userData 0.
+void AddTitleButtons(UIPanel& titlePanel);
+
+// The buttons' callback: the button's id picks the action.
+void OnTitleButton(UIBase* button, std::int32_t event, std::int32_t userData);
+
+// True when the program may end now. During a write, a read or a firmware update (states 8
+// to 16) it refuses without asking; with unsaved changes it asks.
+[[nodiscard]] bool ConfirmExit();
+
+// The About box's text for the current controller.
+[[nodiscard]] std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded);
+void ShowAboutBox();
+
+// Opens the support page in the browser; the result is not used.
+void OpenSupportPage();
+
+inline constexpr const char* kExitQuestion = "Controller updates not saved\nAre you sure you want to exit?";
+
+}  // namespace torq
