@@ -1,0 +1,175 @@
+// The virtual controller's firmware: what it does with each command and what it answers.
+#include <algorithm>
+#include <cstring>
+
+#include "device/crc32.h"
+#include "device/protocol.h"
+#include "sim/virtual_bus.h"
+
+namespace torq {
+namespace {
+
+std::uint8_t FlashByte(const ControllerState& state, std::uint64_t offset) {
+  return offset < state.flash.size() ? state.flash[offset] : std::uint8_t{0xFF};
+}
+
+// Counts one event for every armed fault of the given kinds; true when one of them fires
+// now (the first that does is reported in fired).
+bool FaultFires(ControllerState& state, std::initializer_list<FaultKind> kinds, FaultKind& fired) {
+  bool any = false;
+  for (auto it = state.faults.begin(); it != state.faults.end();) {
+    if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end() && --it->remaining <= 0) {
+      if (!any) fired = it->kind;
+      any = true;
+      it = state.faults.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return any;
+}
+
+// Decrements every armed fault of kind; true when one fired.
+bool CountFault(ControllerState& state, FaultKind kind) {
+  bool fired = false;
+  for (auto it = state.faults.begin(); it != state.faults.end();) {
+    if (it->kind == kind && --it->remaining <= 0) {
+      it = state.faults.erase(it);
+      fired = true;
+    } else {
+      ++it;
+    }
+  }
+  return fired;
+}
+
+}  // namespace
+
+void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t> report, std::uint64_t frame) {
+  ControllerState& state = *bus.controllers[static_cast<std::size_t>(controller)];
+  state.trace.push_back(TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
+  ++state.stats.requests;
+
+  const bool stallNow = CountFault(state, FaultKind::Stall);
+  const bool unplugNow = CountFault(state, FaultKind::Unplug);
+  if (stallNow) state.stalled = true;
+  if (unplugNow) {
+    bus.UnplugLocked(state);
+    return;
+  }
+
+  const std::uint64_t start = std::max(frame, state.busyUntil);
+  state.lastStart = start;
+  if (state.stalled || report.size() < 1 + kReportPayloadSize) return;
+
+  Payload request{};
+  std::memcpy(request.data(), report.data() + 1, kReportPayloadSize);
+  if (std::memcmp(request.data(), kPayloadTag, kTagSize) != 0) return;  // not addressed to us
+
+  // The answer repeats the request, with the command's results filled in.
+  Payload answer = request;
+  bool answers = true;
+  int busyMs = 0;
+  const std::uint32_t address = GetU32(request, kAddressByte);
+
+  switch (request[kCommandByte]) {
+    case CMD_ENABLE_INPUT_REPORTS:
+      state.inputReportsOn = true;
+      answers = false;
+      break;
+    case CMD_DISABLE_INPUT_REPORTS:
+      state.inputReportsOn = false;
+      answers = false;
+      break;
+    case CMD_READ_FIRMWARE_VERSION:
+      answer[kArgumentByte] = static_cast<std::uint8_t>(state.runningVersion >> 8);
+      answer[kArgumentByte + 1] = static_cast<std::uint8_t>(state.runningVersion & 0xFF);
+      break;
+    case CMD_READ_MEMORY:
+      for (std::size_t i = 0; i < kChunkSize; ++i) answer[kChunkDataByte + i] = FlashByte(state, std::uint64_t{address} + i);
+      break;
+    case CMD_WRITE_MEMORY:
+      // NOR flash: programming can only clear bits.
+      for (std::size_t i = 0; i < kChunkSize; ++i) {
+        const std::uint64_t offset = std::uint64_t{address} + i;
+        if (offset < state.flash.size()) state.flash[offset] &= request[kChunkDataByte + i];
+      }
+      break;
+    case CMD_ERASE_MEMORY: {
+      busyMs = EraseBusyMs(state);
+      if (CountFault(state, FaultKind::EraseFail)) {
+        // The page stays as it was and the controller never acknowledges the command.
+        answers = false;
+        break;
+      }
+      const std::uint64_t page = address / kFlashPageSize * std::uint64_t{kFlashPageSize};
+      if (page < state.flash.size()) {
+        std::fill_n(state.flash.begin() + static_cast<std::ptrdiff_t>(page), kFlashPageSize, std::uint8_t{0xFF});
+      }
+      break;
+    }
+    case CMD_SEND_RADIO_STATE:
+      break;
+    case CMD_RESET_CONTROLLER:
+      if (GetU16(request, kArgumentByte) != kResetControllerGuard) {
+        answers = false;  // a reset without the guard is ignored
+        break;
+      }
+      ++state.stats.resets;
+      bus.Schedule(start + 1 + static_cast<std::uint64_t>(std::max(0, state.options.resetLeaveMs)),
+                   BusEvent{BusEventKind::LeaveAfterReset, controller, 0, state.plugGeneration, {}});
+      break;
+    case CMD_GENERATE_CHECKSUM: {
+      busyMs = state.options.checksumBusyMs;
+      const std::uint32_t length = GetU32(request, kLengthByte);
+      const std::uint64_t first = address >= kControllerFlashBase ? address - kControllerFlashBase : state.flash.size();
+      std::uint32_t crc = 0;
+      if (first + length <= state.flash.size()) {
+        crc = ControllerCrc32(std::span<const std::uint8_t>(state.flash).subspan(first, length));
+      } else {
+        for (std::uint64_t i = 0; i < length; ++i) {
+          const std::uint8_t b = FlashByte(state, first + i);
+          crc = ControllerCrc32(std::span(&b, 1), crc);
+        }
+      }
+      if (CountFault(state, FaultKind::BadCrc)) crc ^= 0x00000001u;
+      PutU32(answer, kChunkDataByte, crc);
+      break;
+    }
+    default:
+      answers = false;  // unknown commands are ignored
+      break;
+  }
+
+  state.busyUntil = start + static_cast<std::uint64_t>(busyMs);
+  if (!answers) return;
+
+  FaultKind fired{};
+  if (FaultFires(state, {FaultKind::DropAnswer, FaultKind::CorruptAnswer, FaultKind::WrongTag, FaultKind::WrongCommand},
+                 fired)) {
+    switch (fired) {
+      case FaultKind::DropAnswer:
+        return;
+      case FaultKind::CorruptAnswer:
+        for (std::size_t i = kArgumentByte; i < kReportPayloadSize; ++i) answer[i] = static_cast<std::uint8_t>(~answer[i]);
+        break;
+      case FaultKind::WrongTag:
+        answer[4] = 'X';
+        break;
+      case FaultKind::WrongCommand:
+        answer[kCommandByte] = static_cast<std::uint8_t>(answer[kCommandByte] ^ 0x40);
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::vector<std::uint8_t> input(state.options.inputReportLength, 0);
+  std::memcpy(input.data() + 1, answer.data(), std::min(kReportPayloadSize, input.size() - 1));
+  // Never in the frame of its request, and one report per frame.
+  const std::uint64_t inFrame = std::max(state.busyUntil + 1, state.lastInFrame + 1);
+  state.lastInFrame = inFrame;
+  bus.Schedule(inFrame, BusEvent{BusEventKind::Deliver, controller, state.appearance, 0, std::move(input)});
+}
+
+}  // namespace torq

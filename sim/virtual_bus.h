@@ -1,0 +1,131 @@
+// The shared state behind a VirtualHidTransport: the controllers on the bus, the clock, the
+// pending link events and the host's input queues. Internal to sim/; everything here is
+// used with `mutex` held unless a function says otherwise.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sim/virtual_controller.h"
+
+namespace torq {
+
+// The host keeps this many unread input reports per device and drops the newest beyond.
+constexpr std::size_t kHostInputQueueReports = 63;
+
+struct ArmedFault {
+  FaultKind kind;
+  int remaining;  // events of its kind still to pass before it fires
+};
+
+// One controller: its flash, its firmware state, its side of the link.
+struct ControllerState {
+  VirtualControllerOptions options;
+  std::string path;
+  std::vector<std::uint8_t> flash;
+
+  bool plugged = false;
+  // Changes every time the controller appears on the bus; a connection opened on an older
+  // appearance is dead.
+  std::uint64_t appearance = 0;
+  // Changes on every plug and unplug, so a pending return after a reset is cancelled.
+  std::uint64_t plugGeneration = 0;
+
+  bool applicationRuns = true;
+  std::uint16_t runningVersion = 0;
+  bool inputReportsOn = false;
+  bool stalled = false;
+
+  // Link timing, in ms frames.
+  std::uint64_t lastOutFrame = 0;
+  std::uint64_t lastInFrame = 0;
+  std::uint64_t lastStart = 0;
+  std::uint64_t busyUntil = 0;
+
+  std::deque<std::vector<std::uint8_t>> hostQueue;
+  std::vector<ArmedFault> faults;
+  std::vector<TraceEntry> trace;
+  VirtualControllerStats stats;
+  std::uint32_t randomState = 1;
+};
+
+enum class BusEventKind { Deliver, LeaveAfterReset, ReturnAfterReset };
+
+struct BusEvent {
+  BusEventKind kind = BusEventKind::Deliver;
+  int controller = 0;
+  std::uint64_t appearance = 0;       // Deliver: the appearance the answer belongs to
+  std::uint64_t plugGeneration = 0;   // reset events: cancelled by a plug or unplug
+  std::vector<std::uint8_t> report;   // Deliver: the whole input report
+};
+
+class VirtualBus {
+ public:
+  explicit VirtualBus(LinkMode linkMode);
+  ~VirtualBus();
+  VirtualBus(const VirtualBus&) = delete;
+  VirtualBus& operator=(const VirtualBus&) = delete;
+
+  const LinkMode mode;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::unique_ptr<ControllerState>> controllers;
+
+  // --- with mutex held ---
+  [[nodiscard]] std::uint64_t NowLocked() const;
+  // Runs every event due at or before time, in time order.
+  void ProcessUntilLocked(std::uint64_t time);
+  // Lets time pass until time (virtual: jumps; real: waits, releasing the lock).
+  void WaitUntilLocked(std::unique_lock<std::mutex>& lock, std::uint64_t time);
+  void Schedule(std::uint64_t time, BusEvent event);
+  [[nodiscard]] bool HasEventBefore(std::uint64_t time, std::uint64_t& eventTime) const;
+  [[nodiscard]] bool ConnectionAlive(int controller, std::uint64_t appearance) const;
+
+  void PlugLocked(ControllerState& state);
+  void UnplugLocked(ControllerState& state);
+
+  // The host side of one connection.
+  [[nodiscard]] bool WriteLocked(std::unique_lock<std::mutex>& lock, int controller, std::uint64_t appearance,
+                                 std::span<const std::uint8_t> report, int timeoutMs);
+  [[nodiscard]] bool ReadLocked(std::unique_lock<std::mutex>& lock, int controller, std::uint64_t appearance,
+                                std::span<std::uint8_t> report, int timeoutMs);
+
+  // Device-change messages waiting to be posted once the lock is released.
+  std::vector<std::pair<std::uintptr_t, std::string>> pendingNotices;
+
+  // --- without the lock ---
+  // Posts the pending device-change messages through the engine.
+  void PostNotices();
+  // Advances the virtual clock by ms (real time: sleeps).
+  void Sleep(int ms);
+
+ private:
+  void RunEvent(const BusEvent& event, std::uint64_t time);
+  void SchedulerLoop();
+
+  std::uint64_t virtualNow_ = 0;
+  std::chrono::steady_clock::time_point start_;
+  std::uint64_t nextSequence_ = 0;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, BusEvent> events_;
+  bool stopping_ = false;
+  std::thread scheduler_;
+};
+
+// The controller firmware's handling of one request that arrived in frame `frame`: applies
+// its effect on flash and firmware state, and schedules the answer (if any) on the link.
+void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t> report, std::uint64_t frame);
+
+// Pseudo-random busy time of one page erase.
+[[nodiscard]] int EraseBusyMs(ControllerState& state);
+
+}  // namespace torq
