@@ -1,0 +1,84 @@
+#include "online/settings_document.h"
+
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "app/shell_state.h"
+#include "build_settings.h"
+#include "online/xml/xml_reader.h"
+#include "platform/http/http_client.h"
+
+namespace torq {
+namespace {
+
+std::unique_ptr<SettingsDocumentState>& Instance() {
+  static std::unique_ptr<SettingsDocumentState> instance = std::make_unique<SettingsDocumentState>();
+  return instance;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ChildText(const XmlHandle& parent, std::string_view name) {
+  const char* text = TextAt(ChildByName(parent, name), 0);
+  return text != nullptr ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+SettingsDocumentState& SettingsDocument() { return *Instance(); }
+
+void ResetSettingsDocument() { Instance() = std::make_unique<SettingsDocumentState>(); }
+
+void SetSettingsUrlOverride(std::string url) { SettingsDocument().urlOverride = std::move(url); }
+
+std::string SettingsUrl() {
+  const std::string& override = SettingsDocument().urlOverride;
+  return override.empty() ? std::string(build::kSettingsUrl) : override;
+}
+
+bool HasAcceptedDocumentStart(std::string_view text) {
+  if (text.size() < kAcceptedDocumentStart.size()) return false;
+  for (std::size_t i = 0; i < kAcceptedDocumentStart.size(); ++i) {
+    if (LowerAscii(text[i]) != LowerAscii(kAcceptedDocumentStart[i])) return false;
+  }
+  return true;
+}
+
+long VersionNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr long kLimit = std::numeric_limits<long>::max() / 10 - 9;
+  long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < kLimit) value = value * 10 + (text[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+bool FetchSettingsDocument() {
+  const HttpRequest request{SettingsUrl(), kSettingsUserAgent, kSettingsConnectTimeout, kSettingsTotalTimeout,
+                            kMaxSettingsDocumentBytes};
+  HttpResponse response;
+  if (!HttpGet(request, response)) return false;
+  // The text ends at its first zero byte, as a C string would.
+  SettingsDocument().text.assign(response.body.c_str());
+  return HasAcceptedDocumentStart(SettingsDocument().text);
+}
+
+void ApplySettingsDocument() {
+  SettingsDocumentState& document = SettingsDocument();
+  XmlParseResult result;
+  const XmlHandle settings = ParseXml(document.text.c_str(), "settings", result);
+  if (result.error != XmlError::None || !settings) return;
+
+  document.versionText = ChildText(settings, "version");
+  ShellState& shell = Shell();
+  shell.downloadPageUrl = ChildText(settings, "download");
+  shell.supportPageUrl = ChildText(settings, "support");
+  if (VersionNumber(document.versionText) > kProgramVersionNumber) shell.updateAvailable = true;
+}
+
+}  // namespace torq

@@ -1,0 +1,61 @@
+// The settings document: a small XML file on the maker's server, read once at start-up,
+// that says whether a newer program exists, where to download it and where the support
+// page is. Without a network, or with a document that does not look right, the program
+// keeps its built-in values and says nothing.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace torq {
+
+// The program's own version, as the document's "version" element counts.
+inline constexpr long kProgramVersionNumber = 102;
+inline constexpr const char* kSettingsUserAgent = "Torq Customizer";
+// The only accepted start of a document (39 characters, compared without regard to case).
+inline constexpr std::string_view kAcceptedDocumentStart = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+// The largest document taken; a longer answer is refused, not cut.
+inline constexpr std::size_t kMaxSettingsDocumentBytes = 524288;
+// Start-up waits for the fetch, so it must give up quickly. Four seconds of connecting
+// covers name lookup, the TCP handshake with two lost SYNs (resent after 1 s and 3 s) and
+// a TLS handshake over a slow link; six seconds in all is ample for a document of a few
+// hundred bytes and still leaves a player staring at an empty window only briefly when the
+// server is dead or silent.
+inline constexpr std::chrono::milliseconds kSettingsConnectTimeout{4000};
+inline constexpr std::chrono::milliseconds kSettingsTotalTimeout{6000};
+
+struct SettingsDocumentState {
+  std::string text;         // the fetched text, up to its first zero byte
+  std::string versionText;  // the "version" element's text once applied
+  std::string urlOverride;  // empty: the address built into the program
+};
+
+// The process-wide values; ResetSettingsDocument() starts them afresh (tests).
+[[nodiscard]] SettingsDocumentState& SettingsDocument();
+void ResetSettingsDocument();
+
+// Points the fetch at another address (torq-demo's --settings-url; the product never calls
+// it). An empty text goes back to the built-in address.
+void SetSettingsUrlOverride(std::string url);
+[[nodiscard]] std::string SettingsUrl();
+
+// True when `text` begins with kAcceptedDocumentStart, letter case ignored.
+[[nodiscard]] bool HasAcceptedDocumentStart(std::string_view text);
+
+// The document's version rule: white space skipped, an optional sign, then decimal digits
+// up to the first other character; 0 without digits. Saturates instead of overflowing.
+[[nodiscard]] long VersionNumber(std::string_view text);
+
+// One GET of SettingsUrl(). Stores the text and returns true when it was fetched and begins
+// as an accepted document. Failures are silent by design: nothing is shown or logged.
+[[nodiscard]] bool FetchSettingsDocument();
+
+// Parses the stored text and sets Shell()'s downloadPageUrl and supportPageUrl from the
+// "download" and "support" elements of "settings" (a missing one empties the value) and
+// updateAvailable when "version" is above kProgramVersionNumber. Leaves everything as it
+// was when the document has any error or no "settings".
+void ApplySettingsDocument();
+
+}  // namespace torq

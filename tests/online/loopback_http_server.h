@@ -1,0 +1,53 @@
+// A real HTTP server on 127.0.0.1 with a port chosen by the system, for tests of the
+// network code. It answers every request with the reply set last, or, as a dead server
+// would, accepts connections and never answers. Stopped and joined by the destructor.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace torq::testing {
+
+class LoopbackHttpServer {
+ public:
+  enum class Behaviour { Answer, NeverAnswer };
+  struct Reply {
+    int status = 200;
+    std::string body;
+    bool announceLength = true;  // false: no Content-Length, the body ends when the connection closes
+  };
+
+  explicit LoopbackHttpServer(Behaviour behaviour = Behaviour::Answer);
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  [[nodiscard]] bool Running() const { return port_ != 0; }
+  [[nodiscard]] int Port() const { return port_; }
+  [[nodiscard]] std::string Url(std::string_view path = "/settings.xml") const;
+
+  void SetReply(Reply reply);
+  // The head (request line and header lines) of every request received so far.
+  [[nodiscard]] std::vector<std::string> RequestHeads() const;
+
+ private:
+  void Serve();
+  void Answer(int connection);
+  [[nodiscard]] bool ReadHead(int connection, std::string& head) const;
+
+  Behaviour behaviour_;
+  int listener_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  Reply reply_;
+  std::vector<std::string> heads_;
+  std::vector<int> heldConnections_;
+  std::thread thread_;
+};
+
+}  // namespace torq::testing
