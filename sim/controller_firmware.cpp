@@ -74,11 +74,18 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
 
   switch (request[kCommandByte]) {
     case CMD_ENABLE_INPUT_REPORTS:
+      if (!state.inputReportsOn && state.options.inputReportIntervalMs > 0) {
+        ++state.inputReportGeneration;
+        bus.Schedule(start + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
+                     BusEvent{BusEventKind::InputReportTick, controller, state.appearance,
+                              state.inputReportGeneration, {}});
+      }
       state.inputReportsOn = true;
       answers = false;
       break;
     case CMD_DISABLE_INPUT_REPORTS:
       state.inputReportsOn = false;
+      ++state.inputReportGeneration;
       answers = false;
       break;
     case CMD_READ_FIRMWARE_VERSION:

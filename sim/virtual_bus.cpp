@@ -92,6 +92,22 @@ void VirtualBus::RunEvent(const BusEvent& event, std::uint64_t time) {
       Schedule(time + static_cast<std::uint64_t>(std::max(0, state.options.resetReturnMs)),
                BusEvent{BusEventKind::ReturnAfterReset, event.controller, 0, state.plugGeneration, {}});
       return;
+    case BusEventKind::InputReportTick: {
+      if (!state.plugged || state.appearance != event.appearance || !state.inputReportsOn ||
+          state.inputReportGeneration != event.plugGeneration) {
+        return;
+      }
+      // The game pad's own input report: buttons released, sticks centred. It shares the
+      // IN frames with the answers and carries no tag.
+      std::vector<std::uint8_t> input(state.options.inputReportLength, 0);
+      if (input.size() > 5) input[2] = input[3] = input[4] = input[5] = 0x80;
+      const std::uint64_t frame = std::max(time, state.lastInFrame + 1);
+      state.lastInFrame = frame;
+      Schedule(frame, BusEvent{BusEventKind::Deliver, event.controller, state.appearance, 0, std::move(input)});
+      Schedule(time + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
+               BusEvent{BusEventKind::InputReportTick, event.controller, state.appearance, event.plugGeneration, {}});
+      return;
+    }
     case BusEventKind::ReturnAfterReset: {
       if (state.plugGeneration != event.plugGeneration || state.plugged) return;
       const FirmwareRule rule = state.options.firmwareRule ? state.options.firmwareRule : DefaultFirmwareRule();

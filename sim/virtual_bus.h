@@ -44,6 +44,8 @@ struct ControllerState {
   bool applicationRuns = true;
   std::uint16_t runningVersion = 0;
   bool inputReportsOn = false;
+  // Changes whenever input reports are switched on or off, so older ticks stop.
+  std::uint64_t inputReportGeneration = 0;
   bool stalled = false;
 
   // Link timing, in ms frames.
@@ -59,13 +61,14 @@ struct ControllerState {
   std::uint32_t randomState = 1;
 };
 
-enum class BusEventKind { Deliver, LeaveAfterReset, ReturnAfterReset };
+enum class BusEventKind { Deliver, LeaveAfterReset, ReturnAfterReset, InputReportTick };
 
 struct BusEvent {
   BusEventKind kind = BusEventKind::Deliver;
   int controller = 0;
   std::uint64_t appearance = 0;       // Deliver: the appearance the answer belongs to
-  std::uint64_t plugGeneration = 0;   // reset events: cancelled by a plug or unplug
+  std::uint64_t plugGeneration = 0;   // reset events: cancelled by a plug or unplug;
+                                      // input report ticks: the input report generation
   std::vector<std::uint8_t> report;   // Deliver: the whole input report
 };
 

@@ -18,6 +18,8 @@
 //   queues at most 63 input reports and drops the newest beyond that.
 // - Clock: LinkMode::Instant runs a virtual clock that jumps to the next event whenever
 //   the host waits (unit tests take no real time); LinkMode::Usb runs in real time.
+// - Input reports: between the enable and disable commands the controller also sends its
+//   game pad state every few ms; the protocol skips those while it waits for an answer.
 // - Faults on demand (InjectFault) and a trace of every report in both directions.
 //
 // Plugging and unplugging post WM_DEVICECHANGE messages (DBT_DEVICEARRIVAL with the
@@ -127,6 +129,9 @@ struct VirtualControllerOptions {
   int eraseMaxMs = 45;
   int eraseWorstMs = 400;
   int eraseWorstEvery = 256;
+  // While input reports are on, the controller sends its game pad state (an input report
+  // without the tag) every inputReportIntervalMs; 0 never.
+  int inputReportIntervalMs = 4;
   // Time the controller spends on the checksum command.
   int checksumBusyMs = 20;
   std::uint32_t randomSeed = 1;
