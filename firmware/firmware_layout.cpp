@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "firmware/firmware_crc32.h"
+#include "device/crc32.h"
 
 namespace torq {
 namespace {
@@ -38,7 +38,7 @@ std::optional<std::uint16_t> BodyVersion(std::span<const std::uint8_t> body) {
   if (ReadLE32(d + 8) > FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE) return std::nullopt;
   const std::uint32_t expected = ReadLE32(d + 12);
   const std::uint32_t actual =
-      FirmwareCrc32(body.subspan(APPLICATION_DESCRIPTOR_SIZE, FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE));
+      ControllerCrc32(body.subspan(APPLICATION_DESCRIPTOR_SIZE, FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE));
   if (expected != actual) return std::nullopt;
   return static_cast<std::uint16_t>((d[4] << 8) | d[5]);
 }
@@ -78,7 +78,7 @@ FirmwareImageBytes BuildFirmwareImage(std::uint16_t version) {
   std::snprintf(name, sizeof(name), "TORQ PAD %x.%02x", version >> 8, version & 0xFF);
   std::memcpy(body + 16, name, sizeof(name));
   const std::span<const std::uint8_t> checked(program, FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE);
-  WriteLE32(body + 12, FirmwareCrc32(checked));
+  WriteLE32(body + 12, ControllerCrc32(checked));
   return image;
 }
 

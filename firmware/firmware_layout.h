@@ -15,7 +15,7 @@
 //   4            2     firmware version, high byte first (0x02 0x33 is 2.33)
 //   6            2     descriptor revision, little-endian, 1
 //   8            4     program length in bytes after the descriptor, little-endian
-//   12           4     checksum (FirmwareCrc32) of the body from offset 32 to its end
+//   12           4     controller CRC-32 (device/crc32.h) of the body from offset 32 to its end
 //   16           16    program name, zero padded
 //   32           ...   the program, then 0xFF (erased flash) up to the end of the body
 #pragma once

@@ -1,30 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string_view>
 
-#include "firmware/firmware_crc32.h"
+#include "device/crc32.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 
 namespace torq {
 namespace {
 
-std::span<const std::uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-TEST(FirmwareCrc32, StartsAtZeroWithoutFinalInversion) {
-  EXPECT_EQ(FirmwareCrc32(Bytes("abc")), 0xCA6598D0u);
-  EXPECT_EQ(FirmwareCrc32(Bytes("")), 0u);
-  // The common variant gives 0x352441C2 for "abc": ours must not.
-  EXPECT_NE(FirmwareCrc32(Bytes("abc")), 0x352441C2u);
-  EXPECT_EQ(FirmwareCrc32Update(FirmwareCrc32(Bytes("ab")), Bytes("c")), 0xCA6598D0u);
-}
+// A build with TORQ_FIRMWARE_IMAGE carries another maker's body, without our descriptor.
+bool CarriesOwnImage() { return std::memcmp(FirmwareImage().data() + 16, APPLICATION_MAGIC, 4) == 0; }
 
 TEST(FirmwareImage, CarriedImageHasHeaderAndVersion) {
   const auto image = FirmwareImage();
   ASSERT_EQ(image.size(), 65536u);
+  EXPECT_EQ(std::memcmp(image.data(), "QUARN_DFU", 9), 0);
+  if (!CarriesOwnImage()) GTEST_SKIP() << "built with another firmware image";
   EXPECT_EQ(std::memcmp(image.data(), "QUARN_DFU\0\0\0\0\0\0\0", 16), 0);
   EXPECT_TRUE(IsFirmwareHeader(image.first(16)));
   EXPECT_EQ(InstalledApplicationVersion(image), std::optional<std::uint16_t>(0x0233));
@@ -35,8 +27,10 @@ TEST(FirmwareImage, GeneratorIsDeterministic) {
   const FirmwareImageBytes first = BuildFirmwareImage(0x0233);
   const FirmwareImageBytes second = BuildFirmwareImage(0x0233);
   EXPECT_EQ(first, second);
-  const auto carried = FirmwareImage();
-  EXPECT_TRUE(std::equal(first.begin(), first.end(), carried.begin()));
+  if (CarriesOwnImage()) {
+    const auto carried = FirmwareImage();
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), carried.begin()));
+  }
   const FirmwareImageBytes older = BuildFirmwareImage(0x0232);
   EXPECT_EQ(InstalledApplicationVersion(older), std::optional<std::uint16_t>(0x0232));
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "firmware/firmware_crc32.h"
+#include "device/crc32.h"
 #include "firmware/firmware_layout.h"
 
 namespace {
@@ -121,6 +121,6 @@ int main(int argc, char** argv) {
   if (!binaryPath.empty() && !WriteBinary(binaryPath, image)) return 1;
   const std::span<const std::uint8_t> body(image.data() + torq::FIRMWARE_HEADER_SIZE, torq::FIRMWARE_BODY_LENGTH);
   std::printf("firmware image: %zu bytes, body checksum 0x%08X\n", image.size(),
-              static_cast<unsigned>(torq::FirmwareCrc32(body)));
+              static_cast<unsigned>(torq::ControllerCrc32(body)));
   return 0;
 }

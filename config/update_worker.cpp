@@ -1,0 +1,383 @@
+#include "config/update_worker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "app/shell_state.h"
+#include "assets/embedded_assets.h"
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "config/pixel_packing.h"
+#include "config/record_log.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+#include "platform/hid/hid_transport.h"
+
+namespace torq {
+namespace {
+
+// ---- Artwork ------------------------------------------------------------------------------
+
+constexpr std::size_t kIconPixels = SLOT_ICON_SIDE * SLOT_ICON_SIDE;
+constexpr std::size_t kBadgePixels = MODE_BADGE_SIDE * MODE_BADGE_SIDE;
+
+// One embedded picture of the slot artwork by its family name and index, when it has the
+// expected size; empty otherwise.
+std::span<const std::uint8_t> Artwork(const char* family, int index, std::size_t expectedSize) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "%s_%02d.rgba", family, index);
+  std::span<const std::uint8_t> bytes = assets::Find(name);
+  if (bytes.size() != expectedSize) return {};
+  return bytes;
+}
+
+std::span<const std::uint8_t> SlotBackgroundA(int colour) {
+  return Artwork("slotBackgroundA", colour, kIconPixels * RGBA_BYTES_PER_PIXEL);
+}
+std::span<const std::uint8_t> SlotBackgroundB(int colour) {
+  return Artwork("slotBackgroundB", colour, kIconPixels * RGBA_BYTES_PER_PIXEL);
+}
+std::span<const std::uint8_t> FeatureIcon(int feature) {
+  return Artwork("featureIcon", feature, kIconPixels * RGBA_BYTES_PER_PIXEL);
+}
+std::span<const std::uint8_t> ModeBadge(int badge) {
+  return Artwork("modeBadge", badge, kBadgePixels * RGBA_BYTES_PER_PIXEL);
+}
+// Banners are carried already in the controller's format; Button Remapping and Custom
+// Image have none.
+std::span<const std::uint8_t> FeatureBanner(int feature) {
+  char name[64];
+  std::snprintf(name, sizeof(name), "featureBanner_%02d.rgb565", feature);
+  std::span<const std::uint8_t> bytes = assets::Find(name);
+  if (bytes.size() != FEATURE_BANNER_BYTES) return {};
+  return bytes;
+}
+
+// ---- Worker data --------------------------------------------------------------------------
+
+struct WorkerData {
+  std::mutex mutex;  // guards the thread handle and the hooks
+  std::thread thread;
+  ComboImageRenderer comboImageRenderer;
+  ImageBufferAllocator allocator;
+  CustomImageBuffer customImage{};
+
+  ~WorkerData() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+WorkerData& Data() {
+  static WorkerData data;
+  return data;
+}
+
+std::unique_ptr<std::uint8_t[]> DefaultAllocator(std::size_t size) {
+  return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
+}
+
+void ClearDirtyFlags() {
+  LiveConfiguration& live = LiveConfig();
+  live.configDirty = false;
+  for (auto& dirty : live.slotDirty) dirty = false;
+}
+
+// The feature a slot holds, or -1 for a code outside the ten features.
+int SlotFeatureIndex(int slot) {
+  const int feature = LiveRecord().SlotFeature(slot);
+  return (feature >= 0 && feature < FEATURE_COUNT) ? feature : -1;
+}
+
+bool FeatureHasBanner(int feature) { return feature >= 0 && !FeatureBanner(feature).empty(); }
+
+// Colours outside the swatches (a damaged record, or -1 from a click between swatches)
+// are drawn with the first one.
+int SlotColour(int slot) {
+  const std::int32_t colour = LiveRecord().IconColour(slot);
+  return (colour >= 0 && colour < ICON_COLOUR_COUNT) ? colour : 0;
+}
+
+// Black, then the background, then the feature's icon (none for an unknown feature).
+bool ComposeIcon(std::span<const std::uint8_t> background, int feature, std::uint8_t* rgb) {
+  std::memset(rgb, 0, kIconPixels * RGB_BYTES_PER_PIXEL);
+  if (background.empty()) return false;
+  BlendRgba(background.data(), rgb, kIconPixels);
+  if (feature >= 0) {
+    std::span<const std::uint8_t> icon = FeatureIcon(feature);
+    if (icon.empty()) return false;
+    BlendRgba(icon.data(), rgb, kIconPixels);
+  }
+  return true;
+}
+
+bool EraseAndWrite(HidDevice& device, std::uint32_t address, std::uint32_t eraseLength,
+                   std::span<const std::uint8_t> bytes) {
+  if (!EraseMemory(device, address, eraseLength)) return false;
+  return WriteMemory(device, address, bytes, true);
+}
+
+bool UploadCombos(UpdateRun& run) {
+  ShellState& shell = Shell();
+  ComboState& combos = Combos();
+  bool ok = true;
+
+  shell.progressStep = kStepUploadingComboData;
+  BuildComboBlock();
+  ok = EraseAndWrite(*run.device, COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, combos.block);
+
+  shell.progressStep = kStepUploadingComboImages;
+  ImageBufferAllocator allocator;
+  ComboImageRenderer renderer;
+  {
+    std::lock_guard lock(Data().mutex);
+    allocator = Data().allocator;
+    renderer = Data().comboImageRenderer;
+  }
+  std::unique_ptr<std::uint8_t[]> image = allocator ? allocator(COMBO_IMAGE_SIZE) : DefaultAllocator(COMBO_IMAGE_SIZE);
+  if (!image) return false;
+  const std::span<std::uint8_t, COMBO_IMAGE_SIZE> imageBytes(image.get(), COMBO_IMAGE_SIZE);
+  const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
+  for (int i = 0; i < count; ++i) {
+    shell.progressStep = combos.active.names[i];
+    std::memset(image.get(), 0, COMBO_IMAGE_SIZE);
+    if (renderer) renderer(i, imageBytes);
+    // After a failure the remaining images are still drawn but nothing more is erased or
+    // written, so no half-written area is followed by fresh ones.
+    if (ok) {
+      const std::uint32_t address = COMBO_IMAGE_BASE + static_cast<std::uint32_t>(i) * COMBO_IMAGE_STRIDE;
+      ok = EraseAndWrite(*run.device, address, static_cast<std::uint32_t>(COMBO_IMAGE_SIZE), imageBytes);
+    }
+  }
+  return ok;
+}
+
+}  // namespace
+
+// ---- Slot images ----------------------------------------------------------------------------
+
+std::size_t BuildSlotImageArea(int slot, SlotImageArea& area) {
+  const int feature = SlotFeatureIndex(slot);
+  const int colour = SlotColour(slot);
+  area.fill(0);
+
+  std::uint8_t iconA[kIconPixels * RGB_BYTES_PER_PIXEL];
+  std::uint8_t iconB[kIconPixels * RGB_BYTES_PER_PIXEL];
+  if (!ComposeIcon(SlotBackgroundA(colour), feature, iconA)) return 0;
+  if (!ComposeIcon(SlotBackgroundB(colour), feature, iconB)) return 0;
+  PackRgb565(iconA, area.data() + SLOT_ICON_A_OFFSET, kIconPixels);
+  PackRgb565(iconB, area.data() + SLOT_ICON_B_OFFSET, kIconPixels);
+
+  // Each badge sits on the square of icon A it covers on the controller's screen.
+  std::uint8_t badgeBase[kBadgePixels * RGB_BYTES_PER_PIXEL];
+  for (int row = 0; row < MODE_BADGE_SIDE; ++row) {
+    const std::uint8_t* from = iconA + ((BADGE_CUT_ROW + row) * SLOT_ICON_SIDE + BADGE_CUT_COLUMN) * RGB_BYTES_PER_PIXEL;
+    std::memcpy(badgeBase + row * MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL, from, MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL);
+  }
+  for (int k = 0; k < MODE_BADGE_COUNT; ++k) {
+    std::span<const std::uint8_t> badge = ModeBadge(k);
+    if (badge.empty()) return 0;
+    std::uint8_t composed[kBadgePixels * RGB_BYTES_PER_PIXEL];
+    std::memcpy(composed, badgeBase, sizeof(composed));
+    BlendRgba(badge.data(), composed, kBadgePixels);
+    PackRgb565(composed, area.data() + SLOT_BADGES_OFFSET + k * MODE_BADGE_BYTES, kBadgePixels);
+  }
+
+  if (FeatureHasBanner(feature)) {
+    std::span<const std::uint8_t> banner = FeatureBanner(feature);
+    std::memcpy(area.data() + SLOT_BANNER_OFFSET, banner.data(), FEATURE_BANNER_BYTES);
+    return SLOT_IMAGE_AREA_SIZE;
+  }
+  return SLOT_IMAGE_SIZE_WITHOUT_BANNER;
+}
+
+bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
+  const int feature = SlotFeatureIndex(slot);
+  if (feature == FEATURE_CUSTOM_IMAGE) run.customImagePending = true;
+  if (feature == FEATURE_COMBO_SEQUENCES) run.comboPending = true;
+
+  // The whole area is built before its erase, so the controller's copy is never left
+  // erased while pictures are still being made.
+  auto area = std::make_unique<SlotImageArea>();
+  const std::size_t length = BuildSlotImageArea(slot, *area);
+  if (length == 0) {
+    LogLine("Slot %d artwork missing", slot + 1);
+    return false;
+  }
+  if (!EraseMemory(*run.device, address, SLOT_IMAGE_ERASE_SIZE)) return false;
+  return WriteMemory(*run.device, address, std::span<const std::uint8_t>(area->data(), length), true);
+}
+
+// ---- Counting and uploading -----------------------------------------------------------------
+
+bool ActiveCombosReadyForUpload() {
+  const ActiveCombos& active = Combos().active;
+  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
+  for (int i = 0; i < count; ++i) {
+    if (active.bodies[i] == nullptr || active.names[i] == nullptr || active.gameTitles[i] == nullptr) return false;
+  }
+  return true;
+}
+
+int UploadByteCount() {
+  const LiveConfiguration& live = LiveConfig();
+  int total = 0;
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    if (!live.slotDirty[slot]) continue;
+    const int feature = SlotFeatureIndex(slot);
+    total += static_cast<int>(FeatureHasBanner(feature) ? SLOT_IMAGE_AREA_SIZE : SLOT_IMAGE_SIZE_WITHOUT_BANNER);
+    if (feature == FEATURE_CUSTOM_IMAGE) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
+    if (feature == FEATURE_COMBO_SEQUENCES && ActiveCombosReadyForUpload()) {
+      const int combos = std::clamp(Combos().active.count, 0, MAX_ACTIVE_COMBOS);
+      total += static_cast<int>(COMBO_BLOCK_SIZE) + combos * static_cast<int>(COMBO_IMAGE_SIZE);
+    }
+  }
+  return total;
+}
+
+bool UploadFeatureData(UpdateRun& run) {
+  ShellState& shell = Shell();
+  const LiveConfiguration& live = LiveConfig();
+  run.comboPending = false;
+  run.customImagePending = false;
+  bool ok = true;
+
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    if (!live.slotDirty[slot]) continue;
+    shell.progressStep = kStepUploadingFeature[slot];
+    // After the first failure no further slot is touched.
+    if (ok) ok = UploadSlotImages(run, slot, SLOT_IMAGE_ADDRESSES[slot]);
+  }
+  if (!ok) return false;
+
+  if (run.comboPending) {
+    if (ActiveCombosReadyForUpload()) {
+      // A failure here also keeps the custom picture from being written.
+      ok = UploadCombos(run);
+    } else {
+      LogLine("Combo sequences not resolved - combo data left unchanged");
+    }
+  }
+
+  if (ok && run.customImagePending) {
+    shell.progressStep = kStepUploadingCustomImage;
+    if (!EraseAndWrite(*run.device, CUSTOM_IMAGE_ADDRESS, static_cast<std::uint32_t>(CUSTOM_IMAGE_SIZE),
+                       CustomImagePixels())) {
+      return false;
+    }
+  }
+  return ok;
+}
+
+// ---- The worker -----------------------------------------------------------------------------
+
+int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
+  ShellState& shell = Shell();
+  shell.progressPercent = 0;
+  shell.progressStep = kStepInitialising;
+
+  bool ok = device != nullptr;
+  if (ok) {
+    const int total = UploadByteCount();
+    if (total == 0) {
+      device->overallProgress = false;
+    } else {
+      device->overallProgress = true;
+      device->overallDone = 0;
+      device->overallPercent = 0;
+      device->overallTotal = total / static_cast<int>(kChunkSize);
+      shell.progressPercent = 0;
+    }
+  }
+
+  ok = ok && WriteConfiguration(*device);
+  if (ok) {
+    shell.progressStep = kStepWritingFeatureData;
+    UpdateRun run;
+    run.device = device;
+    ok = UploadFeatureData(run);
+  }
+
+  if (ok) {
+    shell.progressStep = kStepComplete;
+    shell.progressPercent = 100;
+    ControllerSleep(kUpdateSettleMs);
+    std::uint16_t version = 0;
+    (void)ReadFirmwareVersion(*device, version);  // the controller wants it; the answer is not used
+  } else {
+    ShowErrorMessage(kUpdateFailedText);
+    shell.stopAfterError = true;
+  }
+  if (device) device->overallProgress = false;
+
+  ClearDirtyFlags();
+  shell.workerBusy = false;
+  return 0;
+}
+
+void StartControllerUpdate() {
+  ShellState& shell = Shell();
+  shell.progressHeading = "Please Wait - Do NOT unplug your controller!";
+  shell.appState = STATE_FLASH_WRITE_WAIT;
+  shell.workerBusy = true;
+
+  // The previous run has cleared workerBusy, so its thread is at most returning.
+  JoinControllerUpdateWorker();
+  std::thread worker([device = ActiveHidDevice()]() mutable { (void)ControllerUpdateWorker(std::move(device)); });
+  std::lock_guard lock(Data().mutex);
+  Data().thread = std::move(worker);
+}
+
+void JoinControllerUpdateWorker() {
+  std::thread finished;
+  {
+    std::lock_guard lock(Data().mutex);
+    finished = std::move(Data().thread);
+  }
+  if (finished.joinable()) finished.join();
+}
+
+bool WriteRecordOnly() {
+  bool written = false;
+  if (std::shared_ptr<HidDevice> device = ActiveHidDevice()) {
+    written = WriteConfiguration(*device);
+    if (written) {
+      std::uint16_t version = 0;
+      (void)ReadFirmwareVersion(*device, version);
+      ControllerSleep(kUpdateSettleMs);
+    }
+  }
+  ClearDirtyFlags();
+  return written;
+}
+
+// ---- Data other parts provide ---------------------------------------------------------------
+
+CustomImageBuffer& CustomImagePixels() { return Data().customImage; }
+
+void ResetCustomImagePixels() { Data().customImage.fill(0); }
+
+void SetComboImageRenderer(ComboImageRenderer renderer) {
+  std::lock_guard lock(Data().mutex);
+  Data().comboImageRenderer = std::move(renderer);
+}
+
+void SetImageBufferAllocator(ImageBufferAllocator allocator) {
+  std::lock_guard lock(Data().mutex);
+  Data().allocator = std::move(allocator);
+}
+
+void ResetUpdateWorkerData() {
+  JoinControllerUpdateWorker();
+  std::lock_guard lock(Data().mutex);
+  Data().comboImageRenderer = nullptr;
+  Data().allocator = nullptr;
+  Data().customImage.fill(0);
+}
+
+}  // namespace torq

@@ -1,0 +1,152 @@
+// Writing the player's configuration into the controller.
+//
+// Two forms: when only record fields changed, the record alone is written on the main
+// thread (WriteRecordOnly). When something the controller shows on its screen changed,
+// configDirty is set and the full update runs on a worker thread: the record, then for
+// every slot marked in slotDirty its screen images, then the combo block and the combo
+// images when a marked slot holds Combo Sequences, then the custom picture when a marked
+// slot holds Custom Image. One progress bar covers all of it.
+//
+// The worker shares with the main thread only atomic values: the shell's progress values,
+// workerBusy and stopAfterError, and the record's dirty flags. It keeps its own reference to
+// the controller for the whole run, so a removal makes its transfers fail instead of freeing
+// the device under it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace torq {
+
+struct HidDevice;
+
+// ---- Controller flash areas written by the update --------------------------------------
+
+constexpr std::array<std::uint32_t, 4> SLOT_IMAGE_ADDRESSES = {0x8D000, 0x93000, 0x99000, 0x9F000};
+constexpr std::uint32_t SLOT_IMAGE_ERASE_SIZE = 0x6000;
+
+constexpr int SLOT_ICON_SIDE = 54;
+constexpr int MODE_BADGE_SIDE = 24;
+constexpr int MODE_BADGE_COUNT = 5;
+constexpr int BANNER_WIDTH = 116;
+constexpr int BANNER_HEIGHT = 22;
+// Where a mode badge's background is cut from the composed icon A.
+constexpr int BADGE_CUT_COLUMN = 3;
+constexpr int BADGE_CUT_ROW = 26;
+
+// The slot image area: icon A, icon B, five mode badges (modes 1 to 5), the feature banner.
+constexpr std::size_t SLOT_ICON_BYTES = SLOT_ICON_SIDE * SLOT_ICON_SIDE * 2;        // 5832
+constexpr std::size_t MODE_BADGE_BYTES = MODE_BADGE_SIDE * MODE_BADGE_SIDE * 2;     // 1152
+constexpr std::size_t FEATURE_BANNER_BYTES = BANNER_WIDTH * BANNER_HEIGHT * 2;      // 5104
+constexpr std::size_t SLOT_ICON_A_OFFSET = 0;
+constexpr std::size_t SLOT_ICON_B_OFFSET = SLOT_ICON_BYTES;                         // 5832
+constexpr std::size_t SLOT_BADGES_OFFSET = 2 * SLOT_ICON_BYTES;                     // 11664
+constexpr std::size_t SLOT_BANNER_OFFSET = SLOT_BADGES_OFFSET + MODE_BADGE_COUNT * MODE_BADGE_BYTES;  // 17424
+constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER_BYTES;             // 22528
+constexpr std::size_t SLOT_IMAGE_SIZE_WITHOUT_BANNER = SLOT_BANNER_OFFSET;
+static_assert(SLOT_BANNER_OFFSET == 17424 && SLOT_IMAGE_AREA_SIZE == 22528);
+
+constexpr std::uint32_t CUSTOM_IMAGE_ADDRESS = 0x81000;
+constexpr int CUSTOM_IMAGE_WIDTH = 160;
+constexpr int CUSTOM_IMAGE_HEIGHT = 128;
+constexpr std::size_t CUSTOM_IMAGE_SIZE = CUSTOM_IMAGE_WIDTH * CUSTOM_IMAGE_HEIGHT * 2;  // 40960
+
+constexpr std::uint32_t COMBO_IMAGE_BASE = 0xA5000;
+constexpr std::uint32_t COMBO_IMAGE_STRIDE = 0x5000;
+constexpr std::size_t COMBO_IMAGE_SIZE = 20480;
+
+using SlotImageArea = std::array<std::uint8_t, SLOT_IMAGE_AREA_SIZE>;
+using CustomImageBuffer = std::array<std::uint8_t, CUSTOM_IMAGE_SIZE>;
+
+// ---- Texts ------------------------------------------------------------------------------
+
+inline constexpr const char* kUpdateFailedText =
+    "An error occurred when updating your controller\nplease remove your controller and restart the application\n";
+inline constexpr const char* kStepInitialising = "Initialising Controller Update";
+inline constexpr const char* kStepWritingFeatureData = "Writing Feature Data";
+inline constexpr const char* kStepUploadingFeature[4] = {"Uploading Feature 1", "Uploading Feature 2",
+                                                         "Uploading Feature 3", "Uploading Feature 4"};
+inline constexpr const char* kStepUploadingComboData = "Uploading Combo Sequence Data";
+inline constexpr const char* kStepUploadingComboImages = "Uploading Combo Sequence Images";
+inline constexpr const char* kStepUploadingCustomImage = "Uploading Custom Image";
+inline constexpr const char* kStepComplete = "Complete";
+
+// Pause after the last write, before the firmware version is read once more: the
+// controller is given time to take the new configuration.
+constexpr int kUpdateSettleMs = 500;
+
+// ---- The update ---------------------------------------------------------------------------
+
+// One run of the update: the controller it writes to and what the slot images found.
+struct UpdateRun {
+  std::shared_ptr<HidDevice> device;
+  bool comboPending = false;        // a marked slot holds Combo Sequences
+  bool customImagePending = false;  // a marked slot holds Custom Image
+};
+
+// State 12 of the state machine: sets the write heading, STATE_FLASH_WRITE_WAIT and
+// workerBusy, and starts ControllerUpdateWorker on its own thread with the connected
+// controller. The state machine then waits until workerBusy is clear.
+void StartControllerUpdate();
+
+// The thread body. Always returns 0; reports only through the progress values, a message
+// box on failure (then stopAfterError) and workerBusy, which it clears last.
+int ControllerUpdateWorker(std::shared_ptr<HidDevice> device);
+
+// Waits until a started update thread has ended (shutdown and tests). Safe to call when
+// none was started.
+void JoinControllerUpdateWorker();
+
+// The record-only write, on the calling thread: writes the record, then (on success) reads
+// the firmware version once and pauses. The dirty flags are cleared either way.
+[[nodiscard]] bool WriteRecordOnly();
+
+// The bytes the progress bar counts: the slot areas of the marked slots, and the combo data
+// and custom picture those slots bring with them. The record and the erases are not counted.
+[[nodiscard]] int UploadByteCount();
+
+// Uploads the marked slots' images, then the combo block and images, then the custom
+// picture; true when every upload it started succeeded.
+[[nodiscard]] bool UploadFeatureData(UpdateRun& run);
+
+// Builds the slot's image area, erases the slot's flash area at address and writes it.
+[[nodiscard]] bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address);
+
+// Builds the slot image area of the live record's slot into area and returns the length
+// to write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else
+// SLOT_IMAGE_SIZE_WITHOUT_BANNER. 0 when the carried artwork is missing.
+[[nodiscard]] std::size_t BuildSlotImageArea(int slot, SlotImageArea& area);
+
+// True when the active combo list can be written: every entry has its body and the texts
+// its images show. Ids read back from the controller but not yet matched with the database
+// have none; the controller's combo block and images are then left as they are rather
+// than rebuilt without those bodies.
+[[nodiscard]] bool ActiveCombosReadyForUpload();
+
+// ---- Data other parts of the program provide ---------------------------------------------
+
+// The player's picture for the controller's screen in its 16-bit format (filled by the
+// Custom Image editor). Starts all black.
+[[nodiscard]] CustomImageBuffer& CustomImagePixels();
+void ResetCustomImagePixels();
+
+// Draws combo entry `entry` of the active list into a 20480-byte combo image (image A, then
+// image B, then 512 unused bytes). Installed by the combo images; without one the images
+// are left black.
+using ComboImageRenderer = std::function<void(int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image)>;
+void SetComboImageRenderer(ComboImageRenderer renderer);
+
+// Allocates the combo image buffer; the update fails when it returns nullptr. The default
+// uses the free store without throwing; tests replace it to reach that failure.
+using ImageBufferAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::size_t size)>;
+void SetImageBufferAllocator(ImageBufferAllocator allocator);
+
+// The renderer and the allocator back to their defaults, the custom picture back to black
+// (tests).
+void ResetUpdateWorkerData();
+
+}  // namespace torq
