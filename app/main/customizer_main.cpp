@@ -1,1 +1,24 @@
-int main() { return 0; }
+// torq-customizer: the product. A real window, the controller over USB HID, no arguments.
+#include "app/program_entry.h"
+#include "platform/dialogs/system/system_dialogs.h"
+#include "platform/engine/engine_factory.h"
+
+#if __has_include("platform/hid/hidapi/hidapi_transport.h")
+#include "platform/hid/hidapi/hidapi_transport.h"
+#define TORQ_HAS_HIDAPI_TRANSPORT 1
+#endif
+
+int main() {
+  using namespace torq;
+#ifdef TORQ_HAS_HIDAPI_TRANSPORT
+  InstallHidapiTransport();
+#endif
+  SystemDialogs dialogs;
+  ProgramPlatform platform;
+  platform.createEngine = [](int version) { return hgeCreate(version); };
+  platform.dialogs = &dialogs;
+  platform.onWindowCreated = [&dialogs](Engine& engine) {
+    dialogs.SetOwnerWindow(reinterpret_cast<SDL_Window*>(engine.System_GetState(HGE_HWND)));
+  };
+  return RunProgram(platform);
+}

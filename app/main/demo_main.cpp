@@ -1,1 +1,41 @@
-int main() { return 0; }
+// torq-demo: the same program with a virtual controller plugged in instead of USB HID.
+// Without arguments it opens the real window; with --headless --script FILE --transcript
+// OUT.jsonl it runs a scenario script on the headless engine (tools/runner/README.md).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/program_entry.h"
+#include "online/settings_document.h"
+#include "platform/dialogs/system/system_dialogs.h"
+#include "platform/engine/engine_factory.h"
+#include "sim/virtual_controller.h"
+#include "tools/runner/scenario_runner.h"
+
+int main(int argc, char** argv) {
+  using namespace torq;
+  std::vector<std::string> arguments(argv, argv + argc);
+  RunnerOptions options;
+  bool isRunner = false;
+  std::string error;
+  if (!ParseRunnerArguments(arguments, options, isRunner, error)) {
+    std::fprintf(stderr,
+                 "torq-demo: %s\nusage: torq-demo [--settings-url URL]\n"
+                 "       torq-demo --headless --script FILE --transcript OUT.jsonl [--settings-url URL]\n",
+                 error.c_str());
+    return kRunnerBadSetup;
+  }
+  if (isRunner) return RunScenario(options);
+
+  if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
+  // A controller on a real-time link, plugged in before the window opens.
+  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, true);
+  SystemDialogs dialogs;
+  ProgramPlatform platform;
+  platform.createEngine = [](int version) { return hgeCreate(version); };
+  platform.dialogs = &dialogs;
+  platform.onWindowCreated = [&dialogs](Engine& engine) {
+    dialogs.SetOwnerWindow(reinterpret_cast<SDL_Window*>(engine.System_GetState(HGE_HWND)));
+  };
+  return RunProgram(platform);
+}

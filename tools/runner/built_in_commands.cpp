@@ -1,0 +1,205 @@
+// The runner's own script commands: pointer, buttons, wheel, keys, dialog answers,
+// screenshots and expectations.
+#include <string>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "tools/runner/command_registry.h"
+#include "tools/runner/runner_context.h"
+#include "tools/runner/scenario_runner.h"
+
+namespace torq {
+namespace {
+using Words = std::vector<std::string>;
+
+bool WantCount(const Words& words, std::size_t low, std::size_t high, std::string& error) {
+  if (words.size() < low || words.size() > high) {
+    error = low == high ? "takes " + std::to_string(low) + " argument(s)"
+                        : "takes " + std::to_string(low) + " to " + std::to_string(high) + " arguments";
+    return false;
+  }
+  return true;
+}
+
+bool ButtonBit(const std::string& name, int& bit, std::string& error) {
+  if (name == "left") {
+    bit = 1;
+  } else if (name == "right") {
+    bit = 2;
+  } else {
+    error = "button must be left or right, not \"" + name + "\"";
+    return false;
+  }
+  return true;
+}
+
+void ApplyButtons(RunnerContext& context) {
+  context.Engine().SetButtons((context.heldButtons & 1) != 0, (context.heldButtons & 2) != 0);
+}
+
+bool Coordinates(const Words& words, std::size_t first, int& x, int& y, std::string& error) {
+  long long px = 0, py = 0;
+  if (!ParseInteger(words[first], -100000, 100000, px) || !ParseInteger(words[first + 1], -100000, 100000, py)) {
+    error = "coordinates must be whole numbers";
+    return false;
+  }
+  x = static_cast<int>(px);
+  y = static_cast<int>(py);
+  return true;
+}
+
+bool Frames(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  long long count = 0;
+  if (!ParseInteger(words[0], 0, 10'000'000, count)) {
+    error = "frame count must be a whole number from 0";
+    return false;
+  }
+  context.RunFrames(static_cast<int>(count));
+  return true;
+}
+
+bool Mouse(RunnerContext& context, const Words& words, std::string& error) {
+  if (words.size() == 1 && words[0] == "outside") {
+    context.Engine().SetMouseOutside();
+    return true;
+  }
+  if (!WantCount(words, 2, 2, error)) return false;
+  int x = 0, y = 0;
+  if (!Coordinates(words, 0, x, y, error)) return false;
+  context.Engine().SetMousePosition(static_cast<float>(x), static_cast<float>(y));
+  return true;
+}
+
+bool Press(RunnerContext& context, const Words& words, std::string& error) {
+  int bit = 0;
+  if (!WantCount(words, 1, 1, error) || !ButtonBit(words[0], bit, error)) return false;
+  context.heldButtons |= bit;
+  ApplyButtons(context);
+  return true;
+}
+
+bool Release(RunnerContext& context, const Words& words, std::string& error) {
+  int bit = 0;
+  if (!WantCount(words, 1, 1, error) || !ButtonBit(words[0], bit, error)) return false;
+  context.heldButtons &= ~bit;
+  ApplyButtons(context);
+  return true;
+}
+
+bool Click(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 2, 3, error)) return false;
+  int x = 0, y = 0, bit = 1;
+  if (!Coordinates(words, 0, x, y, error)) return false;
+  if (words.size() == 3 && !ButtonBit(words[2], bit, error)) return false;
+  context.Engine().SetMousePosition(static_cast<float>(x), static_cast<float>(y));
+  context.heldButtons |= bit;
+  ApplyButtons(context);
+  context.RunFrames(1);
+  context.Then([&context, bit] {
+    context.heldButtons &= ~bit;
+    ApplyButtons(context);
+  });
+  context.RunFrames(1);
+  return true;
+}
+
+bool Wheel(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  long long count = 0;
+  if (!ParseInteger(words[0], -1000, 1000, count)) {
+    error = "wheel count must be a whole number";
+    return false;
+  }
+  context.Engine().SetWheel(static_cast<int>(count));
+  return true;
+}
+
+bool Key(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  if (words[0] != "escape") {
+    error = "the only key is escape";
+    return false;
+  }
+  context.Engine().PressKey(HGEK_ESCAPE);
+  return true;
+}
+
+bool Answer(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  if (words[0] == "yes") {
+    context.Dialogs().QueueAnswer(MessageAnswer::Yes);
+  } else if (words[0] == "no") {
+    context.Dialogs().QueueAnswer(MessageAnswer::No);
+  } else if (words[0] == "ok") {
+    context.Dialogs().QueueAnswer(MessageAnswer::Ok);
+  } else {
+    error = "answer must be yes, no or ok";
+    return false;
+  }
+  return true;
+}
+
+bool ChooseFile(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  context.Dialogs().QueueFile(words[0]);
+  return true;
+}
+
+bool ChooseCancel(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 0, 0, error)) return false;
+  context.Dialogs().QueueFile(std::nullopt);
+  return true;
+}
+
+bool Screenshot(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  if (!context.Engine().SaveScreenshot(words[0])) {
+    error = "cannot write the screenshot \"" + words[0] + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool ExpectState(RunnerContext& /*context*/, const Words& words, std::string& error) {
+  if (!WantCount(words, 1, 1, error)) return false;
+  long long expected = 0;
+  if (!ParseInteger(words[0], 0, MAX_APP_STATES - 1, expected)) {
+    error = "state must be a number from 0 to 17";
+    return false;
+  }
+  int actual = Shell().appState;
+  if (actual != expected) {
+    error = "expected state " + std::to_string(expected) + ", the program is in state " + std::to_string(actual);
+    return false;
+  }
+  return true;
+}
+
+bool ExpectExit(RunnerContext& /*context*/, const Words& words, std::string& error) {
+  if (!WantCount(words, 0, 0, error)) return false;
+  // Lines after the program's end are never run, so reaching this one means it is running.
+  error = "expected the program to have ended, it is still running";
+  return false;
+}
+}  // namespace
+
+void RegisterBuiltInCommands(CommandRegistry& registry) {
+  registry.Register("frames", Frames);
+  registry.Register("mouse", Mouse);
+  registry.Register("press", Press);
+  registry.Register("release", Release);
+  registry.Register("click", Click);
+  registry.Register("wheel", Wheel);
+  registry.Register("key", Key);
+  registry.Register("answer", Answer);
+  registry.Register("choose-file", ChooseFile);
+  registry.Register("choose-cancel", ChooseCancel);
+  registry.Register("screenshot", Screenshot);
+  registry.Register("expect-state", ExpectState);
+  registry.Register("expect-exit", ExpectExit);
+}
+
+}  // namespace torq

@@ -1,0 +1,70 @@
+// What a script command works with: the headless engine, the scripted dialogs, the
+// transcript and the virtual controller, and the queue of steps the command leaves behind
+// (frames to run, things to do between frames, conditions to wait for).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace torq {
+
+class HeadlessEngine;
+class ScriptedDialogs;
+class Transcript;
+class VirtualHidTransport;
+class VirtualController;
+
+class RunnerContext {
+ public:
+  RunnerContext(HeadlessEngine& engine, ScriptedDialogs& dialogs, Transcript& transcript)
+      : engine_(engine), dialogs_(dialogs), transcript_(transcript) {}
+
+  [[nodiscard]] HeadlessEngine& Engine() { return engine_; }
+  [[nodiscard]] ScriptedDialogs& Dialogs() { return dialogs_; }
+  [[nodiscard]] Transcript& Log() { return transcript_; }
+
+  // The virtual controller of the run (its transport is the current HID transport).
+  std::shared_ptr<VirtualHidTransport> transport;
+  std::shared_ptr<VirtualController> controller;
+
+  // Steps a command leaves behind, run in order before the next script line.
+  void RunFrames(int count);
+  void Then(std::function<void()> step);
+  // Runs frames until `done` holds (checked before each frame), at most `maxFrames`; then
+  // the script stops with `failure`.
+  void WaitUntil(std::function<bool()> done, int maxFrames, std::string failure);
+
+  // Stops the script with a non-zero exit and this message.
+  void Fail(std::string message);
+  [[nodiscard]] bool Failed() const { return !failure_.empty(); }
+  [[nodiscard]] const std::string& Failure() const { return failure_; }
+
+  // The buttons the script holds down (bit 0 left, bit 1 right).
+  int heldButtons = 0;
+  // The script line being run, for error messages.
+  int lineNumber = 0;
+
+  // The runner's own use: the next step, or false when none is queued. A frame step
+  // returns true in runFrame.
+  struct Step {
+    enum class Kind { Frame, Do, Wait } kind = Kind::Frame;
+    std::function<void()> action;
+    std::function<bool()> done;
+    int framesLeft = 0;
+    std::string failure;
+  };
+  [[nodiscard]] std::deque<Step>& Steps() { return steps_; }
+
+ private:
+  HeadlessEngine& engine_;
+  ScriptedDialogs& dialogs_;
+  Transcript& transcript_;
+  std::deque<Step> steps_;
+  std::string failure_;
+};
+
+}  // namespace torq

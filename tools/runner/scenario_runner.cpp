@@ -1,0 +1,291 @@
+#include "tools/runner/scenario_runner.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/program_entry.h"
+#include "app/shell_state.h"
+#include "online/settings_document.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "sim/virtual_controller.h"
+#include "tools/runner/command_registry.h"
+#include "tools/runner/runner_context.h"
+#include "tools/runner/transcript.h"
+
+#if __has_include("tools/runner/controller_commands.h")
+#include "tools/runner/controller_commands.h"
+#define TORQ_HAS_CONTROLLER_COMMANDS 1
+#endif
+
+namespace torq {
+namespace {
+
+TranscriptEvent DialogEvent(const DialogCall& call) {
+  switch (call.kind) {
+    case DialogCall::Kind::Message: {
+      TranscriptEvent event("message");
+      event.Text("caption", call.caption)
+          .Text("text", call.text)
+          .Text("icon", IconName(call.icon))
+          .Text("buttons", ButtonsName(call.buttons));
+      if (call.unanswered) {
+        event.Null("answer");
+      } else {
+        event.Text("answer", AnswerName(call.answer));
+      }
+      return event;
+    }
+    case DialogCall::Kind::FileDialog: {
+      TranscriptEvent event("file-dialog");
+      event.Text("kind", call.fileKind == FileDialogKind::Open ? "open" : "save").Text("filter", call.filter);
+      if (call.path) {
+        event.Text("answer", *call.path);
+      } else {
+        event.Null("answer");
+      }
+      return event;
+    }
+    case DialogCall::Kind::OpenUrl:
+      break;
+  }
+  TranscriptEvent event("open-url");
+  event.Text("url", call.url);
+  return event;
+}
+
+std::string UnansweredText(const ScriptedDialogs& dialogs) {
+  for (const DialogCall& call : dialogs.Calls()) {
+    if (!call.unanswered) continue;
+    if (call.kind == DialogCall::Kind::Message) {
+      return "a message box had no fitting answer queued: " + call.text;
+    }
+    return std::string("a ") + (call.fileKind == FileDialogKind::Open ? "open" : "save") +
+           " file dialog had no choice queued (filter " + call.filter + ")";
+  }
+  return {};
+}
+
+// The script and where it stands.
+class ScriptDriver {
+ public:
+  ScriptDriver(std::vector<std::string> lines, const CommandRegistry& registry, RunnerContext& context)
+      : lines_(std::move(lines)), registry_(registry), context_(context) {}
+
+  // Called before every frame: runs script lines until one asks for a frame. False ends
+  // the loop (the script is over or has failed).
+  bool BeforeFrame() {
+    NoteStateChange();
+    if (!context_.Failed()) {
+      std::string unanswered = UnansweredText(context_.Dialogs());
+      if (!unanswered.empty()) context_.Fail(unanswered);
+    }
+    while (!context_.Failed()) {
+      auto& steps = context_.Steps();
+      if (steps.empty()) {
+        if (!RunNextLine()) return false;
+        continue;
+      }
+      RunnerContext::Step& step = steps.front();
+      switch (step.kind) {
+        case RunnerContext::Step::Kind::Frame:
+          steps.pop_front();
+          AdvanceControllerClock();
+          return true;
+        case RunnerContext::Step::Kind::Do: {
+          auto action = std::move(step.action);
+          steps.pop_front();
+          action();
+          break;
+        }
+        case RunnerContext::Step::Kind::Wait:
+          if (step.done()) {
+            steps.pop_front();
+            break;
+          }
+          if (step.framesLeft-- <= 0) {
+            context_.Fail(step.failure);
+            break;
+          }
+          AdvanceControllerClock();
+          return true;
+      }
+    }
+    return false;
+  }
+
+  void NoteStateChange() {
+    int state = Shell().appState;
+    if (state == lastState_) return;
+    context_.Log().Add(TranscriptEvent("state")
+                           .Number("from", lastState_)
+                           .Number("to", state)
+                           .Number("frame", context_.Engine().FrameCount()));
+    lastState_ = state;
+  }
+
+ private:
+  // False when the script has no more lines.
+  bool RunNextLine() {
+    while (next_ < lines_.size()) {
+      const std::string& line = lines_[next_++];
+      context_.lineNumber = static_cast<int>(next_);
+      std::vector<std::string> words;
+      if (!SplitScriptLine(line, words)) {
+        Fail("unterminated quote");
+        return true;
+      }
+      if (words.empty()) continue;
+      const RunnerCommand* command = registry_.Find(words[0]);
+      if (command == nullptr) {
+        Fail("unknown command \"" + words[0] + "\"");
+        return true;
+      }
+      std::string error;
+      std::vector<std::string> arguments(words.begin() + 1, words.end());
+      if (!(*command)(context_, arguments, error)) Fail(words[0] + ": " + error);
+      return true;
+    }
+    return false;
+  }
+
+  void Fail(const std::string& message) {
+    context_.Fail("line " + std::to_string(context_.lineNumber) + ": " + message);
+  }
+
+  // The virtual controller's clock moves 1/60 s a frame, so that timed controller
+  // behaviour (a reset controller leaving and coming back) follows the frames.
+  void AdvanceControllerClock() {
+    if (!context_.transport) return;
+    ++frames_;
+    std::uint64_t due = frames_ * 1000 / 60;
+    context_.transport->AdvanceClock(due - advancedMs_);
+    advancedMs_ = due;
+  }
+
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  const CommandRegistry& registry_;
+  RunnerContext& context_;
+  int lastState_ = STATE_WAITING;
+  std::uint64_t frames_ = 0;
+  std::uint64_t advancedMs_ = 0;
+};
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::ifstream file(path);
+  if (!file) return false;
+  std::string line;
+  while (std::getline(file, line)) lines.push_back(line);
+  return !file.bad();
+}
+}  // namespace
+
+bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptions& options, bool& isRunner,
+                          std::string& error) {
+  isRunner = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& target) {
+      if (i + 1 >= arguments.size()) {
+        error = argument + " needs a value";
+        return false;
+      }
+      target = arguments[++i];
+      return true;
+    };
+    if (argument == "--headless") {
+      options.headless = true;
+      isRunner = true;
+    } else if (argument == "--script") {
+      if (!value(options.scriptPath)) return false;
+    } else if (argument == "--transcript") {
+      if (!value(options.transcriptPath)) return false;
+    } else if (argument == "--settings-url") {
+      if (!value(options.settingsUrl)) return false;
+    } else {
+      error = "unknown argument \"" + argument + "\"";
+      return false;
+    }
+  }
+  if (!options.headless) {
+    if (!options.scriptPath.empty() || !options.transcriptPath.empty()) {
+      error = "--script and --transcript need --headless";
+      return false;
+    }
+    return true;
+  }
+  if (options.scriptPath.empty() || options.transcriptPath.empty()) {
+    error = "--headless needs --script FILE and --transcript OUT.jsonl";
+    return false;
+  }
+  return true;
+}
+
+int RunScenario(const RunnerOptions& options) {
+  std::vector<std::string> lines;
+  if (!ReadLines(options.scriptPath, lines)) {
+    std::fprintf(stderr, "torq-demo: cannot read the script \"%s\"\n", options.scriptPath.c_str());
+    return kRunnerBadSetup;
+  }
+
+  CommandRegistry registry;
+  RegisterBuiltInCommands(registry);
+#ifdef TORQ_HAS_CONTROLLER_COMMANDS
+  RegisterControllerCommands(registry);
+#endif
+
+  if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
+
+  Transcript transcript;
+  ScriptedDialogs dialogs;
+  dialogs.SetObserver([&transcript](const DialogCall& call) { transcript.Add(DialogEvent(call)); });
+
+  auto engine = std::make_unique<HeadlessEngine>();
+  HeadlessEngine* headless = engine.get();
+  // The log goes beside the transcript, not into the user's own state folder.
+  std::filesystem::path transcriptPath(options.transcriptPath);
+  std::filesystem::path logDirectory = transcriptPath.has_parent_path() ? transcriptPath.parent_path() : ".";
+  headless->SetLogDirectory(logDirectory.string());
+  headless->SetLogObserver(
+      [&transcript](std::string_view line) { transcript.Add(TranscriptEvent("log").Text("text", line)); });
+
+  RunnerContext context(*headless, dialogs, transcript);
+  // A controller that the script plugs in and out (the controller commands).
+  VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, false);
+  context.transport = setup.transport;
+  context.controller = setup.controller;
+
+  ScriptDriver driver(std::move(lines), registry, context);
+  headless->SetFrameDriver([&driver] { return driver.BeforeFrame(); });
+
+  ProgramPlatform platform;
+  platform.createEngine = [&engine](int version) -> std::unique_ptr<Engine> {
+    if (version != 0x180 || !engine) return nullptr;
+    return std::move(engine);
+  };
+  platform.dialogs = &dialogs;
+  platform.onLoopEnded = [&](Engine&) {
+    driver.NoteStateChange();
+    if (headless->Stopped()) transcript.Add(TranscriptEvent("exit").Number("frame", headless->FrameCount()));
+  };
+  (void)RunProgram(platform);
+
+  if (!context.Failed()) {
+    std::string unanswered = UnansweredText(dialogs);
+    if (!unanswered.empty()) context.Fail(unanswered);
+  }
+  if (!transcript.WriteTo(options.transcriptPath)) {
+    std::fprintf(stderr, "torq-demo: cannot write the transcript \"%s\"\n", options.transcriptPath.c_str());
+    return kRunnerBadSetup;
+  }
+  if (context.Failed()) {
+    std::fprintf(stderr, "torq-demo: %s\n", context.Failure().c_str());
+    return kRunnerScriptFailed;
+  }
+  return kRunnerOk;
+}
+
+}  // namespace torq
