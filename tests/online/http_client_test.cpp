@@ -48,6 +48,20 @@ TEST(HttpClient, FailuresSayWhy) {
   EXPECT_EQ(response.failure, HttpFailure::Transfer);
 }
 
+TEST(HttpClient, RedirectsAreFollowedOnlyToWebAddresses) {
+  ProxyEnvironment direct;
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.Running());
+  server.SetReply("/moved", {302, "", true, server.Url("/here")});
+  server.SetReply("/here", {200, "arrived"});
+  server.SetReply("/to-file", {302, "", true, "file:///etc/hostname"});
+  HttpResponse response;
+  ASSERT_TRUE(HttpGet(Request(server.Url("/moved")), response));
+  EXPECT_EQ(response.body, "arrived");
+  EXPECT_FALSE(HttpGet(Request(server.Url("/to-file")), response));
+  EXPECT_EQ(response.failure, HttpFailure::Transfer);
+}
+
 TEST(HttpClient, SilentServerEndsAtTheTotalTimeOut) {
   ProxyEnvironment direct;
   LoopbackHttpServer silent(LoopbackHttpServer::Behaviour::NeverAnswer);

@@ -73,6 +73,11 @@ void LoopbackHttpServer::SetReply(Reply reply) {
   reply_ = std::move(reply);
 }
 
+void LoopbackHttpServer::SetReply(const std::string& path, Reply reply) {
+  std::lock_guard lock(mutex_);
+  pathReplies_[path] = std::move(reply);
+}
+
 std::vector<std::string> LoopbackHttpServer::RequestHeads() const {
   std::lock_guard lock(mutex_);
   return heads_;
@@ -115,10 +120,15 @@ void LoopbackHttpServer::Answer(int connection) {
   {
     std::lock_guard lock(mutex_);
     heads_.push_back(head);
-    reply = reply_;
+    // "GET /path HTTP/1.1"
+    const std::size_t pathStart = head.find(' ') + 1;
+    const std::string path = head.substr(pathStart, head.find(' ', pathStart) - pathStart);
+    const auto found = pathReplies_.find(path);
+    reply = found != pathReplies_.end() ? found->second : reply_;
   }
   std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonPhrase(reply.status) + "\r\n";
   response += "Content-Type: application/xml\r\n";
+  if (!reply.location.empty()) response += "Location: " + reply.location + "\r\n";
   if (reply.announceLength) response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   response += "Connection: close\r\n\r\n";
   if (SendAll(connection, response)) (void)SendAll(connection, reply.body);

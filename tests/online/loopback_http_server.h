@@ -3,10 +3,12 @@
 // would, accepts connections and never answers. Stopped and joined by the destructor.
 #pragma once
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace torq::testing {
@@ -15,9 +17,14 @@ class LoopbackHttpServer {
  public:
   enum class Behaviour { Answer, NeverAnswer };
   struct Reply {
+    Reply() = default;
+    Reply(int statusCode, std::string content, bool announce = true, std::string redirect = {})
+        : status(statusCode), body(std::move(content)), announceLength(announce), location(std::move(redirect)) {}
+
     int status = 200;
     std::string body;
     bool announceLength = true;  // false: no Content-Length, the body ends when the connection closes
+    std::string location;        // sent as a Location header when not empty
   };
 
   explicit LoopbackHttpServer(Behaviour behaviour = Behaviour::Answer);
@@ -29,7 +36,9 @@ class LoopbackHttpServer {
   [[nodiscard]] int Port() const { return port_; }
   [[nodiscard]] std::string Url(std::string_view path = "/settings.xml") const;
 
+  // The reply to every request, or (with `path`) to requests for that path only.
   void SetReply(Reply reply);
+  void SetReply(const std::string& path, Reply reply);
   // The head (request line and header lines) of every request received so far.
   [[nodiscard]] std::vector<std::string> RequestHeads() const;
 
@@ -45,6 +54,7 @@ class LoopbackHttpServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   Reply reply_;
+  std::map<std::string, Reply> pathReplies_;
   std::vector<std::string> heads_;
   std::vector<int> heldConnections_;
   std::thread thread_;
