@@ -208,6 +208,10 @@ void RendererEngine::DetachRenderer() {
     }
     texture.stale = true;
   }
+  if (whiteTexel_ != nullptr) {
+    SDL_DestroyTexture(whiteTexel_);
+    whiteTexel_ = nullptr;
+  }
   renderer_ = nullptr;
 }
 
@@ -249,15 +253,26 @@ void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
     texture = Uploaded(quad->tex);
     if (texture == nullptr) return;  // a freed or unknown texture draws nothing
   }
+  const SDL_BlendMode blend = ToSdlBlend(quad->blend);
+  bool stretchWhiteTexel = false;
+  if (texture == nullptr && blend == SDL_BLENDMODE_ADD) {
+    if (whiteTexel_ == nullptr) {
+      whiteTexel_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+      const std::uint32_t white = 0xFFFFFFFF;
+      if (whiteTexel_ == nullptr || SDL_UpdateTexture(whiteTexel_, nullptr, &white, 4) != 0) return;
+    }
+    texture = whiteTexel_;
+    stretchWhiteTexel = true;
+  }
   SDL_Vertex vertices[4];
   for (int i = 0; i < 4; ++i) {
     const hgeVertex& v = quad->v[i];
     vertices[i].position = SDL_FPoint{v.x, v.y};
     vertices[i].color = ToSdlColor(v.col);
-    vertices[i].tex_coord = SDL_FPoint{v.tx, v.ty};
+    static constexpr SDL_FPoint kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    vertices[i].tex_coord = stretchWhiteTexel ? kWholeTexture[i] : SDL_FPoint{v.tx, v.ty};
   }
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  const SDL_BlendMode blend = ToSdlBlend(quad->blend);
   // Untextured geometry blends with the draw blend mode, textured with the texture's.
   SDL_SetRenderDrawBlendMode(renderer_, blend);
   if (texture != nullptr) {
@@ -364,6 +379,10 @@ SDL_Texture* RendererEngine::Uploaded(HTEXTURE tex) {
 }
 
 void RendererEngine::ReleaseResources() {
+  if (whiteTexel_ != nullptr) {
+    SDL_DestroyTexture(whiteTexel_);
+    whiteTexel_ = nullptr;
+  }
   for (auto& [handle, texture] : textures_) {
     if (texture.uploaded != nullptr) SDL_DestroyTexture(texture.uploaded);
   }

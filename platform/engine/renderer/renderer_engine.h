@@ -149,6 +149,9 @@ class RendererEngine : public Engine {
   [[nodiscard]] const Texture* Find(HTEXTURE tex) const;
 
   SDL_Renderer* renderer_ = nullptr;
+  // One white texel: SDL's software renderer ignores additive blending for untextured
+  // triangles, so additive untextured quads are drawn as this texel stretched.
+  SDL_Texture* whiteTexel_ = nullptr;
   std::unordered_map<HTEXTURE, Texture> textures_;
   HTEXTURE nextTexture_ = 1;
   EngineLog log_;

@@ -1,0 +1,63 @@
+// Shared pieces of the engine tests: an initiated headless engine with its log in a
+// temporary directory, and encoders that make test pictures in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/headless/headless_engine.h"
+
+namespace torq::test {
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class HeadlessEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  TempDir dir;
+  HeadlessEngine engine;
+  std::vector<std::string> logLines;  // what the observer saw
+};
+
+struct PngSpec {
+  int width = 0;
+  int height = 0;
+  int colorType = 0;  // PNG_COLOR_TYPE_*
+  int bitDepth = 8;
+  std::vector<std::uint8_t> rows;            // packed rows as stored in the file
+  std::vector<std::uint8_t> palette;         // RGB triples, for palette pictures
+  std::vector<std::uint8_t> paletteAlpha;    // tRNS for palette pictures
+  bool interlaced = false;
+};
+
+[[nodiscard]] std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+// An 8-bit RGBA PNG of 0xAARRGGBB pixels.
+[[nodiscard]] std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector<std::uint32_t>& argb);
+// A baseline JPEG (quality 95) of the RGB part of the pixels.
+[[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb);
+// A 24-bit BMP through SDL_SaveBMP.
+[[nodiscard]] std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb);
+
+// Pixels of a w x h test pattern: every pixel different, alpha 255.
+[[nodiscard]] std::vector<std::uint32_t> Pattern(int width, int height);
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+[[nodiscard]] std::vector<std::string> ReadLines(const std::string& path);
+
+}  // namespace torq::test

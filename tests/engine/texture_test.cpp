@@ -1,0 +1,219 @@
+// Textures from PNG, JPEG and BMP bytes and files, their pixels through Texture_Lock, and
+// the files that must be refused without harm.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <random>
+
+#include "engine_test_support.h"
+#include "platform/engine/hge_sprite.h"
+
+namespace torq::test {
+namespace {
+
+using TextureTest = HeadlessEngineTest;
+
+std::vector<std::uint32_t> Locked(HeadlessEngine& engine, HTEXTURE texture) {
+  const int w = engine.Texture_GetWidth(texture);
+  const int h = engine.Texture_GetHeight(texture);
+  const std::uint32_t* pixels = engine.Texture_Lock(texture, true);
+  std::vector<std::uint32_t> copy;
+  if (pixels != nullptr) copy.assign(pixels, pixels + static_cast<std::ptrdiff_t>(w) * h);
+  engine.Texture_Unlock(texture);
+  return copy;
+}
+
+TEST_F(TextureTest, RgbaPngGivesItsPixelsAsArgb) {
+  const std::vector<std::uint32_t> pixels = {0x00000000, 0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFF123456, 0x01ABCDEF};
+  const std::vector<std::uint8_t> png = EncodePngArgb(3, 2, pixels);
+  const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(engine.Texture_GetWidth(texture), 3);
+  EXPECT_EQ(engine.Texture_GetHeight(texture), 2);
+  EXPECT_EQ(engine.Texture_GetWidth(texture, true), 3);
+  EXPECT_EQ(engine.Texture_GetHeight(texture, true), 2);
+  EXPECT_EQ(Locked(engine, texture), pixels);
+}
+
+struct PngCase {
+  const char* name;
+  PngSpec spec;
+  std::vector<std::uint32_t> expected;
+};
+
+TEST_F(TextureTest, EveryPngColourTypeBecomesEightBitArgb) {
+  const std::vector<PngCase> cases = {
+      {"palette with transparency", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {10, 20, 30, 200, 210, 220}, {0x40}},
+       {0x400A141E, 0xFFC8D2DC}},
+      {"2-bit palette", {4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}, {}},
+       {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+      {"8-bit grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}, {}, {}}, {0xFF000000, 0xFF7F7F7F}},
+      {"1-bit grey", {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}, {}, {}},
+       {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
+      {"16-bit grey", {1, 1, PNG_COLOR_TYPE_GRAY, 16, {0xAB, 0xCD}, {}, {}}, {0xFFABABAB}},
+      {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x10, 0x20}, {}, {}}, {0x20101010}},
+      {"8-bit RGB", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}, {}, {}}, {0xFF010203}},
+      {"16-bit RGBA", {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {0x11, 0, 0x22, 0, 0x33, 0, 0x44, 0}, {}, {}}, {0x44112233}},
+  };
+  for (const PngCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> png = EncodePng(c.spec);
+    const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
+    ASSERT_NE(texture, 0u);
+    EXPECT_EQ(Locked(engine, texture), c.expected);
+    engine.Texture_Free(texture);
+  }
+}
+
+TEST_F(TextureTest, InterlacedPngDecodesLikeAPlainOne) {
+  const std::vector<std::uint32_t> pixels = Pattern(13, 9);
+  PngSpec spec{13, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
+  for (const std::uint32_t p : pixels) {
+    spec.rows.insert(spec.rows.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                       static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+  }
+  const std::vector<std::uint8_t> png = EncodePng(spec);
+  const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(Locked(engine, texture), pixels);
+}
+
+TEST_F(TextureTest, JpegDecodesCloseToItsSource) {
+  // Flat colour blocks survive JPEG's compression almost unchanged.
+  std::vector<std::uint32_t> pixels(32 * 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) pixels[static_cast<std::size_t>(y * 32 + x)] = x < 16 ? 0xFFC03020 : 0xFF2050D0;
+  }
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(32, 16, pixels);
+  const HTEXTURE texture = engine.Texture_Load(jpeg.data(), jpeg.size());
+  ASSERT_NE(texture, 0u);
+  ASSERT_EQ(engine.Texture_GetWidth(texture), 32);
+  ASSERT_EQ(engine.Texture_GetHeight(texture), 16);
+  const std::vector<std::uint32_t> decoded = Locked(engine, texture);
+  for (const int index : {0, 17, 5 * 32 + 3, 15 * 32 + 31}) {
+    const std::uint32_t got = decoded[static_cast<std::size_t>(index)];
+    const std::uint32_t want = pixels[static_cast<std::size_t>(index)];
+    EXPECT_EQ(got >> 24, 0xFFu);
+    for (int shift : {0, 8, 16}) {
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 6) << index;
+    }
+  }
+}
+
+TEST_F(TextureTest, BmpDecodesExactly) {
+  const std::vector<std::uint32_t> pixels = Pattern(7, 5);  // odd width: padded rows
+  const std::vector<std::uint8_t> bmp = EncodeBmp(7, 5, pixels);
+  const HTEXTURE texture = engine.Texture_Load(bmp.data(), bmp.size());
+  ASSERT_NE(texture, 0u);
+  EXPECT_EQ(Locked(engine, texture), pixels);
+}
+
+TEST_F(TextureTest, LoadsFromFiles) {
+  const std::vector<std::uint32_t> pixels = Pattern(4, 3);
+  WriteFile(dir.File("a.png"), EncodePngArgb(4, 3, pixels));
+  WriteFile(dir.File("a.jpg"), EncodeJpeg(4, 3, pixels));
+  WriteFile(dir.File("a.bmp"), EncodeBmp(4, 3, pixels));
+  for (const char* name : {"a.png", "a.jpg", "a.bmp"}) {
+    const HTEXTURE texture = engine.Texture_Load(dir.File(name).c_str());
+    EXPECT_NE(texture, 0u) << name;
+    EXPECT_EQ(engine.Texture_GetWidth(texture), 4) << name;
+  }
+  EXPECT_EQ(engine.Texture_Load(dir.File("missing.png").c_str()), 0u);
+  EXPECT_EQ(engine.Texture_Load(dir.path().string().c_str()), 0u);  // a directory
+}
+
+// A PNG whose header claims the given size, with a correct header checksum, and nothing after.
+std::vector<std::uint8_t> PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (const std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  bytes.insert(bytes.end(), {8, 6, 0, 0, 0});
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17));
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+  return bytes;
+}
+
+TEST_F(TextureTest, RefusesWhatIsNotAWholePicture) {
+  const std::vector<std::uint8_t> png = EncodePngArgb(64, 64, Pattern(64, 64));
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(64, 64, Pattern(64, 64));
+  const std::vector<std::uint8_t> bmp = EncodeBmp(64, 64, Pattern(64, 64));
+  std::vector<std::uint8_t> noise(4096);
+  std::mt19937 random(7);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  std::vector<std::uint8_t> corruptPng = png;
+  corruptPng[corruptPng.size() / 2] ^= 0xFF;  // the image data's checksum no longer matches
+
+  std::vector<std::uint8_t> hugeBmp = bmp;
+  for (int i = 0; i < 4; ++i) {
+    hugeBmp[18 + i] = static_cast<std::uint8_t>(100000 >> (8 * i));
+    hugeBmp[22 + i] = static_cast<std::uint8_t>(100000 >> (8 * i));
+  }
+
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"random bytes", noise},
+      {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+      {"PNG signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
+      {"PNG cut in half", std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
+      {"PNG without its last bytes", std::vector<std::uint8_t>(png.begin(), png.end() - 6)},
+      {"PNG with damaged data", corruptPng},
+      {"PNG header claiming 100000 x 100000", PngHeaderClaiming(100000, 100000)},
+      {"PNG header claiming 20000 x 1", PngHeaderClaiming(20000, 1)},
+      {"PNG header claiming 0 x 0", PngHeaderClaiming(0, 0)},
+      {"JPEG markers only", {0xFF, 0xD8, 0xFF, 0xD9}},
+      {"JPEG cut in half",
+       std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2))},
+      {"JPEG header only", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 200)},
+      {"BMP cut in half", std::vector<std::uint8_t>(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(bmp.size() / 2))},
+      {"BMP header claiming 100000 x 100000", hugeBmp},
+      {"BMP file header only", std::vector<std::uint8_t>(bmp.begin(), bmp.begin() + 14)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine.Texture_Load(c.bytes.data(), c.bytes.size()), 0u) << c.name;
+  }
+  EXPECT_EQ(engine.Texture_Load(static_cast<const void*>(nullptr), 100), 0u);
+  EXPECT_EQ(engine.TextureCount(), 0u);
+}
+
+TEST_F(TextureTest, BadHandlesAreHarmless) {
+  EXPECT_EQ(engine.Texture_Lock(12345), nullptr);
+  EXPECT_EQ(engine.Texture_GetWidth(12345), 0);
+  engine.Texture_Unlock(12345);
+  engine.Texture_Free(12345);
+  engine.Texture_Free(0);
+}
+
+TEST_F(TextureTest, WrittenPixelsAreDrawnAfterUnlock) {
+  const std::vector<std::uint8_t> png = EncodePngArgb(1, 1, {0xFFFF0000});
+  const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
+  hgeSprite sprite(&engine, texture, 0, 0, 1, 1);
+  sprite.Render(0, 0);
+  EXPECT_EQ(engine.PixelAt(0, 0), 0xFFFF0000u);
+  std::uint32_t* pixels = engine.Texture_Lock(texture, false);
+  ASSERT_NE(pixels, nullptr);
+  pixels[0] = 0xFF0000FF;
+  engine.Texture_Unlock(texture);
+  sprite.Render(0, 0);
+  EXPECT_EQ(engine.PixelAt(0, 0), 0xFF0000FFu);
+}
+
+TEST(TextureWithoutWindow, LoadsBeforeInitiateAndDrawsAfter) {
+  HeadlessEngine engine;
+  const std::vector<std::uint8_t> png = EncodePngArgb(1, 1, {0xFF00FF00});
+  const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
+  ASSERT_NE(texture, 0u);
+  ASSERT_TRUE(engine.System_Initiate(false));
+  hgeSprite sprite(&engine, texture, 0, 0, 1, 1);
+  sprite.Render(3, 3);
+  EXPECT_EQ(engine.PixelAt(3, 3), 0xFF00FF00u);
+  engine.Release();
+  EXPECT_EQ(engine.TextureCount(), 0u);
+}
+
+}  // namespace
+}  // namespace torq::test
