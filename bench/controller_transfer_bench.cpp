@@ -1,0 +1,221 @@
+// How close the controller transfers come to what the USB link allows.
+//
+// Runs on the virtual controller's real-time link model: one report per 1 ms frame in each
+// direction and the flash's erase busy time. The bus floor of a transfer is
+// (requests sent) x 1 ms + (time the controller spent erasing); no host can be faster.
+// Each benchmark reports its wall time and floor_ratio = floor / wall time (1.0 would be a
+// link that is never idle). A host that waits for every answer before sending the next
+// request scores about 0.5.
+//
+//   cmake --build build --target controller_transfer_bench
+//   ./build/bench/controller_transfer_bench
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "config/update_worker.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+#include "firmware/firmware_image.h"
+#include "firmware/firmware_layout.h"
+#include "platform/hid/hid_transport.h"
+#include "sim/firmware_image_rule.h"
+#include "sim/virtual_controller.h"
+
+namespace torq {
+namespace {
+
+struct Link {
+  VirtualSetup setup;
+  std::shared_ptr<HidDevice> device;
+};
+
+Link OpenRealTimeLink() {
+  ResetShellState();
+  ResetLiveConfiguration();
+  ResetComboState();
+  ResetUpdateWorkerData();
+  InstallFirmwareImageRule();
+  Link link;
+  link.setup = InstallVirtualController({}, LinkMode::Usb, true);
+  link.device = std::make_shared<HidDevice>();
+  if (!OpenController(*link.device)) link.device.reset();
+  SetActiveHidDevice(link.device);
+  return link;
+}
+
+void CloseLink(Link& link) {
+  ResetActiveHidDevice();
+  link.device.reset();
+  ResetHidTransport();
+  link.setup = {};
+}
+
+// Requests the controller took and the time it was busy erasing, from its trace. Answers
+// come back in request order, so the k-th erase answer belongs to the k-th erase request;
+// an erase keeps the controller busy from the moment it starts (its request's frame, or
+// the end of the previous command) until the frame before its answer.
+struct BusLoad {
+  int requests = 0;
+  std::uint64_t eraseBusyMs = 0;
+  [[nodiscard]] double FloorMs() const { return static_cast<double>(requests) + static_cast<double>(eraseBusyMs); }
+};
+
+BusLoad MeasureLoad(const std::vector<TraceEntry>& trace) {
+  BusLoad load;
+  std::vector<std::uint64_t> eraseRequests;
+  std::vector<std::uint64_t> eraseAnswers;
+  for (const TraceEntry& entry : trace) {
+    if (entry.report.size() < 7) continue;
+    const bool erase = entry.report[6] == CMD_ERASE_MEMORY;
+    if (entry.direction == TraceDirection::Out) {
+      ++load.requests;
+      if (erase) eraseRequests.push_back(entry.timeMs);
+    } else if (erase) {
+      eraseAnswers.push_back(entry.timeMs);
+    }
+  }
+  std::uint64_t busyUntil = 0;
+  for (std::size_t k = 0; k < eraseRequests.size() && k < eraseAnswers.size(); ++k) {
+    const std::uint64_t start = std::max(eraseRequests[k], busyUntil);
+    busyUntil = eraseAnswers[k] > 0 ? eraseAnswers[k] - 1 : 0;
+    if (busyUntil > start) load.eraseBusyMs += busyUntil - start;
+  }
+  return load;
+}
+
+void Report(benchmark::State& state, const BusLoad& load, double wallMs) {
+  state.counters["requests"] = load.requests;
+  state.counters["erase_busy_ms"] = static_cast<double>(load.eraseBusyMs);
+  state.counters["floor_ms"] = load.FloorMs();
+  state.counters["wall_ms"] = wallMs;
+  state.counters["floor_ratio"] = wallMs > 0 ? load.FloorMs() / wallMs : 0.0;
+}
+
+double ElapsedMs(std::uint64_t startMs) { return static_cast<double>(ControllerNowMs() - startMs); }
+
+// The firmware body: 4095 chunks after the application area has been erased.
+void BM_FirmwareBodyWrite(benchmark::State& state) {
+  Link link = OpenRealTimeLink();
+  if (!link.device) {
+    state.SkipWithError("no virtual controller");
+    return;
+  }
+  const auto image = FirmwareImage();
+  const std::span<const std::uint8_t> body(image.data() + FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH);
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!EraseMemory(*link.device, FIRMWARE_FLASH_ADDRESS, FIRMWARE_AREA_SIZE)) state.SkipWithError("erase failed");
+    link.setup.controller->ClearTrace();
+    state.ResumeTiming();
+    const std::uint64_t start = ControllerNowMs();
+    if (!WriteMemory(*link.device, FIRMWARE_BODY_ADDRESS, body, true)) state.SkipWithError("write failed");
+    const double wallMs = ElapsedMs(start);
+    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+  }
+  CloseLink(link);
+}
+BENCHMARK(BM_FirmwareBodyWrite)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Bodies for 18 combo sequences that together fit the combo block.
+std::vector<std::vector<std::uint8_t>>& ComboBodies() {
+  static std::vector<std::vector<std::uint8_t>> bodies = [] {
+    std::vector<std::vector<std::uint8_t>> made;
+    for (int i = 0; i < MAX_ACTIVE_COMBOS; ++i) {
+      const int steps = 100 + i;
+      std::vector<std::uint8_t> body(6 + 3 * static_cast<std::size_t>(steps), 0);
+      body[0] = static_cast<std::uint8_t>(steps);
+      body[4] = 0xFF;
+      body[5] = 0xF7;
+      for (int s = 0; s < steps; ++s) body[6 + 3 * s] = static_cast<std::uint8_t>(1 + s % 9);
+      made.push_back(std::move(body));
+    }
+    return made;
+  }();
+  return bodies;
+}
+
+// The largest update the tool makes: four marked slots (Combo Sequences, Sniper Mode and
+// Rapid Fire with their banners, Custom Image without one), the combo block, 18 combo
+// images and the custom picture, after the record. The worker's closing pause is not part
+// of the transfer and is left out.
+void BM_FullUpdate(benchmark::State& state) {
+  Link link = OpenRealTimeLink();
+  if (!link.device) {
+    state.SkipWithError("no virtual controller");
+    return;
+  }
+  static const char* kNames[MAX_ACTIVE_COMBOS] = {};
+  static std::string names[MAX_ACTIVE_COMBOS];
+  for (auto _ : state) {
+    state.PauseTiming();
+    LiveRecord() = DefaultRecord();
+    const int features[4] = {FEATURE_COMBO_SEQUENCES, FEATURE_SNIPER_MODE, FEATURE_RAPID_FIRE, FEATURE_CUSTOM_IMAGE};
+    LiveConfiguration& live = LiveConfig();
+    for (int slot = 0; slot < 4; ++slot) {
+      LiveRecord().slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
+      live.slotDirty[slot] = true;
+    }
+    live.configDirty = true;
+    ActiveCombos& active = Combos().active;
+    for (int i = 0; i < MAX_ACTIVE_COMBOS; ++i) {
+      names[i] = "Sequence " + std::to_string(i + 1);
+      kNames[i] = names[i].c_str();
+      active.ids[i] = static_cast<std::uint32_t>(0x0100 + i);
+      active.lengths[i] = static_cast<std::uint32_t>(ComboBodies()[i].size());
+      active.bodies[i] = ComboBodies()[i].data();
+      active.names[i] = kNames[i];
+      active.gameTitles[i] = "Benchmark Game";
+    }
+    active.count = MAX_ACTIVE_COMBOS;
+    const int total = UploadByteCount();
+    link.device->overallProgress = true;
+    link.device->overallDone = 0;
+    link.device->overallPercent = 0;
+    link.device->overallTotal = total / 16;
+    link.setup.controller->ClearTrace();
+    state.ResumeTiming();
+
+    const std::uint64_t start = ControllerNowMs();
+    UpdateRun run;
+    run.device = link.device;
+    if (!WriteConfiguration(*link.device) || !UploadFeatureData(run)) state.SkipWithError("update failed");
+    const double wallMs = ElapsedMs(start);
+    state.counters["data_reports"] = link.device->overallDone.load();
+    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+  }
+  CloseLink(link);
+}
+BENCHMARK(BM_FullUpdate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The configuration record as the connection reads it: 97 chunks.
+void BM_RecordRead(benchmark::State& state) {
+  Link link = OpenRealTimeLink();
+  if (!link.device) {
+    state.SkipWithError("no virtual controller");
+    return;
+  }
+  std::vector<std::uint8_t> record(CONFIG_RECORD_SIZE);
+  for (auto _ : state) {
+    state.PauseTiming();
+    link.setup.controller->ClearTrace();
+    state.ResumeTiming();
+    const std::uint64_t start = ControllerNowMs();
+    if (!ReadMemory(*link.device, CONFIG_RECORD_ADDRESS, record)) state.SkipWithError("read failed");
+    const double wallMs = ElapsedMs(start);
+    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+  }
+  CloseLink(link);
+}
+BENCHMARK(BM_RecordRead)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace torq
+
+BENCHMARK_MAIN();
