@@ -1,0 +1,70 @@
+// A removal while a worker is in a batch exchange: the worker keeps the device alive and
+// its remaining exchanges fail; nothing is freed under it. Run under ASan and TSan.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/device/device_fixture.h"
+
+namespace torq::testing {
+namespace {
+
+class ThreadedRemovalTest : public DeviceTest {
+ protected:
+  void RemoveDuringUpload(LinkMode mode);
+};
+
+void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
+  VirtualSetup& setup = setup_;
+  ASSERT_TRUE(OpenController(*ActiveHidDevice()));
+  std::atomic<int> result{-1};
+  std::thread worker([&result] {
+    // The worker's own reference, taken at its start as the update worker does.
+    std::shared_ptr<HidDevice> device = ActiveHidDevice();
+    device->overallProgress = true;
+    device->overallTotal = 40960 / 16;
+    const std::vector<std::uint8_t> picture(40960, 0x5A);
+    result = WriteMemory(*device, 0x81000, picture, true) ? 1 : 0;
+  });
+
+  // Let part of the upload go out, then pull the controller and drop the connection's
+  // reference, as the removal sequence does.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (setup.controller->Stats().requests < 100 && std::chrono::steady_clock::now() < giveUp) {
+    if (mode == LinkMode::Instant) {
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  setup.controller->Unplug();
+  if (std::shared_ptr<HidDevice> held = ActiveHidDevice()) {
+    (void)DisableInputReports(*held);  // the removal sequence still talks to it: it fails
+    held->HidDevHandle->FlushInputQueue();
+  }
+  ResetActiveHidDevice();
+  worker.join();
+
+  const int sent = setup.controller->Stats().requests;
+  if (sent < 2560) {
+    EXPECT_EQ(result, 0);
+    EXPECT_GE(Count("EMR - Timeout") + Count("EMR - Timeout2"), 1);
+  }
+  EXPECT_LE(Shell().progressPercent, 100);
+}
+
+TEST_F(ThreadedRemovalTest, RemovalDuringRealTimeUploadFailsTheWorkerCleanly) {
+  setup_ = InstallVirtualController({}, LinkMode::Usb, true);
+  SetActiveHidDevice(std::make_shared<HidDevice>());
+  RemoveDuringUpload(LinkMode::Usb);
+  EXPECT_LT(setup_.controller->Stats().requests, 2560);
+}
+
+TEST_F(ThreadedRemovalTest, RemovalDuringVirtualTimeUploadFailsTheWorkerCleanly) {
+  setup_ = InstallVirtualController({}, LinkMode::Instant, true);
+  SetActiveHidDevice(std::make_shared<HidDevice>());
+  RemoveDuringUpload(LinkMode::Instant);
+}
+
+}  // namespace
+}  // namespace torq::testing
