@@ -1,0 +1,360 @@
+// The connect sequence against the virtual controller: what it sends, what it loads, the
+// flags it sets, and how it ends when a step fails.
+#include <gtest/gtest.h>
+
+#include "tests/connection/link_fixture.h"
+
+namespace torq {
+namespace {
+
+using testing::LinkFixture;
+
+// Command codes of the requests the controller took, in order (payload byte 5).
+std::vector<int> RequestCommands(const VirtualController& controller) {
+  std::vector<int> commands;
+  for (const TraceEntry& entry : controller.Trace())
+    if (entry.direction == TraceDirection::Out && entry.report.size() > 6) commands.push_back(entry.report[6]);
+  return commands;
+}
+
+std::vector<int> Repeat(int command, int times) { return std::vector<int>(static_cast<std::size_t>(times), command); }
+
+std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class ConnectSequence : public LinkFixture {
+ protected:
+  void Plug() { ASSERT_TRUE(setup_.controller->Plug()); }
+};
+
+TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
+  AddController();
+  Plug();
+  WriteRadioState(nullptr);
+
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_EQ(Shell().controllerFirmware, 0x0233);
+  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_FALSE(Shell().firmwareOutOfDate);
+  EXPECT_FALSE(Shell().alreadyUpgraded);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  EXPECT_FALSE(LiveConfig().configDirty);
+  EXPECT_EQ(pauses_, std::vector<int>{kVersionReadPauseMs});
+  EXPECT_TRUE(Logged("Device Version = 0x0233"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(ConnectedDevice(), ActiveHidDevice());
+
+  // The live record is the controller's, with its checksum field left at zero.
+  std::vector<std::uint8_t> flash = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  flash[8] = flash[9] = 0;
+  EXPECT_EQ(std::memcmp(flash.data(), LiveRecord().Bytes().data(), CONFIG_RECORD_SIZE), 0);
+
+  // Radio state, version, 97 record chunks, 512 combo chunks, input reports on, off, the
+  // marker chunk, off again.
+  const std::vector<int> expected =
+      Concat({{22, 3}, Repeat(14, 97), Repeat(14, 512), {1, 2, 14, 2}});
+  EXPECT_EQ(RequestCommands(*setup_.controller), expected);
+  EXPECT_FALSE(setup_.controller->InputReportsOn());
+}
+
+TEST_F(ConnectSequence, OpensTheGivenPath) {
+  AddController();
+  Plug();
+  WriteRadioState(setup_.controller->DevicePath().c_str());
+  EXPECT_TRUE(Shell().controllerConnected);
+}
+
+TEST_F(ConnectSequence, UnknownPathOpensNothing) {
+  AddController();
+  Plug();
+  WriteRadioState("VIRTUAL:NOSUCHDEVICE");
+  EXPECT_FALSE(Shell().controllerConnected);
+  EXPECT_EQ(ConnectedDevice(), nullptr);
+  EXPECT_TRUE(Logged("HidDevHandle = INVALID_HANDLE_VALUE"));
+  EXPECT_TRUE(RequestCommands(*setup_.controller).empty());
+}
+
+TEST_F(ConnectSequence, NoControllerIsQuiet) {
+  AddController();  // on the bus list, but never plugged
+  WriteRadioState(nullptr);
+  EXPECT_FALSE(Shell().controllerConnected);
+  EXPECT_EQ(Shell().appState, STATE_WAITING);
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(ConnectSequence, OldFirmwareAsksForAnUpdate) {
+  ConfigurationRecord record = StampedDefault();
+  record.SetFirmwareVersion(0x0232);
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  AddController(0x0232, &record);
+  Plug();
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_TRUE(Shell().firmwareOutOfDate);
+  EXPECT_TRUE(Logged("Firmware 562 < 563 - update required"));
+  EXPECT_TRUE(Boxes().empty());  // its own record is valid for it
+}
+
+TEST_F(ConnectSequence, NewerFirmwareIsNotOutOfDate) {
+  ConfigurationRecord record = StampedDefault();
+  record.SetFirmwareVersion(0x0240);
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  AddController(0x0240, &record);
+  Plug();
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_FALSE(Shell().firmwareOutOfDate);
+}
+
+TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
+  ConfigurationRecord record = StampedDefault();
+  record.SetFirmwareVersion(0x0232);
+  record.slots[0].featureCode = 200;  // holds combos, but the record is not used at all
+  AddController(0x0233, &record);
+  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE, 0);
+  combos[6] = 0x01;
+  combos[7] = 0x07;  // id 0x0701 in entry 0
+  setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+  Plug();
+  WriteRadioState(nullptr);
+
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"CONTROLLER DATA NOT VALID - RESETING!"});
+  EXPECT_EQ(dialogs_.Calls().at(0).icon, MessageIcon::Error);
+  EXPECT_TRUE(Logged("firmware version 0233"));
+  EXPECT_TRUE(Logged("Copy some default data for the current version\n"));
+  EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_TRUE(LiveConfig().configDirty);
+  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_EQ(Combos().active.count, 0);
+  EXPECT_TRUE(std::all_of(Combos().block.begin(), Combos().block.end(), [](std::uint8_t b) { return b == 0; }));
+  // Connected with the default record; the fade-in forgets the unsaved mark.
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
+}
+
+TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
+  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE, 0);
+  const std::uint16_t ids[4] = {0x0701, 0, 0xFFFF, 0x0E05};
+  for (int i = 0; i < 4; ++i) {
+    combos[static_cast<std::size_t>(i * 8 + 6)] = static_cast<std::uint8_t>(ids[i] & 0xFF);
+    combos[static_cast<std::size_t>(i * 8 + 7)] = static_cast<std::uint8_t>(ids[i] >> 8);
+  }
+  for (bool comboSlot : {true, false}) {
+    SCOPED_TRACE(comboSlot ? "with a combo slot" : "without a combo slot");
+    ResetComboState();
+    Combos().active.count = 5;  // a stale list must not grow
+    ConfigurationRecord record = StampedDefault();
+    if (comboSlot) record.slots[2].featureCode = 200;
+    record.SetGenCrc(0);
+    record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+    AddController(0x0233, &record);
+    setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+    Plug();
+    WriteRadioState(nullptr);
+    ASSERT_TRUE(Shell().controllerConnected);
+    if (comboSlot) {
+      ASSERT_EQ(Combos().active.count, 2);
+      EXPECT_EQ(Combos().active.ids[0], 0x0701u);
+      EXPECT_EQ(Combos().active.ids[1], 0x0E05u);
+      EXPECT_EQ(std::memcmp(Combos().block.data(), combos.data(), COMBO_BLOCK_SIZE), 0);
+    } else {
+      EXPECT_EQ(Combos().active.count, 0);
+      EXPECT_TRUE(std::all_of(Combos().block.begin(), Combos().block.end(), [](std::uint8_t b) { return b == 0; }));
+    }
+    ControllerRemoved();
+  }
+}
+
+TEST_F(ConnectSequence, MarkerMeansAlreadyUpgraded) {
+  AddController();
+  setup_.controller->SetFirmwareMarker(true);
+  Plug();
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Shell().alreadyUpgraded);
+  EXPECT_TRUE(Logged("Device already upgraded"));
+}
+
+TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
+  AddController();
+  setup_.controller->SetFirmwareMarker(true);
+  Shell().alreadyUpgraded = true;  // from an earlier connection
+  Plug();
+  // Answers: radio state, version, 97 record chunks, 512 combo chunks, then the marker.
+  setup_.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_FALSE(Shell().alreadyUpgraded);
+  EXPECT_FALSE(Logged("Device already upgraded"));
+}
+
+TEST_F(ConnectSequence, FirmwareBusySkipsTheRecord) {
+  AddController();
+  Shell().firmwareBusy = true;
+  Shell().appState = STATE_FIRMWARE_UPDATE;
+  Plug();
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Logged("Data mismatch - check version number"));
+  EXPECT_TRUE(Shell().controllerConnected);
+  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);  // no fade during an update
+  const auto zeros = std::vector<std::uint8_t>(CONFIG_RECORD_SIZE, 0);
+  EXPECT_EQ(std::memcmp(LiveRecord().Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(RequestCommands(*setup_.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
+}
+
+TEST_F(ConnectSequence, AutoUpdateStartsTheFirmwareWorker) {
+  AddController(0x0100);
+  Shell().firmwareBusy = true;
+  Shell().autoUpdate = true;
+  Shell().appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
+  Plug();
+  WriteRadioState(nullptr);
+  EXPECT_TRUE(Logged("Auto update activated"));
+  EXPECT_FALSE(Shell().autoUpdate);
+  EXPECT_FALSE(Shell().firmwareOutOfDate);  // the update is already under way
+  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
+}
+
+TEST_F(ConnectSequence, FaultsDuringConnect) {
+  struct Case {
+    const char* name;
+    FaultSpec fault;
+    std::vector<std::string> lines;
+    std::vector<std::string> boxes;
+    bool deviceKept;  // open but not connected
+  };
+  const std::vector<Case> cases = {
+      {"radio state answer lost", {FaultKind::DropAnswer, 1}, {"WriteRadioState - FAIL"}, {kRadioStateFailBox}, false},
+      {"version answer lost", {FaultKind::DropAnswer, 2}, {"ERROR Reading firmware version"}, {}, false},
+      {"version answer for another command",
+       {FaultKind::WrongCommand, 2},
+       {"CheckResponse : data lost", "GetResponse : data lost", "ERROR Reading firmware version"},
+       {},
+       false},
+      {"record chunk lost", {FaultKind::DropAnswer, 3}, {"EMR - Timeout"}, {}, true},
+      {"last record chunk mis-tagged", {FaultKind::WrongTag, 2 + 97}, {"CheckResponse : data lost"}, {}, true},
+      {"combo chunk lost", {FaultKind::DropAnswer, 2 + 97 + 512}, {"EMR - Timeout2"}, {}, true},
+      {"controller stops answering", {FaultKind::Stall, 3}, {"EMR - Timeout"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShellState();
+    Shell().engine = engine_.get();
+    Shell().dialogs = &dialogs_;
+    dialogs_.ClearCalls();
+    ClearLog();
+    AddController();
+    Plug();
+    setup_.controller->InjectFault(c.fault);
+    WriteRadioState(nullptr);
+
+    EXPECT_FALSE(Shell().controllerConnected);
+    EXPECT_EQ(Shell().controllerFirmware, 0);
+    EXPECT_EQ(Shell().appState, STATE_WAITING);
+    EXPECT_EQ(Boxes(), c.boxes);
+    for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_EQ(ConnectedDevice() != nullptr, c.deviceKept);
+    EXPECT_FALSE(Logged("Device Version = 0x0233") && !c.deviceKept);
+
+    // The next arrival connects.
+    setup_.controller->ClearFaults();
+    ASSERT_TRUE(setup_.controller->Unplug());
+    ASSERT_TRUE(setup_.controller->Plug());
+    WriteRadioState(setup_.controller->DevicePath().c_str());
+    EXPECT_TRUE(Shell().controllerConnected);
+    ControllerRemoved();
+  }
+}
+
+TEST_F(ConnectSequence, UnplugMidwayEndsCleanly) {
+  AddController();
+  Plug();
+  setup_.controller->InjectFault({FaultKind::Unplug, 40});  // inside the record read
+  WriteRadioState(nullptr);
+  EXPECT_FALSE(Shell().controllerConnected);
+  EXPECT_EQ(Shell().appState, STATE_WAITING);
+}
+
+class ControllerRemoval : public LinkFixture {
+ protected:
+  void Connect() {
+    AddController();
+    ASSERT_TRUE(setup_.controller->Plug());
+    WriteRadioState(nullptr);
+    ASSERT_TRUE(Shell().controllerConnected);
+    dialogs_.ClearCalls();
+    ClearLog();
+  }
+};
+
+TEST_F(ControllerRemoval, ByStateGroup) {
+  struct Case {
+    int state;
+    bool unsaved;
+    int stateAfter;
+    bool warned;
+  };
+  const Case cases[] = {
+      {STATE_WAITING, true, STATE_WAITING, false},
+      {STATE_CONTROLLER_TWEEN_IN, false, STATE_CONTROLLER_TWEEN_OUT, false},
+      {STATE_WORKING, false, STATE_CONTROLLER_TWEEN_OUT, false},
+      {STATE_WORKING, true, STATE_CONTROLLER_TWEEN_OUT, true},
+      {STATE_EDITING_APP, true, STATE_CONTROLLER_TWEEN_OUT, true},
+      {STATE_FLASH_WRITE_WAIT, false, STATE_CONTROLLER_TWEEN_OUT, false},
+      {STATE_FIRMWARE_INITIALISE, true, STATE_FIRMWARE_INITIALISE, false},
+      {STATE_FIRMWARE_UPDATE, true, STATE_FIRMWARE_UPDATE, false},
+      {STATE_UPDATE_ERROR, true, STATE_UPDATE_ERROR, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.unsaved ? " unsaved" : ""));
+    Connect();
+    const std::weak_ptr<HidDevice> device = ConnectedDevice();
+    Shell().appState = c.state;
+    LiveConfig().unsavedChanges = c.unsaved;
+    ControllerRemoved();
+    EXPECT_FALSE(Shell().controllerConnected);
+    EXPECT_EQ(Shell().controllerFirmware, 0);
+    EXPECT_EQ(ConnectedDevice(), nullptr);
+    EXPECT_EQ(ActiveHidDevice(), nullptr);
+    EXPECT_TRUE(device.expired());  // closed and freed
+    EXPECT_EQ(Shell().appState, c.stateAfter);
+    EXPECT_EQ(Logged("WARNING : CONTROLLER UPDATES LOST!"), c.warned);
+    EXPECT_EQ(Boxes().size(), c.warned ? 1u : 0u);
+    // The record survives a removal.
+    EXPECT_EQ(LiveRecord().VersionId(), RECORD_VERSION_ID);
+  }
+}
+
+TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
+  Connect();
+  std::shared_ptr<HidDevice> workerCopy = ActiveHidDevice();
+  ASSERT_TRUE(setup_.controller->Unplug());
+  ControllerRemoved();
+  // The worker's reference still names a device; its exchanges now fail instead of
+  // touching freed memory.
+  ASSERT_NE(workerCopy, nullptr);
+  std::uint16_t version = 0;
+  EXPECT_FALSE(ReadFirmwareVersion(*workerCopy, version));
+}
+
+TEST(ControllerNotifications, RegistrationFailureIsLogged) {
+  ResetShellState();
+  ResetConnection();
+  HeadlessEngine engine;
+  std::vector<std::string> lines;
+  engine.SetLogObserver([&](std::string_view line) { lines.emplace_back(line); });
+  Shell().engine = &engine;
+  EXPECT_TRUE(RegisterControllerNotifications(0));  // nothing to register with
+  SetNotificationRegistrar([](WindowHandle) { return false; });
+  EXPECT_FALSE(RegisterControllerNotifications(0));
+  EXPECT_EQ(lines, std::vector<std::string>{"Notification failure"});
+  ResetConnection();
+  Shell().engine = nullptr;
+}
+
+}  // namespace
+}  // namespace torq

@@ -1,0 +1,109 @@
+// A fixture for tests of the record, the connection and the profiles: a headless engine
+// whose log lines are collected, scripted dialogs that record every box, and a virtual
+// controller on the instant clock holding the default record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "device/connection.h"
+#include "device/hid_device.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "platform/hid/hid_transport.h"
+#include "sim/virtual_controller.h"
+
+namespace torq::testing {
+
+class LinkFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetShellState();
+    ResetStateMachine();
+    ResetLiveConfiguration();
+    ResetComboState();
+    ResetConnection();
+    ResetActiveHidDevice();
+    engine_ = std::make_unique<HeadlessEngine>();
+    engine_->SetLogObserver([this](std::string_view line) {
+      std::lock_guard lock(logMutex_);
+      log_.emplace_back(line);
+    });
+    Shell().engine = engine_.get();
+    Shell().dialogs = &dialogs_;
+    pauses_.clear();
+    SetConnectionPause([this](int ms) { pauses_.push_back(ms); });
+  }
+
+  void TearDown() override {
+    ResetConnection();
+    ResetActiveHidDevice();
+    ResetHidTransport();
+    Shell().engine = nullptr;
+    Shell().dialogs = nullptr;
+    engine_->SetLogObserver(nullptr);
+  }
+
+  // A controller on the instant clock, not plugged yet, with the record of `record` at
+  // 0x8C000 (stamped as the tool writes it) and an empty combo block.
+  std::shared_ptr<VirtualController> AddController(std::uint16_t version = 0x0233,
+                                                   const ConfigurationRecord* record = nullptr) {
+    VirtualControllerOptions options;
+    options.firmwareVersion = version;
+    setup_ = InstallVirtualController(options, LinkMode::Instant, false);
+    ConfigurationRecord stored = record != nullptr ? *record : StampedDefault();
+    setup_.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
+    setup_.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
+    return setup_.controller;
+  }
+
+  // The default record as a write leaves it in the controller.
+  static ConfigurationRecord StampedDefault() {
+    ConfigurationRecord record = DefaultRecord();
+    record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
+    record.SetGenCrc(0);
+    record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+    return record;
+  }
+
+  [[nodiscard]] std::vector<std::string> Log() {
+    std::lock_guard lock(logMutex_);
+    return log_;
+  }
+  [[nodiscard]] bool Logged(const std::string& line) {
+    const std::vector<std::string> lines = Log();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  void ClearLog() {
+    std::lock_guard lock(logMutex_);
+    log_.clear();
+  }
+  // The texts of the message boxes shown so far.
+  [[nodiscard]] std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const DialogCall& call : dialogs_.Calls())
+      if (call.kind == DialogCall::Kind::Message) texts.push_back(call.text);
+    return texts;
+  }
+
+  std::unique_ptr<HeadlessEngine> engine_;
+  ScriptedDialogs dialogs_;
+  VirtualSetup setup_;
+  std::vector<int> pauses_;
+
+ private:
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace torq::testing

@@ -1,0 +1,402 @@
+// Profile files, the feature and whole-configuration resets, and the write button.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "profiles/profile_actions.h"
+#include "profiles/profile_file.h"
+#include "tests/connection/link_fixture.h"
+
+namespace torq {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LinkFixture;
+
+// The format written out again here, from its description, without the program's code.
+std::vector<std::uint8_t> IndependentProfile(const std::vector<std::uint8_t>& image) {
+  unsigned sum = 0;
+  for (std::uint8_t byte : image) {
+    sum = (sum + byte) & 0xFFFF;
+    sum = (sum & 1) != 0 ? (sum >> 1) ^ 0xFACE : sum >> 1;
+  }
+  sum ^= 0xFACE;
+  std::vector<std::uint8_t> file = {'B', 'T', 'C', 'P', static_cast<std::uint8_t>(sum >> 8),
+                                    static_cast<std::uint8_t>(sum & 0xFF), 'E', 'E'};
+  file.insert(file.end(), image.begin(), image.end());
+  return file;
+}
+
+// A record image in which every byte is different from its neighbours and from the
+// default, with the firmware version given.
+std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
+  std::vector<std::uint8_t> image(1548);
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  image[6] = static_cast<std::uint8_t>(firmwareVersion & 0xFF);
+  image[7] = static_cast<std::uint8_t>(firmwareVersion >> 8);
+  return image;
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> LiveBytes() {
+  const auto bytes = LiveRecord().Bytes();
+  return {bytes.begin(), bytes.end()};
+}
+
+class Profiles : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    directory_ = fs::temp_directory_path() / ("torq-profiles-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+    LiveRecord() = DefaultRecord();
+  }
+  void TearDown() override {
+    fs::permissions(directory_, fs::perms::owner_all);
+    fs::remove_all(directory_);
+    LinkFixture::TearDown();
+  }
+  static void ClearFlags() {
+    LiveConfig().configDirty = false;
+    for (auto& dirty : LiveConfig().slotDirty) dirty = false;
+    LiveConfig().unsavedChanges = false;
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
+  const std::vector<std::uint8_t> file = IndependentProfile(PatternImage(0x0233));
+  const fs::path path = directory_ / "built.profile";
+  WriteAll(path, file);
+  ClearFlags();
+
+  ASSERT_TRUE(LoadProfileFrom(path.string()));
+  EXPECT_EQ(LiveBytes(), PatternImage(0x0233));
+  EXPECT_TRUE(LiveConfig().configDirty);
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_TRUE(Boxes().empty());
+
+  const fs::path saved = directory_ / "saved.profile";
+  ASSERT_TRUE(SaveProfileTo(saved.string()));
+  EXPECT_EQ(ReadAll(saved), file);
+}
+
+TEST_F(Profiles, LoadTakesTheCarriedFirmwareVersion) {
+  const fs::path path = directory_ / "old.profile";
+  WriteAll(path, IndependentProfile(PatternImage(0x0232)));
+  ASSERT_TRUE(LoadProfileFrom(path.string()));
+  std::vector<std::uint8_t> expected = PatternImage(0x0233);
+  EXPECT_EQ(LiveBytes(), expected);
+  EXPECT_EQ(LiveRecord().FirmwareVersion(), 0x0233);
+}
+
+TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
+  ConfigurationRecord& record = LiveRecord();
+  record.SetFirmwareVersion(0x0232);
+  record.SetGenCrc(0x1234);  // carried as it stands
+  record.lowRecoil[2][1] = 42;
+  const ConfigurationRecord saved = record;
+  const fs::path path = directory_ / "mine.profile";
+  ASSERT_TRUE(SaveProfileTo(path.string()));
+  EXPECT_EQ(ReadAll(path).size(), PROFILE_FILE_SIZE);
+  LiveRecord() = DefaultRecord();
+  ASSERT_TRUE(LoadProfileFrom(path.string()));
+  ConfigurationRecord expected = saved;
+  expected.SetFirmwareVersion(0x0233);
+  EXPECT_EQ(std::memcmp(&expected, &LiveRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(LiveRecord().GenCrc(), 0x1234);
+}
+
+TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
+  const std::vector<std::uint8_t> good = IndependentProfile(PatternImage(0x0233));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"1555 bytes", {good.begin(), good.end() - 1}});
+  std::vector<std::uint8_t> longer = good;
+  longer.push_back(0);
+  cases.push_back({"1557 bytes", longer});
+  cases.push_back({"empty", {}});
+  std::vector<std::uint8_t> lower = good;
+  lower[0] = 'b';
+  cases.push_back({"magic in lower case", lower});
+  std::vector<std::uint8_t> lastLetter = good;
+  lastLetter[3] = 'p';
+  cases.push_back({"last magic letter in lower case", lastLetter});
+  std::vector<std::uint8_t> lastByte = good;
+  lastByte.back() = static_cast<std::uint8_t>(lastByte.back() + 1);
+  cases.push_back({"last image byte changed", lastByte});
+  std::vector<std::uint8_t> checksum = good;
+  checksum[4] ^= 0x01;
+  cases.push_back({"checksum high byte changed", checksum});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.ClearCalls();
+    ClearLog();
+    LiveRecord() = DefaultRecord();
+    ClearFlags();
+    const fs::path path = directory_ / "bad.profile";
+    WriteAll(path, c.file);
+    EXPECT_FALSE(LoadProfileFrom(path.string()));
+    EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(LiveConfig().configDirty);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
+    EXPECT_EQ(dialogs_.Calls().back().icon, MessageIcon::Error);
+    EXPECT_EQ(dialogs_.Calls().back().caption, "Torq Customizer");
+    EXPECT_TRUE(Logged(kProfileNotValid));
+  }
+}
+
+TEST_F(Profiles, AcceptedDespiteOddFields) {
+  struct Case {
+    const char* name;
+    std::size_t imageOffset;  // a record byte spoiled before the checksum is computed
+    std::size_t fileOffset;   // a header byte spoiled afterwards
+    std::uint8_t value;
+  };
+  // Neither the "EE" bytes nor the record's own identifier or checksum are looked at.
+  const Case cases[] = {
+      {"byte 6 not E", 0, 6, 'x'},
+      {"byte 7 not E", 0, 7, 0},
+      {"wrong versionId", 0, 0, 0},
+      {"wrong genCrc", 8, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> image = PatternImage(0x0233);
+    if (c.fileOffset == 0) image[c.imageOffset] ^= 0x5A;
+    std::vector<std::uint8_t> file = IndependentProfile(image);
+    if (c.fileOffset != 0) file[c.fileOffset] = c.value;
+    const fs::path path = directory_ / "odd.profile";
+    WriteAll(path, file);
+    EXPECT_TRUE(LoadProfileFrom(path.string()));
+    EXPECT_EQ(LiveBytes(), image);
+  }
+}
+
+TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
+  ClearFlags();
+  dialogs_.QueueFile(std::nullopt);  // cancelled
+  LoadProfileCommand();
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  EXPECT_FALSE(LiveConfig().configDirty);
+  ASSERT_EQ(dialogs_.Calls().size(), 1u);
+  const DialogCall& call = dialogs_.Calls()[0];
+  EXPECT_EQ(call.fileKind, FileDialogKind::Open);
+  EXPECT_EQ(call.filter, "Controller Profiles|*.profile||");
+  EXPECT_EQ(call.defaultExtension, "profile");
+
+  ClearFlags();
+  dialogs_.QueueFile((directory_ / "missing.profile").string());
+  LoadProfileCommand();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
+  EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+}
+
+TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
+  dialogs_.QueueFile(std::nullopt);
+  SaveProfileCommand();
+  EXPECT_TRUE(fs::is_empty(directory_));
+  const fs::path path = directory_ / "chosen.profile";
+  dialogs_.QueueFile(path.string());
+  SaveProfileCommand();
+  EXPECT_EQ(dialogs_.Calls().back().fileKind, FileDialogKind::Save);
+  EXPECT_EQ(dialogs_.Calls().back().filter, kProfileFilter);
+  const std::vector<std::uint8_t> bytes = ReadAll(path);
+  ASSERT_EQ(bytes.size(), PROFILE_FILE_SIZE);
+  EXPECT_EQ(std::memcmp(bytes.data(), "BTCP", 4), 0);
+  EXPECT_EQ(bytes[6], 'E');
+  EXPECT_EQ(bytes[7], 'E');
+}
+
+// A save that cannot complete must leave the profile that was there before untouched and
+// say so, instead of leaving a truncated file reported as saved.
+TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
+  const fs::path path = directory_ / "keep.profile";
+  const std::vector<std::uint8_t> old = IndependentProfile(PatternImage(0x0233));
+  WriteAll(path, old);
+
+  // A disk that fills up part of the way through: the file size limit stops the write.
+  struct rlimit previous {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit small = previous;
+  small.rlim_cur = 1000;
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = SaveProfileTo(path.string());
+  ::setrlimit(RLIMIT_FSIZE, &previous);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
+  EXPECT_TRUE(Logged("SAVE COMPLETE PROFILE\n \nWRITE ERROR"));
+  // Nothing but the old profile is left in the directory.
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+TEST_F(Profiles, SaveIntoMissingOrUnwritableDirectoryFails) {
+  EXPECT_FALSE(SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string()));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
+
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  const fs::path path = directory_ / "keep.profile";
+  const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
+  WriteAll(path, old);
+  fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(SaveProfileTo(path.string()));
+  EXPECT_EQ(ReadAll(path), old);
+}
+
+TEST_F(Profiles, SaveReplacesAnExistingProfile) {
+  const fs::path path = directory_ / "replace.profile";
+  WriteAll(path, std::vector<std::uint8_t>(3000, 0x11));
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(SaveProfileTo(path.string()));
+  EXPECT_EQ(ReadAll(path), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+class FeatureReset : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    LiveRecord() = DefaultRecord();
+  }
+};
+
+TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
+  AssignFeature(1, FEATURE_COMBO_SEQUENCES);
+  static const std::uint8_t body[27] = {1};
+  ActiveCombos& active = Combos().active;
+  active.count = 2;
+  active.ids = {0x0701, 0x0E05};
+  active.lengths = {27, 27};
+  active.bodies = {body, body};
+  active.names = {"One", "Two"};
+  Combos().checkedCount = 2;
+  Combos().checkedBytes = 54;
+  std::memset(LiveRecord().comboReserved, 0xAB, sizeof LiveRecord().comboReserved);
+  LiveConfig().unsavedChanges = false;
+
+  ResetFeatureCommand(1);
+  EXPECT_EQ(Combos().active.count, 0);
+  EXPECT_EQ(Combos().active.ids[0], 0u);
+  EXPECT_EQ(Combos().active.bodies[1], nullptr);
+  EXPECT_EQ(Combos().active.names[0], nullptr);
+  EXPECT_EQ(Combos().checkedCount, 0);
+  EXPECT_EQ(Combos().checkedBytes, 0);
+  for (std::uint8_t byte : LiveRecord().comboReserved) ASSERT_EQ(byte, 0);
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+
+  // The next full update writes a block with an empty directory.
+  Combos().block.fill(0x77);
+  BuildComboBlock();
+  for (std::size_t i = 0; i < COMBO_DIRECTORY_SIZE; ++i) ASSERT_EQ(Combos().block[i], 0);
+}
+
+TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) LiveRecord().autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
+  LiveRecord().rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
+  LiveRecord().fireRates[0][0] = 99;
+  LiveRecord().fireRates[2][0] = 98;
+  AssignFeature(0, FEATURE_AUTO_FIRE);
+  ResetFeatureCommand(0);
+  for (int slot = 0; slot < SLOT_COUNT; ++slot)
+    EXPECT_EQ(std::memcmp(&LiveRecord().autoFire[slot], &DefaultRecord().autoFire[slot], 6), 0) << slot;
+  EXPECT_EQ(LiveRecord().fireRates[0][0], 25);
+  EXPECT_EQ(LiveRecord().fireRates[2][0], 98);  // only the first two pairs
+  EXPECT_EQ(LiveRecord().rapidFire[0].rateIndex, 1);
+}
+
+void CountDiscard();
+int discardCount = 0;
+void CountDiscard() { ++discardCount; }
+
+TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
+  discardCount = 0;
+  SetDiscardCustomImageHook(&CountDiscard);
+  AssignFeature(2, FEATURE_CUSTOM_IMAGE);
+  LiveRecord().SetSizeFlags(0x360C);
+  ResetFeatureCommand(0);  // Sniper Mode: the picture stays
+  EXPECT_EQ(discardCount, 0);
+  ResetFeatureCommand(2);
+  EXPECT_EQ(discardCount, 1);
+  EXPECT_EQ(LiveRecord().SizeFlags(), 0x060C);
+  SetDiscardCustomImageHook(nullptr);
+}
+
+class ActionButtons : public LinkFixture {};
+
+TEST_F(ActionButtons, ResetToDefaultsAsksFirst) {
+  LiveRecord().lowRecoil[0][0] = 5;
+  dialogs_.QueueAnswer(MessageAnswer::No);
+  ResetToDefaultsCommand();
+  EXPECT_EQ(LiveRecord().lowRecoil[0][0], 5);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  ASSERT_EQ(Boxes(), std::vector<std::string>{kResetAllQuestion});
+  EXPECT_EQ(dialogs_.Calls()[0].icon, MessageIcon::Question);
+  EXPECT_EQ(dialogs_.Calls()[0].buttons, MessageButtons::YesNo);
+
+  Combos().active.count = 3;
+  dialogs_.QueueAnswer(MessageAnswer::Yes);
+  ResetToDefaultsCommand();
+  EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_TRUE(LiveConfig().configDirty);
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_EQ(Combos().active.count, 3);  // the combo selection is not part of it
+}
+
+TEST_F(ActionButtons, WriteTakesTheFullOrTheRecordOnlyPath) {
+  Shell().appState = STATE_WORKING;
+  WritePendingChangesCommand();  // nothing pending
+  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_FALSE(Shell().syncWriteRequested);
+
+  LiveConfig().unsavedChanges = true;
+  LiveConfig().configDirty = true;
+  WritePendingChangesCommand();
+  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_START);
+  EXPECT_EQ(Shell().savedState, STATE_WORKING);
+  EXPECT_FALSE(Shell().syncWriteRequested);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+
+  Shell().appState = STATE_WORKING;
+  Shell().savedState = STATE_WAITING;
+  LiveConfig().unsavedChanges = true;
+  LiveConfig().configDirty = false;
+  WritePendingChangesCommand();
+  EXPECT_EQ(Shell().appState, STATE_WRITING_FLASH);
+  EXPECT_EQ(Shell().savedState, STATE_WORKING);
+  EXPECT_TRUE(Shell().syncWriteRequested);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+}
+
+}  // namespace
+}  // namespace torq
