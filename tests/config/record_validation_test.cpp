@@ -40,7 +40,9 @@ TEST_F(RecordValidation, FirstFailingTestLogsItsLine) {
     EXPECT_FALSE(ValidateRecord(record, 0x0233));
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
-    if (c.line != nullptr) EXPECT_EQ(lines[0], c.line);
+    if (c.line != nullptr) {
+      EXPECT_EQ(lines[0], c.line);
+    }
     if (c.checksumReached) {
       EXPECT_EQ(record.GenCrc(), 0);
       char expected[32];

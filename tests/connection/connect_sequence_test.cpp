@@ -2,6 +2,7 @@
 // flags it sets, and how it ends when a step fails.
 #include <gtest/gtest.h>
 
+#include "device/protocol.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {
