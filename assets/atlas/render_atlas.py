@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Renders every rectangle of the atlas manifest to <out>/<index>.png with rsvg-convert.
 
-Each manifest line names a template (a function below, registered in TEMPLATES) and its
-parameters; the template returns SVG text of exactly the rectangle's size. Text in the
+Each manifest line names a template (a function of the templates package, registered in
+TEMPLATES) and its parameters; the template returns SVG text of exactly the rectangle's size. Text in the
 pictures is set in Open Sans through a private fontconfig file that lists nothing else, and
 the build stops when fontconfig would hand rsvg-convert any other face.
 """
@@ -57,11 +57,11 @@ def check_fonts(env, font_dir):
             sys.exit(f"font '{pattern}' resolves to '{found}', not {expected} in {font_dir}")
 
 
-def render(entry, svg_dir, out_dir, env):
+def render(entry, out_dir, env):
     index, width, height, name, params = entry
     if name not in templates.TEMPLATES:
         raise SystemExit(f"rectangle {index}: unknown template '{name}'")
-    svg = templates.TEMPLATES[name](width, height, params, svg_dir)
+    svg = templates.TEMPLATES[name](width, height, params)
     svg_path = os.path.join(out_dir, f"{index}.svg")
     png_path = os.path.join(out_dir, f"{index}.png")
     with open(svg_path, "w", encoding="utf-8") as out:
@@ -73,21 +73,23 @@ def render(entry, svg_dir, out_dir, env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--manifest", required=True)
-    parser.add_argument("--svg-dir", required=True)
     parser.add_argument("--font-dir", required=True)
     parser.add_argument("--out-dir", required=True)
     parser.add_argument("--stamp", required=True)
+    parser.add_argument("--assetc", required=True)
     args = parser.parse_args()
 
     os.makedirs(args.out_dir, exist_ok=True)
     env = dict(os.environ)
     env["FONTCONFIG_FILE"] = write_fontconfig(args.out_dir, args.font_dir)
+    os.environ["TORQ_FONT_DIR"] = args.font_dir
+    os.environ["TORQ_ASSETC"] = args.assetc
     env.pop("FONTCONFIG_PATH", None)
     check_fonts(env, args.font_dir)
 
     entries = read_manifest(args.manifest)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        for future in [pool.submit(render, e, args.svg_dir, args.out_dir, env) for e in entries]:
+        for future in [pool.submit(render, e, args.out_dir, env) for e in entries]:
             future.result()
     with open(args.stamp, "w", encoding="utf-8") as stamp:
         stamp.write(f"{len(entries)}\n")

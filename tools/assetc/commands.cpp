@@ -1,6 +1,7 @@
 #include "tools/assetc/commands.h"
 
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -109,6 +110,18 @@ bool RunAtlasCommand(const std::vector<std::string>& args, std::string& error) {
     error = args[3] + ": cannot write";
     return false;
   }
+  return true;
+}
+
+bool RunMeasureCommand(const std::vector<std::string>& args, std::string& error) {
+  int pixelSize = 0;
+  if (args.size() != 3 || !ParseInt(args[1], pixelSize)) {
+    error = "expected <font.ttf> <pixel size> <text>";
+    return false;
+  }
+  double width = 0;
+  if (!MeasureText(args[0], pixelSize, args[2], width, error)) return false;
+  std::printf("%.2f\n", width);
   return true;
 }
 

@@ -141,6 +141,43 @@ bool RenderGlyphPage(const std::string& fontPath, int pixelSize, int pageWidth, 
   return true;
 }
 
+bool MeasureText(const std::string& fontPath, int pixelSize, const std::string& text, double& width,
+                 std::string& error) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) {
+    error = "FreeType could not start";
+    return false;
+  }
+  LibraryPtr library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), fontPath.c_str(), 0, &rawFace) != 0) {
+    error = fontPath + ": not a font FreeType can open";
+    return false;
+  }
+  FacePtr face(rawFace);
+  if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    error = fontPath + ": cannot be set to the pixel size";
+    return false;
+  }
+  long total = 0;
+  FT_UInt previous = 0;
+  for (const char c : text) {
+    const FT_UInt index = FT_Get_Char_Index(face.get(), static_cast<unsigned char>(c));
+    if (FT_Load_Glyph(face.get(), index, FT_LOAD_TARGET_LIGHT) != 0) {
+      error = fontPath + ": cannot load a glyph";
+      return false;
+    }
+    if (previous != 0 && FT_HAS_KERNING(face.get())) {
+      FT_Vector kerning{};
+      if (FT_Get_Kerning(face.get(), previous, index, FT_KERNING_UNFITTED, &kerning) == 0) total += kerning.x;
+    }
+    total += face.get()->glyph->advance.x;
+    previous = index;
+  }
+  width = static_cast<double>(total) / 64.0;
+  return true;
+}
+
 Image GlyphPageImage(const GlyphPage& page, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   Image image(page.pageWidth, page.pageHeight);
   for (int y = 0; y < image.height; ++y) {

@@ -37,6 +37,11 @@ struct GlyphPage {
 [[nodiscard]] bool RenderGlyphPage(const std::string& fontPath, int pixelSize, int pageWidth, int fixedHeight,
                                    int padding, GlyphPage& page, std::string& error);
 
+// The advance width in pixels of `text` (printable ASCII) at an em size of `pixelSize`,
+// with the same hinting the pages use; the picture templates size their text with it.
+[[nodiscard]] bool MeasureText(const std::string& fontPath, int pixelSize, const std::string& text, double& width,
+                               std::string& error);
+
 // The page as RGBA: every pixel the given colour, the coverage as its alpha.
 [[nodiscard]] Image GlyphPageImage(const GlyphPage& page, std::uint8_t red, std::uint8_t green,
                                    std::uint8_t blue);

@@ -3,6 +3,7 @@
 //   torq_assetc font <font.ttf> <pixel size> <page width> <bitmap name> <out.fnt> <out.png>
 //   torq_assetc glyphset <font.ttf> <pixel size> <out-metrics.bin> <out-title.rgba> <out-name.rgba>
 //   torq_assetc atlas <manifest> <rendered dir> <out.png> <out-rects.cpp>
+//   torq_assetc measure <font.ttf> <pixel size> <text>
 //   torq_assetc embed <out.cpp> <name>=<path>...
 //
 // Every command writes its outputs whole or fails with a message and a non-zero status.
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     ok = torq::assetc::RunGlyphSetCommand(rest, error);
   } else if (command == "atlas") {
     ok = torq::assetc::RunAtlasCommand(rest, error);
+  } else if (command == "measure") {
+    ok = torq::assetc::RunMeasureCommand(rest, error);
   } else if (command == "embed") {
     ok = torq::assetc::RunEmbedCommand(rest, error);
   } else {

@@ -1,0 +1,83 @@
+"""Shared pieces of the atlas templates: the SVG document, colours, text and shadows."""
+import os
+import subprocess
+
+# Faces the templates use, with the file of the pinned font folder each must resolve to.
+FONT_FACES = {
+    "Open Sans:regular": "OpenSans-Regular.ttf",
+    "Open Sans:semibold": "OpenSans-Semibold.ttf",
+    "Open Sans:bold": "OpenSans-Bold.ttf",
+    "Open Sans:extrabold": "OpenSans-ExtraBold.ttf",
+    "Open Sans:extrabold:italic": "OpenSans-ExtraBoldItalic.ttf",
+}
+WEIGHT_FILES = {400: "OpenSans-Regular.ttf", 600: "OpenSans-Semibold.ttf", 700: "OpenSans-Bold.ttf",
+                800: "OpenSans-ExtraBold.ttf"}
+
+# The product's colours.
+AMBER = "#ffb000"
+AMBER_DARK = "#c77800"
+PANEL = "#23272e"
+PANEL_EDGE = "#3c434d"
+TEXT = "#e9edf2"
+TEXT_DIM = "#9aa3ae"
+
+
+def document(width, height, body, defs=""):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">\n'
+            f'<defs>{defs}</defs>\n{body}\n</svg>\n')
+
+
+def text(x, y, content, size, weight=600, fill=TEXT, anchor="start", italic=False, spacing=0, extra=""):
+    style = ' font-style="italic"' if italic else ""
+    letter = f' letter-spacing="{spacing:.2f}"' if spacing else ""
+    content = content.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    return (f'<text x="{x}" y="{y}" font-family="Open Sans" font-size="{size}" font-weight="{weight}"'
+            f'{style}{letter} fill="{fill}" text-anchor="{anchor}" {extra}>{content}</text>')
+
+
+def measure(content, size, weight=600, italic=False):
+    """Advance width of a line of text in pixels, measured with the same font files."""
+    name = WEIGHT_FILES[weight]
+    if italic:
+        name = name.replace(".ttf", "Italic.ttf").replace("RegularItalic", "Italic")
+    font = os.path.join(os.environ["TORQ_FONT_DIR"], name)
+    result = subprocess.run([os.environ["TORQ_ASSETC"], "measure", font, str(size), content],
+                            check=True, capture_output=True, text=True)
+    return float(result.stdout.strip())
+
+
+def drop_shadow(ident, dx=0, dy=1, blur=1.0, opacity=0.6):
+    return (f'<filter id="{ident}" x="-30%" y="-30%" width="160%" height="160%">'
+            f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>'
+            f'<feOffset dx="{dx}" dy="{dy}" result="b"/>'
+            f'<feComponentTransfer><feFuncA type="linear" slope="{opacity}"/></feComponentTransfer>'
+            f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+
+
+def glow(ident, colour, blur=2.0, opacity=0.9):
+    return (f'<filter id="{ident}" x="-50%" y="-50%" width="200%" height="200%">'
+            f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>'
+            f'<feFlood flood-color="{colour}" flood-opacity="{opacity}"/>'
+            f'<feComposite operator="in" in2="" />'
+            f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+
+
+def vertical_gradient(ident, top, bottom, stops=None):
+    body = stops or f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>'
+    return f'<linearGradient id="{ident}" x1="0" y1="0" x2="0" y2="1">{body}</linearGradient>'
+
+
+def mix(colour_a, colour_b, amount):
+    """colour_a blended toward colour_b by amount (0..1), as #rrggbb."""
+    a = [int(colour_a[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(colour_b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x + (y - x) * amount):02x}" for x, y in zip(a, b))
+
+
+def lighter(colour, amount):
+    return mix(colour, "#ffffff", amount)
+
+
+def darker(colour, amount):
+    return mix(colour, "#000000", amount)
