@@ -5,6 +5,7 @@
 #include "app/controller_operations.h"
 #include "app/main_screen.h"
 #include "config/configuration_record.h"
+#include "firmware/firmware_update.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_events.h"
 #include "ui/ui_panel.h"
@@ -73,7 +74,9 @@ void BeginFirmwareUpdate() {
 
 void WaitForControllerToLeave() {
   ShellState& shell = Shell();
-  if (shell.controllerConnected) return;
+  // A controller that restarts quickly can already be back when the firmware worker ends;
+  // the connection it was reset on being gone counts as having left.
+  if (shell.controllerConnected && !FirmwareResetConnectionGone()) return;
   shell.progressStep = "";
   if (!shell.firmwareBusy) shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
 }
