@@ -49,7 +49,9 @@ TEST_F(BatchExchangeTest, NeverMoreThan48AnswersOutstanding) {
   InstallAndOpen();
   ASSERT_TRUE(Exchange(*device_, 200));
   const VirtualControllerStats stats = setup_.controller->Stats();
-  EXPECT_EQ(stats.maxHostQueueDepth, 48);
+  // The first answer of a group is read while the 48th is still on its way.
+  EXPECT_GE(stats.maxHostQueueDepth, 47);
+  EXPECT_LE(stats.maxHostQueueDepth, 48);
   EXPECT_EQ(stats.droppedByHost, 0);
   EXPECT_EQ(stats.lastNumInputBuffers, kIdleInputBuffers);
 }

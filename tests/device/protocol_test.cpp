@@ -277,7 +277,7 @@ TEST_F(CommandProtocolTest, ControllerLeavingTheBusMidTransferFailsIt) {
   EXPECT_FALSE(ReadMemory(*device_, 0x8C000, destination));
   EXPECT_FALSE(setup_.controller->IsPlugged());
   EXPECT_EQ(Requests().size(), 10u);
-  EXPECT_EQ(Count("EMR - Timeout2"), 1);
+  EXPECT_EQ(Log(), std::vector<std::string>{"EMR - Timeout"});
 }
 
 class ResetTest : public DeviceTest {
@@ -306,7 +306,7 @@ TEST_F(ResetTest, RequestCarriesTheGuardAndTheControllerRestarts) {
   const std::uint64_t before = setup_.transport->NowMs();
   ResetAndReopen();
   EXPECT_GE(setup_.transport->NowMs() - before, 3000u);
-  const TraceEntry& request = setup_.controller->Trace().front();
+  const TraceEntry request = setup_.controller->Trace().front();
   EXPECT_EQ(GetU16(std::span<const std::uint8_t>(request.report).subspan(1), 6), kResetControllerGuard);
   EXPECT_EQ(GetU16(std::span<const std::uint8_t>(request.report).subspan(1), 8), 3000);
   EXPECT_TRUE(setup_.controller->ApplicationRuns());
