@@ -26,6 +26,8 @@ std::uint64_t SteadyNowMs() {
 
 }  // namespace
 
+bool HidTransport::WatchDeviceChanges(Engine& /*engine*/) { return true; }
+
 std::uint64_t HidTransport::NowMs() { return SteadyNowMs(); }
 
 void HidTransport::SleepMs(int ms) {

@@ -20,6 +20,8 @@
 
 namespace torq {
 
+class Engine;
+
 constexpr std::uint16_t kControllerVendorId = 0x1C1A;
 constexpr std::uint16_t kControllerProductId = 0x0272;
 
@@ -72,6 +74,13 @@ class HidTransport {
   // Paths compare without regard to case, as device interface paths do on the system the
   // hot-plug hook was written for (it upper-cases them).
   [[nodiscard]] virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+
+  // Starts delivering device arrivals (with the path Open takes) and removals to engine
+  // through System_PostDeviceChange, from now until the transport is destroyed. The
+  // hidapi backend starts its udev monitor here; the virtual controller always posts
+  // through the shell's engine, so its version only returns true. False when device
+  // changes cannot be watched.
+  [[nodiscard]] virtual bool WatchDeviceChanges(Engine& engine);
 
   // The clock the link runs on, in milliseconds since an arbitrary start. Real backends use
   // the steady clock; the virtual controller may run a virtual clock that only moves when

@@ -152,6 +152,15 @@ class HidapiTransport final : public HidTransport {
     return found;
   }
 
+  bool WatchDeviceChanges(Engine& engine) override {
+    std::lock_guard lock(monitorMutex_);
+    if (monitor_) return true;
+    auto monitor = std::make_unique<UdevHotplugMonitor>();
+    if (!monitor->Start(&engine)) return false;
+    monitor_ = std::move(monitor);
+    return true;
+  }
+
   std::unique_ptr<HidConnection> Open(const std::string& path) override {
     if (!library_->ok()) return nullptr;
     std::string actual = path;
@@ -175,10 +184,14 @@ class HidapiTransport final : public HidTransport {
 
  private:
   std::shared_ptr<HidapiLibrary> library_;
+  std::mutex monitorMutex_;
+  std::unique_ptr<UdevHotplugMonitor> monitor_;
 };
 
 }  // namespace
 
 std::shared_ptr<HidTransport> CreateHidapiTransport() { return std::make_shared<HidapiTransport>(); }
+
+void InstallHidapiTransport() { SetHidTransport(CreateHidapiTransport()); }
 
 }  // namespace torq

@@ -11,8 +11,11 @@ namespace torq {
 class Engine;
 
 // The hidapi transport. hid_init is called on creation and hid_exit when the last
-// transport is gone.
+// transport is gone. Its WatchDeviceChanges starts a UdevHotplugMonitor.
 [[nodiscard]] std::shared_ptr<HidTransport> CreateHidapiTransport();
+
+// Makes a new hidapi transport the current transport (the product's start-up).
+void InstallHidapiTransport();
 
 // Watches the hidraw subsystem and posts every arrival (with the device node path, which
 // is what Open takes) and removal to engine with System_PostDeviceChange. Runs a thread
