@@ -16,7 +16,8 @@ import sys
 import templates
 
 
-def read_manifest(path):
+def read_manifest(path, named=False):
+    """Atlas manifest lines start with their index; picture lists (named) with a file name."""
     entries = []
     with open(path, encoding="utf-8") as manifest:
         for number, line in enumerate(manifest, 1):
@@ -24,8 +25,8 @@ def read_manifest(path):
             if not line or line.startswith("#"):
                 continue
             fields = shlex.split(line)
-            index, width, height = int(fields[0]), int(fields[1]), int(fields[2])
-            if index != len(entries):
+            index, width, height = fields[0], int(fields[1]), int(fields[2])
+            if not named and int(index) != len(entries):
                 sys.exit(f"{path}:{number}: index {index} out of order")
             name = fields[3]
             params = {}
@@ -74,6 +75,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--font-dir", required=True)
+    parser.add_argument("--pictures", help="list of further named pictures to render")
     parser.add_argument("--out-dir", required=True)
     parser.add_argument("--stamp", required=True)
     parser.add_argument("--assetc", required=True)
@@ -88,6 +90,8 @@ def main():
     check_fonts(env, args.font_dir)
 
     entries = read_manifest(args.manifest)
+    if args.pictures:
+        entries += read_manifest(args.pictures, named=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
         for future in [pool.submit(render, e, args.out_dir, env) for e in entries]:
             future.result()

@@ -10,6 +10,7 @@
 #include "tools/assetc/glyphs.h"
 #include "tools/assetc/image.h"
 #include "tools/assetc/manifest.h"
+#include "tools/assetc/raw_pixels.h"
 
 namespace torq::assetc {
 namespace {
@@ -26,6 +27,17 @@ constexpr int kAtlasGap = 2;
 [[nodiscard]] bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
   if (!WriteFileBytes(path, bytes)) {
     error = path + ": cannot write";
+    return false;
+  }
+  return true;
+}
+
+// Reads the PNG at `path`, which must be exactly width x height.
+[[nodiscard]] bool ReadSizedPng(const std::string& path, int width, int height, Image& image, std::string& error) {
+  if (!ReadPng(path, image, error)) return false;
+  if (image.width != width || image.height != height) {
+    error = path + ": " + std::to_string(image.width) + " x " + std::to_string(image.height) + ", expected " +
+            std::to_string(width) + " x " + std::to_string(height);
     return false;
   }
   return true;
@@ -111,6 +123,32 @@ bool RunAtlasCommand(const std::vector<std::string>& args, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool RunRgbaCommand(const std::vector<std::string>& args, std::string& error) {
+  int width = 0;
+  int height = 0;
+  if (args.size() < 4 || !ParseInt(args[0], width) || !ParseInt(args[1], height)) {
+    error = "expected <width> <height> <out.rgba> <picture.png>...";
+    return false;
+  }
+  std::vector<Image> pictures(args.size() - 3);
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (!ReadSizedPng(args[i], width, height, pictures[i - 3], error)) return false;
+  }
+  return WriteBytes(args[2], ConcatenateRgba(pictures), error);
+}
+
+bool RunRgb565Command(const std::vector<std::string>& args, std::string& error) {
+  int width = 0;
+  int height = 0;
+  if (args.size() != 4 || !ParseInt(args[0], width) || !ParseInt(args[1], height)) {
+    error = "expected <width> <height> <out.rgb565> <picture.png>";
+    return false;
+  }
+  Image picture;
+  if (!ReadSizedPng(args[3], width, height, picture, error)) return false;
+  return WriteBytes(args[2], Rgb565OverBlack(picture), error);
 }
 
 bool RunMeasureCommand(const std::vector<std::string>& args, std::string& error) {

@@ -150,7 +150,7 @@ AMBER_GRADIENT = ('<linearGradient id="amber" x1="0" y1="0" x2="0" y2="1"><stop 
 
 def updating_warning(width, height, params):
     body = (_warning_triangle(58, 10, 100) +
-            text(128, 52, "UPDATING CONTROLLER", 30, 800, "#ffffff", italic=True) +
+            text(128, 50, "UPDATING CONTROLLER", 26, 800, "#ffffff", italic=True) +
             text(129, 80, "Please follow on screen instructions", 17, 600, "#c3cad3") +
             f'<rect x="129" y="92" width="70" height="3" rx="1.5" fill="{AMBER}"/>')
     return document(width, height, body, AMBER_GRADIENT)
