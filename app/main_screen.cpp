@@ -1,94 +1,200 @@
-// The smallest main screen the shell needs to start, wait for a controller and end: the two
-// button panels and their input. The palette, slots, preview, tooltip, context menu and
-// editor pages replace the empty parts below when they are built.
 #include "app/main_screen.h"
 
 #include <memory>
 
+#include "app/context_menu.h"
+#include "app/palette.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
+#include "config/configuration_record.h"
+#include "profiles/profile_actions.h"
 #include "ui/ui_button.h"
 #include "ui/ui_panel.h"
 
 namespace torq {
 namespace {
-struct MainScreen {
+
+// Slot rectangles inside the controller's display.
+constexpr SlotArea kSlotInDisplay[SLOT_COUNT] = {{4, 7, 54, 54}, {64, 7, 54, 54}, {4, 67, 54, 54}, {64, 67, 54, 54}};
+
+struct ActionButtonLayout {
+  std::int32_t id, normal, down, hover, x, y;
+};
+// "Reset Controller" and "Assign Setting" at the bottom right.
+constexpr ActionButtonLayout kActionButtons[] = {
+    {ACTION_BUTTON_RESET, 135, 137, 136, 865, 545},
+    {ACTION_BUTTON_WRITE, 97, 99, 98, 930, 545},
+};
+
+struct Panels {
   std::unique_ptr<UIPanel> titlePanel;
   std::unique_ptr<UIPanel> actionPanel;
-  std::unique_ptr<UIPanel> editorPanel;
 };
-MainScreen& Screen() {
-  static MainScreen screen;
-  return screen;
+
+Panels& ScreenPanels() {
+  static Panels panels;
+  return panels;
 }
+
+MainScreenState& State() {
+  static MainScreenState state;
+  return state;
+}
+
+bool InsideEntry(int x, int y, int left, int top, int size) {
+  return x >= left && x < left + size && y >= top && y < top + size;
+}
+
+// Works out what is under the pointer and keeps the help and tooltip bookkeeping.
+void HitTest(int x, int y) {
+  MainScreenState& screen = State();
+  screen.hoverTarget = HOVER_NOTHING;
+  for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
+    const ScreenPoint corner = PaletteEntryCorner(entry);
+    if (!InsideEntry(x, y, corner.x, corner.y, PALETTE_ENTRY_SIZE)) continue;
+    screen.hoverTarget = entry;
+    screen.helpFeature = entry;
+    if (screen.tooltipFeature == entry) {
+      if (screen.tooltipFrames < TOOLTIP_MAX_FRAMES) ++screen.tooltipFrames;
+    } else {
+      screen.tooltipFeature = entry;
+      screen.tooltipFrames = 0;
+    }
+    return;
+  }
+  screen.tooltipFeature = -1;
+  screen.tooltipFrames = 0;
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    const SlotArea& area = screen.slotAreas[static_cast<std::size_t>(slot)];
+    if (x >= area.left && x < area.left + area.width && y >= area.top && y < area.top + area.height) {
+      screen.hoverTarget = HOVER_FIRST_SLOT + slot;
+      screen.helpFeature = -1;
+      return;
+    }
+  }
+}
+
+bool HoveringSlot(int hoverTarget) {
+  return hoverTarget >= HOVER_FIRST_SLOT && hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT;
+}
+
+void StartFeatureDrag(int feature, int x, int y) {
+  MainScreenState& screen = State();
+  screen.draggedFeature = feature;
+  screen.dragging = true;
+  screen.dragFrame = UISprite(FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+  screen.dragIcon = UISprite(Feature(feature).iconSprite, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+}
+
 }  // namespace
+
+MainScreenState& MainScreen() { return State(); }
+
+void ResetMainScreenState() {
+  State() = MainScreenState();
+  RecomputeSlotAreas();
+}
+
+void RecomputeSlotAreas() {
+  MainScreenState& screen = State();
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    const SlotArea& inDisplay = kSlotInDisplay[slot];
+    // Square areas: the height follows the width.
+    screen.slotAreas[static_cast<std::size_t>(slot)] =
+        SlotArea{PREVIEW_LEFT + inDisplay.left, PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
+  }
+}
+
+void CancelFeatureDrag() { State().dragging = false; }
 
 void BuildMainScreen() {
   ShellState& shell = Shell();
-  MainScreen& screen = Screen();
+  Panels& panels = ScreenPanels();
   shell.appState = STATE_WAITING;
   shell.quitRequested = false;
-  screen.editorPanel.reset();
-  screen.titlePanel = std::make_unique<UIPanel>(0, 0);
-  AddTitleButtons(*screen.titlePanel);
-  screen.actionPanel = std::make_unique<UIPanel>(0, 0);
-  screen.actionPanel->Add<UIButton>(11, 135, 137, 136, 865, 545);
-  screen.actionPanel->Add<UIButton>(13, 97, 99, 98, 930, 545);
+  State().dragging = false;
+  DestroyEditorPanel();
+  RecomputeSlotAreas();
+  SetSlotLayoutHook(&RecomputeSlotAreas);
+  panels.titlePanel = std::make_unique<UIPanel>(0, 0);
+  AddTitleButtons(*panels.titlePanel);
+  panels.actionPanel = std::make_unique<UIPanel>(0, 0);
+  for (const ActionButtonLayout& layout : kActionButtons) {
+    auto* button =
+        panels.actionPanel->Add<UIButton>(layout.id, layout.normal, layout.down, layout.hover, layout.x, layout.y);
+    button->callback = OnActionButton;
+    button->userData = 0;
+  }
 }
 
 void DestroyMainScreen() {
-  MainScreen& screen = Screen();
-  screen.editorPanel.reset();
-  screen.actionPanel.reset();
-  screen.titlePanel.reset();
+  Panels& panels = ScreenPanels();
+  DestroyEditorPanel();
+  panels.actionPanel.reset();
+  panels.titlePanel.reset();
+  SetSlotLayoutHook(nullptr);
 }
 
-UIPanel* TitlePanel() { return Screen().titlePanel.get(); }
-UIPanel* ActionPanel() { return Screen().actionPanel.get(); }
+UIPanel* TitlePanel() { return ScreenPanels().titlePanel.get(); }
+UIPanel* ActionPanel() { return ScreenPanels().actionPanel.get(); }
+
+void OnActionButton(UIBase* button, std::int32_t /*event*/, std::int32_t /*userData*/) {
+  if (button == nullptr) return;
+  switch (button->id) {
+    case ACTION_BUTTON_RESET: ResetToDefaultsCommand(); break;
+    case ACTION_BUTTON_WRITE: WritePendingChangesCommand(); break;
+    default: break;
+  }
+}
 
 int MainScreenInput(const MouseSample& mouse) {
   StateMachine& machine = Machine();
-  MainScreen& screen = Screen();
-  std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
-  if (mouse.buttons == 0) {
-    if (screen.titlePanel) screen.titlePanel->DispatchInput(event, mouse.x, mouse.y);
-    if (screen.actionPanel) screen.actionPanel->DispatchInput(event, mouse.x, mouse.y);
+  MainScreenState& screen = State();
+  Panels& panels = ScreenPanels();
+  HitTest(mouse.x, mouse.y);
+
+  const bool onSlot = HoveringSlot(screen.hoverTarget);
+  const int hoveredSlot = screen.hoverTarget - HOVER_FIRST_SLOT;
+  if (screen.dragging) {
+    if (mouse.buttons != 0) {
+      screen.dragFrame.SetPosition(mouse.x, mouse.y);
+      screen.dragIcon.SetPosition(mouse.x, mouse.y);
+    } else {
+      // Dropped: only a slot takes it; anywhere else the drag just ends.
+      if (onSlot) AssignFeature(hoveredSlot, screen.draggedFeature);
+      screen.dragging = false;
+      machine.pointerTaken = 0;
+    }
+  } else if ((mouse.buttons & 2) != 0 && onSlot) {
+    // A slot holding no feature this program knows has no modes to offer.
+    if (FindFeature(LiveRecord().SlotFeature(hoveredSlot)) != nullptr) {
+      PrepareContextMenu(hoveredSlot);
+      OpenContextMenu(mouse.x, mouse.y);
+    }
+    machine.pointerTaken = 1;
+  } else if (mouse.buttons == 0) {
+    const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);
+    if (panels.titlePanel) panels.titlePanel->DispatchInput(event, mouse.x, mouse.y);
+    if (panels.actionPanel) panels.actionPanel->DispatchInput(event, mouse.x, mouse.y);
     machine.pointerTaken = 0;
   } else {
-    bool taken = screen.titlePanel && screen.titlePanel->DispatchInput(event, mouse.x, mouse.y);
-    taken = (screen.actionPanel && screen.actionPanel->DispatchInput(event, mouse.x, mouse.y)) || taken;
+    bool taken = panels.titlePanel && panels.titlePanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
+    if (panels.actionPanel && panels.actionPanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
     if (taken) machine.pointerTaken = 1;
+    if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {
+      if (onSlot) {
+        const int feature = LiveRecord().SlotFeature(hoveredSlot);
+        // A known feature's page takes over at once, ending this press for the screen. A
+        // code this program does not know gets its message once, on the first frame only.
+        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenPage(hoveredSlot, feature);
+      } else {
+        StartFeatureDrag(screen.hoverTarget, mouse.x, mouse.y);
+        machine.pointerTaken = 1;
+      }
+    }
   }
   machine.lastHandledButtons = mouse.buttons;
   return Shell().quitRequested ? kUpdateQuit : machine.pointerTaken;
-}
-
-void DrawPalette(int /*alpha*/) {}
-void DrawHelpPanel(int /*alpha*/) {}
-void DrawControllerPreview(int /*alpha*/) {}
-void DrawTooltipAndDraggedIcon() {}
-
-bool ContextMenuOpen() { return false; }
-void ContextMenuInput(const MouseSample& /*mouse*/) {}
-void DrawContextMenu() {}
-
-void PageInput(int buttons, int x, int y, int wheel) {
-  StateMachine& machine = Machine();
-  MainScreen& screen = Screen();
-  std::int32_t event = InputEventCode(buttons, machine.lastHandledButtons, wheel, true);
-  bool taken = screen.titlePanel && screen.titlePanel->DispatchInput(event, x, y);
-  taken = (screen.editorPanel && screen.editorPanel->DispatchInput(event, x, y)) || taken;
-  if (buttons != 0) {
-    if (taken) machine.pointerTaken = 1;
-  } else {
-    machine.pointerTaken = 0;
-  }
-  if (Shell().appState != STATE_EDITING_APP) screen.editorPanel.reset();
-  machine.lastHandledButtons = buttons;
-}
-
-void PageRender() {
-  if (Screen().editorPanel) Screen().editorPanel->RenderChildren(255);
 }
 
 }  // namespace torq

@@ -1,16 +1,61 @@
-// The main screen as the shell and the state machine see it: its construction and tear-down,
-// its two button panels, its per-frame input in the working state, its drawing layers, the
-// slot context menu and the open editor page.
-//
-// The shell calls only what is declared here; the screen's own parts (palette, slots,
-// preview, tooltip, menu, editor pages) live behind it.
+// The main screen: the palette of the ten features, the preview of the controller's display
+// with its four slots, the help panel and tooltip, dragging features onto slots, and the
+// two button panels (title bar, reset and write). The shell and the state machine call
+// only what is declared here; the slot context menu and the editor pages have their own
+// headers (app/context_menu.h, editors/editor_framework.h).
 #pragma once
 
+#include <array>
+
 #include "app/shell_state.h"
+#include "editors/editor_framework.h"
+#include "ui/ui_sprite.h"
 
 namespace torq {
 
+class UIBase;
 class UIPanel;
+
+// What the pointer is over: 0..9 a palette entry, 10..13 slot 0..3, -1 nothing.
+constexpr int HOVER_NOTHING = -1;
+constexpr int HOVER_FIRST_SLOT = 10;
+
+// A tooltip shows once the same palette entry was under the pointer this many frames.
+constexpr int TOOLTIP_DELAY_FRAMES = 60;
+constexpr int TOOLTIP_MAX_FRAMES = 100;
+
+// The action panel's buttons.
+constexpr int ACTION_BUTTON_RESET = 11;
+constexpr int ACTION_BUTTON_WRITE = 13;
+
+struct SlotArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The controller's display on the screen, and where the slots sit inside it.
+constexpr int PREVIEW_LEFT = 435;
+constexpr int PREVIEW_TOP = 37;
+constexpr int PREVIEW_WIDTH = 160;
+constexpr int PREVIEW_HEIGHT = 128;
+
+struct MainScreenState {
+  int hoverTarget = HOVER_NOTHING;
+  int helpFeature = -1;
+  int tooltipFeature = -1;
+  int tooltipFrames = 0;
+  int draggedFeature = 0;
+  bool dragging = false;
+  UISprite dragFrame;  // both follow the pointer, centred on it, while dragging
+  UISprite dragIcon;
+  std::array<SlotArea, 4> slotAreas{};
+};
+
+// The screen's variables (tests read and reset them).
+[[nodiscard]] MainScreenState& MainScreen();
+void ResetMainScreenState();
 
 // Start-up: appState := STATE_WAITING; clears quitRequested, the palette drag and the
 // editor page; creates titlePanel (the four title-bar buttons, AddTitleButtons) and
@@ -23,6 +68,15 @@ void DestroyMainScreen();
 [[nodiscard]] UIPanel* TitlePanel();
 [[nodiscard]] UIPanel* ActionPanel();
 
+// The action panel's callback: reset to defaults (11) or write the changes (13).
+void OnActionButton(UIBase* button, std::int32_t event, std::int32_t userData);
+
+// The four slot rectangles on the screen; the record's loader calls this after every load.
+void RecomputeSlotAreas();
+
+// Drops a drag in progress without assigning anything (the screen left the working state).
+void CancelFeatureDrag();
+
 // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening.
 // Returns kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_machine.h).
 [[nodiscard]] int MainScreenInput(const MouseSample& mouse);
@@ -33,14 +87,10 @@ void DrawHelpPanel(int alpha);
 void DrawControllerPreview(int alpha);
 void DrawTooltipAndDraggedIcon();
 
-// The slot context menu. While open it gets the pointer before anything else.
+// The slot context menu (app/context_menu.h). While open it gets the pointer before
+// anything else.
 [[nodiscard]] bool ContextMenuOpen();
 void ContextMenuInput(const MouseSample& mouse);
 void DrawContextMenu();
-
-// The open editor page (STATE_EDITING_APP): per-frame input with the frame's mouse sample,
-// and its drawing after the main screen.
-void PageInput(int buttons, int x, int y, int wheel);
-void PageRender();
 
 }  // namespace torq

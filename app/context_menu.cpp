@@ -1,0 +1,260 @@
+#include "app/context_menu.h"
+
+#include <algorithm>
+
+#include "app/main_screen.h"
+#include "app/palette.h"
+#include "app/program_constants.h"
+#include "config/configuration_record.h"
+#include "platform/engine/hge_font.h"
+#include "profiles/profile_actions.h"
+#include "ui/draw.h"
+
+namespace torq {
+namespace {
+
+constexpr std::uint32_t kMenuShadow = 0x50000000;
+constexpr std::uint32_t kMenuBody = 0xFF303030;
+constexpr std::uint32_t kMenuOutline = 0xFF000000;
+constexpr std::uint32_t kSeparatorColour = 0xFF101010;
+constexpr std::uint32_t kHighlightBar = 0xFFA0A000;
+constexpr std::uint32_t kSwatchHoverOutline = 0xFFFFFF00;
+constexpr std::uint32_t kArrowColour = 0xFFFFFFFF;
+
+constexpr std::array<MenuItem, MENU_ROWS> kInitialRows = {{
+    {MENU_ROW_TITLE, "Context title"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Not active"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Press F1 to toggle feature"},
+    {MENU_ROW_COMMAND, "Hold F1 to activate feature"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Press F2 to toggle feature"},
+    {MENU_ROW_COMMAND, "Hold F2 to activate feature"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Always active"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_PICKER, "Adjust icon color"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Load profile"},
+    {MENU_ROW_COMMAND, "Save profile"},
+    {MENU_ROW_SEPARATOR, ""},
+    {MENU_ROW_COMMAND, "Reset feature to default setting"},
+}};
+
+ContextMenu InitialMenu() {
+  ContextMenu menu;
+  menu.items = kInitialRows;
+  return menu;
+}
+
+ContextMenu& Menu() {
+  static ContextMenu menu = InitialMenu();
+  return menu;
+}
+
+std::uint32_t RowTextColour(int kind) {
+  switch (kind) {
+    case MENU_ROW_DISABLED: return 0xA07F7F7F;
+    case MENU_ROW_TITLE: return 0xFFFFFF00;
+    default: return 0xFFFFFFFF;
+  }
+}
+
+int LineHeight() {
+  hgeFont* font = Shell().smallFont;
+  return font != nullptr ? static_cast<int>(font->GetHeight()) : 0;
+}
+
+int TextWidth(const char* text) {
+  hgeFont* font = Shell().smallFont;
+  return font != nullptr ? static_cast<int>(font->GetStringWidth(text)) : 0;
+}
+
+int RowHeight(const MenuItem& item, int lineHeight) {
+  return item.rowKind == MENU_ROW_SEPARATOR ? MENU_SEPARATOR_HEIGHT : lineHeight;
+}
+
+void CloseMenu() {
+  ContextMenu& menu = SlotMenu();
+  menu.menuOpen = false;
+  menu.pickerOpen = false;
+}
+
+void ApplyRow(int row) {
+  ContextMenu& menu = SlotMenu();
+  const int slot = menu.menuSlot;
+  switch (row) {
+    case MENU_ROW_NOT_ACTIVE: SetActivationMode(slot, MODE_NOT_ACTIVE); break;
+    case MENU_ROW_TOGGLE_F1: SetActivationMode(slot, MODE_TOGGLE_F1); break;
+    case MENU_ROW_HOLD_F1: SetActivationMode(slot, MODE_HOLD_F1); break;
+    case MENU_ROW_TOGGLE_F2: SetActivationMode(slot, MODE_TOGGLE_F2); break;
+    case MENU_ROW_HOLD_F2: SetActivationMode(slot, MODE_HOLD_F2); break;
+    case MENU_ROW_ALWAYS_ACTIVE: SetActivationMode(slot, MODE_ALWAYS_ACTIVE); break;
+    case MENU_ROW_ICON_COLOUR: SetIconColour(slot, menu.hoveredSwatch); break;
+    case MENU_ROW_LOAD_PROFILE: LoadProfileCommand(); break;
+    case MENU_ROW_SAVE_PROFILE: SaveProfileCommand(); break;
+    case MENU_ROW_RESET_FEATURE: ResetFeatureCommand(slot); break;
+    default: break;
+  }
+}
+
+bool Inside(int px, int py, int left, int top, int width, int height) {
+  return px >= left && px < left + width && py >= top && py < top + height;
+}
+
+}  // namespace
+
+ContextMenu& SlotMenu() { return Menu(); }
+
+void ResetContextMenu() { Menu() = InitialMenu(); }
+
+void PrepareContextMenu(int slot) {
+  ContextMenu& menu = SlotMenu();
+  menu.menuSlot = slot;
+  const FeatureInfo* feature = FindFeature(LiveRecord().SlotFeature(slot));
+  menu.items[0].text = feature != nullptr ? feature->name : kInitialRows[0].text;
+  for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2, MENU_ROW_ALWAYS_ACTIVE}) {
+    menu.items[row].rowKind = MENU_ROW_COMMAND;
+  }
+  const int index = LiveRecord().SlotFeature(slot);
+  if (index == FEATURE_COMBO_SEQUENCES || index == FEATURE_CUSTOM_IMAGE) {
+    // These features are either off or always on: the controller cannot switch them.
+    for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2}) {
+      menu.items[row].rowKind = MENU_ROW_DISABLED;
+    }
+  } else if (index == FEATURE_BUTTON_REMAPPING) {
+    // A remap can be toggled but not held.
+    menu.items[MENU_ROW_HOLD_F1].rowKind = MENU_ROW_DISABLED;
+    menu.items[MENU_ROW_HOLD_F2].rowKind = MENU_ROW_DISABLED;
+  }
+}
+
+void OpenContextMenu(int x, int y) {
+  ContextMenu& menu = SlotMenu();
+  const int lineHeight = LineHeight();
+  int width = MENU_MIN_WIDTH;
+  int height = 10;
+  for (const MenuItem& item : menu.items) {
+    if (item.rowKind != MENU_ROW_SEPARATOR) width = std::max(width, TextWidth(item.text) + 26);
+    height += RowHeight(item, lineHeight);
+  }
+  if (x + width >= kWindowWidth) x = kWindowWidth - 5 - width;
+  if (y + height >= kWindowHeight) y = kWindowHeight - 5 - height;
+  menu.left = x;
+  menu.top = y;
+  menu.width = width;
+  menu.height = height;
+  menu.menuOpen = true;
+  menu.pickerOpen = false;
+  menu.highlightedItem = -2;
+  menu.hoveredSwatch = -1;
+}
+
+bool ContextMenuOpen() { return SlotMenu().menuOpen; }
+
+void ContextMenuInput(const MouseSample& mouse) {
+  ContextMenu& menu = SlotMenu();
+  if (!menu.menuOpen) return;
+  const int x = mouse.x;
+  const int y = mouse.y;
+  const bool leftAlone = mouse.buttons == 1;
+  menu.highlightedItem = -2;
+  menu.hoveredSwatch = -1;
+
+  if (menu.pickerOpen && Inside(x, y, menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight)) {
+    menu.highlightedItem = menu.pickerItem;
+    for (int column = 0; column < PICKER_COLUMNS; ++column) {
+      const int columnLeft = menu.pickerLeft + 6 + 32 * column;
+      if (x >= columnLeft && x < columnLeft + 32) {
+        menu.hoveredSwatch = y < menu.pickerTop + menu.pickerHeight / 2 ? column : column + PICKER_COLUMNS;
+        break;
+      }
+    }
+    if (leftAlone) {
+      // A click between two swatches stores -1, which draws as the first colour.
+      ApplyRow(menu.pickerItem);
+      CloseMenu();
+      return;
+    }
+    if (menu.hoveredSwatch != -1) return;
+  }
+
+  if (x >= menu.left && x < menu.left + menu.width) {
+    menu.highlightedItem = -1;
+    // The hit rows start at the menu's top edge, five pixels above where the rows are drawn.
+    const int lineHeight = LineHeight();
+    int rowTop = menu.top;
+    for (int row = 0; row < MENU_ROWS; ++row) {
+      const MenuItem& item = menu.items[row];
+      const int rowHeight = RowHeight(item, lineHeight);
+      if (y >= rowTop && y < rowTop + rowHeight) {
+        menu.pickerOpen = false;
+        if (item.rowKind >= MENU_ROW_COMMAND) menu.highlightedItem = row;
+        if (item.rowKind == MENU_ROW_PICKER) {
+          menu.pickerLeft = menu.left + menu.width - 5;
+          menu.pickerTop = rowTop - 4;
+          menu.pickerWidth = PICKER_WIDTH;
+          menu.pickerHeight = lineHeight + 50;
+          menu.pickerItem = row;
+          menu.pickerOpen = true;
+          if (menu.pickerLeft + PICKER_WIDTH >= kWindowWidth - 5) menu.pickerLeft = 723;
+        }
+        break;
+      }
+      rowTop += rowHeight;
+    }
+  }
+
+  if (leftAlone) {
+    if (menu.highlightedItem == -2) {
+      CloseMenu();
+    } else if (menu.highlightedItem >= 0 && menu.items[menu.highlightedItem].rowKind == MENU_ROW_COMMAND) {
+      ApplyRow(menu.highlightedItem);
+      CloseMenu();
+    }
+  }
+}
+
+void DrawContextMenu() {
+  const ContextMenu& menu = SlotMenu();
+  if (!menu.menuOpen) return;
+  hgeFont* font = Shell().smallFont;
+  const int lineHeight = LineHeight();
+  FillRect(menu.left + 8, menu.top + 8, menu.width, menu.height, kMenuShadow);
+  FillRect(menu.left, menu.top, menu.width, menu.height, kMenuBody);
+  DrawRect(menu.left, menu.top, menu.width, menu.height, kMenuOutline);
+  int y = menu.top + 5;
+  for (int row = 0; row < MENU_ROWS; ++row) {
+    const MenuItem& item = menu.items[row];
+    if (item.rowKind == MENU_ROW_SEPARATOR) {
+      FillRect(menu.left + 8, y + 7, menu.width - 16, 2, kSeparatorColour);
+      y += MENU_SEPARATOR_HEIGHT;
+      continue;
+    }
+    if (row == menu.highlightedItem && item.rowKind >= MENU_ROW_COMMAND) {
+      FillRect(menu.left + 4, y, menu.width - 8, lineHeight, kHighlightBar);
+    }
+    if (font != nullptr) {
+      font->SetColor(RowTextColour(item.rowKind));
+      font->Render(static_cast<float>(menu.left + 12), static_cast<float>(y), HGETEXT_LEFT, item.text);
+    }
+    if (item.rowKind == MENU_ROW_PICKER) {
+      const int arrowX = menu.left + menu.width - 20;
+      for (int k = 0; k < 7; ++k) DrawLine(arrowX + k, y + 4 + k, arrowX + k, y + 18 - k, kArrowColour);
+    }
+    y += lineHeight;
+  }
+  if (!menu.pickerOpen) return;
+  FillRect(menu.pickerLeft + 8, menu.pickerTop + 8, menu.pickerWidth, menu.pickerHeight, kMenuShadow);
+  FillRect(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight, kMenuBody);
+  DrawRect(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight, kMenuOutline);
+  for (int colour = 0; colour < ICON_COLOURS; ++colour) {
+    const int swatchX = menu.pickerLeft + 6 + 32 * (colour % PICKER_COLUMNS);
+    const int swatchY = menu.pickerTop + (colour < PICKER_COLUMNS ? 6 : 38);
+    FillRect(swatchX, swatchY, 28, 28, IconColourFor(colour).swatch);
+    DrawRect(swatchX, swatchY, 28, 28, colour == menu.hoveredSwatch ? kSwatchHoverOutline : kMenuOutline);
+  }
+}
+
+}  // namespace torq

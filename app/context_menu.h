@@ -1,0 +1,77 @@
+// The slot context menu: a right press on a slot opens it with the slot's activation
+// modes, the icon colour picker and the profile commands. While it is open it takes all
+// pointer input; it closes after a command or a click outside it and the colour picker.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/shell_state.h"
+
+namespace torq {
+
+enum MenuRowKind : int {
+  MENU_ROW_SEPARATOR = 0,  // 16 pixels high, a 2-pixel line
+  MENU_ROW_DISABLED = 1,
+  MENU_ROW_TITLE = 2,
+  MENU_ROW_COMMAND = 3,
+  MENU_ROW_PICKER = 4,  // a command that opens the colour picker
+};
+
+struct MenuItem {
+  int rowKind;
+  const char* text;
+};
+
+constexpr int MENU_ROWS = 18;
+constexpr int MENU_SEPARATOR_HEIGHT = 16;
+constexpr int MENU_MIN_WIDTH = 200;
+constexpr int PICKER_WIDTH = 296;
+constexpr int PICKER_COLUMNS = 9;
+
+// Rows with an action.
+enum MenuRow : int {
+  MENU_ROW_NOT_ACTIVE = 2,
+  MENU_ROW_TOGGLE_F1 = 4,
+  MENU_ROW_HOLD_F1 = 5,
+  MENU_ROW_TOGGLE_F2 = 7,
+  MENU_ROW_HOLD_F2 = 8,
+  MENU_ROW_ALWAYS_ACTIVE = 10,
+  MENU_ROW_ICON_COLOUR = 12,
+  // 14, 15 and 17 are the profile rows (MENU_ROW_LOAD_PROFILE, MENU_ROW_SAVE_PROFILE and
+  // MENU_ROW_RESET_FEATURE of profiles/profile_actions.h).
+};
+
+struct ContextMenu {
+  std::array<MenuItem, MENU_ROWS> items{};
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  bool menuOpen = false;
+  int highlightedItem = -2;  // -2 outside, -1 on nothing active, else the row
+  int menuSlot = 0;
+  bool pickerOpen = false;
+  int pickerLeft = 0;
+  int pickerTop = 0;
+  int pickerWidth = 0;
+  int pickerHeight = 0;
+  int pickerItem = 0;
+  int hoveredSwatch = -1;  // -1, or the colour 0..17 under the pointer
+};
+
+// The one menu of the screen.
+[[nodiscard]] ContextMenu& SlotMenu();
+// Back to the closed menu with its initial rows (tests; the program never calls it).
+void ResetContextMenu();
+
+// Sets the rows for `slot`: its feature's name as the title, and the activation modes the
+// feature supports.
+void PrepareContextMenu(int slot);
+// Opens the prepared menu with its top-left corner at (x, y), moved inside the window.
+void OpenContextMenu(int x, int y);
+
+// bool ContextMenuOpen(), void ContextMenuInput(const MouseSample&) and void DrawContextMenu()
+// are declared in app/main_screen.h, where the state machine finds them.
+
+}  // namespace torq

@@ -1,0 +1,131 @@
+// The main screen's drawing: palette, help panel, the controller display preview, the
+// tooltip and the dragged icon.
+#include <algorithm>
+
+#include "app/main_screen.h"
+#include "app/palette.h"
+#include "app/program_constants.h"
+#include "config/configuration_record.h"
+#include "platform/engine/hge_font.h"
+#include "ui/draw.h"
+
+namespace torq {
+namespace {
+
+constexpr std::int32_t kDisplaySideBarSprite = 118;
+constexpr int kSideBarX = 124, kSideBarY = 7;
+constexpr int kBadgeOffsetX = 3, kBadgeOffsetY = 26;  // from the slot's corner
+constexpr int kHelpLeft = 28;
+constexpr int kHelpTitleY = 270;
+constexpr int kHelpHeadingY = 300;
+constexpr int kHelpTextTop = 336, kHelpTextWidth = 420, kHelpTextHeight = 200;
+constexpr std::uint32_t kTooltipBody = 0xFF303030;
+constexpr std::uint32_t kTooltipOutline = 0xFF000000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+std::uint32_t WithAlpha(int alpha, std::uint32_t rgb) {
+  return (static_cast<std::uint32_t>(std::clamp(alpha, 0, 255)) << 24) | rgb;
+}
+
+void DrawHelp(int alpha, std::int32_t titleSprite, const char* heading, const char* text) {
+  ShellState& shell = Shell();
+  DrawSprite(titleSprite, kHelpLeft, kHelpTitleY, alpha);
+  if (hgeFont* large = shell.largeFont) {
+    large->SetColor(WithAlpha(alpha, 0x00A000));
+    large->Render(static_cast<float>(kHelpLeft), static_cast<float>(kHelpHeadingY), HGETEXT_LEFT, heading);
+  }
+  if (hgeFont* small = shell.smallFont) {
+    small->SetColor(WithAlpha(alpha, 0xFFFFFF));
+    small->printfb(static_cast<float>(kHelpLeft), static_cast<float>(kHelpTextTop), static_cast<float>(kHelpTextWidth),
+                   static_cast<float>(kHelpTextHeight), HGETEXT_LEFT | HGETEXT_TOP, "%s", text);
+  }
+}
+
+void DrawTooltip() {
+  const MainScreenState& screen = MainScreen();
+  if (screen.hoverTarget == HOVER_NOTHING || screen.tooltipFrames <= TOOLTIP_DELAY_FRAMES) return;
+  const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
+  hgeFont* font = Shell().smallFont;
+  if (feature == nullptr || font == nullptr) return;
+  const MouseSample& mouse = Shell().mouse;
+  const int w = static_cast<int>(font->GetStringWidth(feature->name)) + 22;
+  const int h = static_cast<int>(font->GetHeight());
+  int left = mouse.x - w / 2;
+  int top = mouse.y + 25;
+  // Kept five pixels inside the window.
+  if (left < 5) {
+    left = 5;
+  } else if (left + w + 5 > kWindowWidth) {
+    left = kWindowWidth - 5 - w;
+  }
+  if (top < 5) {
+    top = 5;
+  } else if (top + h + 5 > kWindowHeight) {
+    top = kWindowHeight - 5 - h;
+  }
+  FillRect(left, top, w, h, kTooltipBody);
+  DrawRect(left, top, w, h, kTooltipOutline);
+  font->SetColor(kWhite);
+  font->Render(static_cast<float>(left + w / 2), static_cast<float>(top), HGETEXT_CENTER, feature->name);
+}
+
+}  // namespace
+
+void DrawPalette(int alpha) {
+  // A drag only lives in the working state: a controller that left mid-drag takes it along,
+  // so the release it never saw cannot drop the feature on a slot later.
+  if (Shell().appState != STATE_WORKING) CancelFeatureDrag();
+  const MainScreenState& screen = MainScreen();
+  DrawSprite(PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
+  for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
+    const ScreenPoint corner = PaletteEntryCorner(entry);
+    DrawSprite(screen.hoverTarget == entry ? FRAME_SPRITE_GREEN_HOVER : FRAME_SPRITE_GREEN, corner.x, corner.y, alpha);
+    DrawSprite(Feature(entry).iconSprite, corner.x, corner.y, alpha);
+  }
+}
+
+void DrawHelpPanel(int alpha) {
+  const MainScreenState& screen = MainScreen();
+  const int shown = screen.dragging ? screen.draggedFeature : screen.helpFeature;
+  if (const FeatureInfo* feature = FindFeature(shown)) {
+    DrawHelp(alpha, feature->titleSprite, kHelpHeading, feature->helpText);
+    return;
+  }
+  if (screen.hoverTarget >= HOVER_FIRST_SLOT && screen.hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT) {
+    // A slot holding a code this program does not know has no help to give.
+    if (const FeatureInfo* feature = FindFeature(LiveRecord().SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
+      DrawHelp(alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
+    }
+  }
+}
+
+void DrawControllerPreview(int alpha) {
+  const MainScreenState& screen = MainScreen();
+  const ConfigurationRecord& record = LiveRecord();
+  const std::uint32_t black = WithAlpha(alpha, 0x000000);
+  FillRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black);
+  DrawRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black | 0x0A0A0A);
+  DrawSprite(kDisplaySideBarSprite, PREVIEW_LEFT + kSideBarX, PREVIEW_TOP + kSideBarY, alpha);
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    const SlotArea& area = screen.slotAreas[static_cast<std::size_t>(slot)];
+    const IconColourInfo& colour = IconColourFor(record.IconColour(slot));
+    const bool hovered = screen.hoverTarget == HOVER_FIRST_SLOT + slot;
+    DrawSprite(colour.frameSprite + (hovered ? 1 : 0), area.left, area.top, alpha);
+    // A code outside the ten features shows the bare frame: there is no icon to give it.
+    if (const FeatureInfo* feature = FindFeature(record.SlotFeature(slot))) {
+      DrawSprite(feature->iconSprite, area.left, area.top, alpha);
+    }
+    const std::int32_t badge = ModeBadgeSprite(record.slotMode[slot] & SLOT_MODE_MASK);
+    if (badge >= 0) DrawSprite(badge, area.left + kBadgeOffsetX, area.top + kBadgeOffsetY, alpha);
+  }
+}
+
+void DrawTooltipAndDraggedIcon() {
+  DrawTooltip();
+  const MainScreenState& screen = MainScreen();
+  if (!screen.dragging) return;
+  DrawSprite(screen.dragFrame.rect, screen.dragFrame.left, screen.dragFrame.top, 255);
+  DrawSprite(screen.dragIcon.rect, screen.dragIcon.left, screen.dragIcon.top, 255);
+}
+
+}  // namespace torq
