@@ -1,6 +1,7 @@
 #include "platform/engine/sdl/sdl_engine.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace torq {
 
@@ -63,6 +64,9 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
   Gfx_Clear(0xFF000000);
   SDL_RenderPresent(renderer);
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
+  x11Library_ = SDL_LoadObject("libX11.so.6");
+  x11QueryPointer_ = x11Library_ != nullptr ? SDL_LoadFunction(x11Library_, "XQueryPointer") : nullptr;
+  SDL_ClearError();  // a missing libX11 (Wayland) is not an error of ours
   initiated_ = true;
   OpenLog();
   return true;
@@ -76,6 +80,10 @@ void SdlEngine::PumpEvents() {
         if (event.key.repeat == 0) {
           if (const int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) frameKey_ = key;
         }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) leftPressedSinceFrame_ = true;
+        if (event.button.button == SDL_BUTTON_RIGHT) rightPressedSinceFrame_ = true;
         break;
       case SDL_MOUSEWHEEL: {
         const int steps = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
@@ -102,8 +110,10 @@ void SdlEngine::SamplePointer() {
   input_.mouseOver = SDL_GetMouseFocus() == window_;
   input_.mouseX = static_cast<float>(x);
   input_.mouseY = static_cast<float>(y);
-  input_.leftButton = (buttons & SDL_BUTTON_LMASK) != 0;
-  input_.rightButton = (buttons & SDL_BUTTON_RMASK) != 0;
+  input_.leftButton = (buttons & SDL_BUTTON_LMASK) != 0 || leftPressedSinceFrame_;
+  input_.rightButton = (buttons & SDL_BUTTON_RMASK) != 0 || rightPressedSinceFrame_;
+  leftPressedSinceFrame_ = false;
+  rightPressedSinceFrame_ = false;
 }
 
 bool SdlEngine::System_Start() {
@@ -151,6 +161,11 @@ void SdlEngine::System_Shutdown() {
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
+  }
+  x11QueryPointer_ = nullptr;
+  if (x11Library_ != nullptr) {
+    SDL_UnloadObject(x11Library_);
+    x11Library_ = nullptr;
   }
   if (sdlStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
@@ -203,11 +218,28 @@ void SdlEngine::Window_Minimise() {
   if (window_ != nullptr) SDL_MinimizeWindow(window_);
 }
 
+bool SdlEngine::QueryX11Pointer(int& x, int& y) const {
+  if (x11QueryPointer_ == nullptr || window_ == nullptr) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  using QueryPointer = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*);
+  const auto query = reinterpret_cast<QueryPointer>(x11QueryPointer_);
+  Window root = 0;
+  Window child = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned int mask = 0;
+  return query(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
+}
+
 void SdlEngine::Input_GetCursorScreenPos(int& x, int& y) const {
   x = y = 0;
-  if (sdlStarted_) {
-    (void)SDL_GetGlobalMouseState(&x, &y);
-  }
+  if (!sdlStarted_) return;
+  // SDL's global pointer position on X11 is a cache refreshed by input events that not every
+  // X server sends for plain motion, so the window drag would stall on it: ask the server.
+  if (QueryX11Pointer(x, y)) return;
+  (void)SDL_GetGlobalMouseState(&x, &y);
 }
 
 }  // namespace torq

@@ -34,8 +34,18 @@ class SdlEngine final : public RendererEngine {
   void PumpEvents();
   void SamplePointer();
 
+  // The pointer's place on the screen straight from the X server; false when the window
+  // is not an X11 one or libX11 cannot be loaded.
+  bool QueryX11Pointer(int& x, int& y) const;
+
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
+  void* x11Library_ = nullptr;
+  void* x11QueryPointer_ = nullptr;
+  // A press and release that both fall between two frames still count as held for one
+  // frame, so that a quick click is never lost.
+  bool leftPressedSinceFrame_ = false;
+  bool rightPressedSinceFrame_ = false;
   int frameKey_ = 0;    // the key pressed since the last frame
   int frameWheel_ = 0;  // wheel steps since the last frame
 };

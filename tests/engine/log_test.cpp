@@ -1,0 +1,117 @@
+// The log file: where it lives, its first line, one line per call, from many threads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "engine_test_support.h"
+#include "platform/engine/engine_log.h"
+
+namespace torq::test {
+namespace {
+
+// Sets an environment variable for the scope of a test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(LogPath, RelativeNamesGoToTheUserStateDirectory) {
+  TempDir dir;
+  {
+    const std::string state = dir.File("state");
+    ScopedEnv xdg("XDG_STATE_HOME", state.c_str());
+    EXPECT_EQ(ResolveLogPath("TorqCustomizer.log", ""), state + "/torq-customizer/TorqCustomizer.log");
+    EXPECT_TRUE(std::filesystem::is_directory(state + "/torq-customizer"));
+  }
+  {
+    // A relative XDG_STATE_HOME is not valid and falls back to the home directory.
+    const std::string home = dir.File("home");
+    ScopedEnv xdg("XDG_STATE_HOME", "relative/state");
+    ScopedEnv homeEnv("HOME", home.c_str());
+    EXPECT_EQ(ResolveLogPath("TorqCustomizer.log", ""), home + "/.local/state/torq-customizer/TorqCustomizer.log");
+  }
+  EXPECT_EQ(ResolveLogPath("/somewhere/else.log", dir.File("ignored")), "/somewhere/else.log");
+  EXPECT_EQ(ResolveLogPath("a.log", dir.File("override")), dir.File("override") + "/a.log");
+  EXPECT_EQ(ResolveLogPath("", ""), "");
+}
+
+using EngineLogTest = HeadlessEngineTest;
+
+TEST_F(EngineLogTest, TitleFirstThenOneLinePerCall) {
+  engine.System_Log("Open %s - Error %s", "https://example.test/", "SE_ERR_OOM");
+  engine.System_Log("%d%%", 50);
+  engine.System_Log("ERROR LOADING IMAGE FILE");
+  const std::string path = engine.LogFilePath();
+  EXPECT_EQ(path, dir.File("test.log"));
+  EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Engine test", "Open https://example.test/ - Error SE_ERR_OOM",
+                                                        "50%", "ERROR LOADING IMAGE FILE"}));
+  EXPECT_EQ(logLines.size(), 3u);
+  EXPECT_EQ(logLines[1], "50%");
+}
+
+TEST_F(EngineLogTest, EachStartBeginsAFreshFile) {
+  engine.System_Log("from the first run");
+  engine.System_Shutdown();
+  engine.System_SetState(HGE_TITLE, "Second run");
+  ASSERT_TRUE(engine.System_Initiate(false));
+  engine.System_Log("from the second run");
+  EXPECT_EQ(ReadLines(engine.LogFilePath()), (std::vector<std::string>{"Second run", "from the second run"}));
+}
+
+TEST(EngineLogWithoutFile, LinesStillReachTheObserver) {
+  HeadlessEngine engine;  // no HGE_LOGFILE
+  std::vector<std::string> seen;
+  engine.SetLogObserver([&](std::string_view line) { seen.emplace_back(line); });
+  ASSERT_TRUE(engine.System_Initiate(false));
+  engine.System_Log("hello %d", 1);
+  EXPECT_EQ(engine.LogFilePath(), "");
+  EXPECT_EQ(seen, std::vector<std::string>{"hello 1"});
+}
+
+using EngineLogThreaded = HeadlessEngineTest;
+
+TEST_F(EngineLogThreaded, LinesFromManyThreadsArriveWholeAndAllOfThem) {
+  constexpr int kThreads = 8;
+  constexpr int kLines = 250;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kLines; ++i) engine.System_Log("worker %d line %d of a longer text", t, i);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::vector<std::string> lines = ReadLines(engine.LogFilePath());
+  ASSERT_EQ(lines.size(), 1u + kThreads * kLines);
+  std::set<std::string> distinct(lines.begin() + 1, lines.end());
+  EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kLines));
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(distinct.count("worker " + std::to_string(t) + " line " + std::to_string(kLines - 1) +
+                               " of a longer text"));
+  }
+  EXPECT_EQ(logLines.size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+}  // namespace
+}  // namespace torq::test
