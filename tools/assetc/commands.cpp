@@ -128,15 +128,21 @@ bool RunAtlasCommand(const std::vector<std::string>& args, std::string& error) {
 bool RunRgbaCommand(const std::vector<std::string>& args, std::string& error) {
   int width = 0;
   int height = 0;
-  if (args.size() < 4 || !ParseInt(args[0], width) || !ParseInt(args[1], height)) {
-    error = "expected <width> <height> <out.rgba> <picture.png>...";
+  if (args.size() < 3 || !ParseInt(args[0], width) || !ParseInt(args[1], height)) {
+    error = "expected <width> <height> <out.rgba>=<picture.png>...";
     return false;
   }
-  std::vector<Image> pictures(args.size() - 3);
-  for (std::size_t i = 3; i < args.size(); ++i) {
-    if (!ReadSizedPng(args[i], width, height, pictures[i - 3], error)) return false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const auto equals = args[i].find('=');
+    if (equals == std::string::npos) {
+      error = "expected <out.rgba>=<picture.png>, got " + args[i];
+      return false;
+    }
+    Image picture;
+    if (!ReadSizedPng(args[i].substr(equals + 1), width, height, picture, error)) return false;
+    if (!WriteBytes(args[i].substr(0, equals), picture.rgba, error)) return false;
   }
-  return WriteBytes(args[2], ConcatenateRgba(pictures), error);
+  return true;
 }
 
 bool RunRgb565Command(const std::vector<std::string>& args, std::string& error) {

@@ -2,12 +2,6 @@
 
 namespace torq::assetc {
 
-std::vector<std::uint8_t> ConcatenateRgba(const std::vector<Image>& pictures) {
-  std::vector<std::uint8_t> bytes;
-  for (const Image& picture : pictures) bytes.insert(bytes.end(), picture.rgba.begin(), picture.rgba.end());
-  return bytes;
-}
-
 std::vector<std::uint8_t> Rgb565OverBlack(const Image& picture) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(picture.width) * picture.height * 2);

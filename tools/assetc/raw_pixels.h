@@ -1,5 +1,5 @@
-// The controller's own artwork forms: raw RGBA runs, and 16-bit RGB565 pictures (high byte
-// first) already laid over black, which is what the controller's screen shows through.
+// The controller's own artwork in 16-bit RGB565 (high byte first), already laid over black,
+// which is what the controller's screen shows through.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,6 @@
 #include "tools/assetc/image.h"
 
 namespace torq::assetc {
-
-// The pictures' RGBA bytes one after the other.
-[[nodiscard]] std::vector<std::uint8_t> ConcatenateRgba(const std::vector<Image>& pictures);
 
 // The picture blended over black (each channel colour * alpha / 255, truncated) and packed
 // to RGB565: red in bits 15-11, green in 10-5, blue in 4-0, the high byte first.
