@@ -15,7 +15,7 @@
 
 namespace torq {
 namespace {
-void Log(const char* text) {
+[[maybe_unused]] void Log(const char* text) {
   if (Shell().engine != nullptr) Shell().engine->System_Log("%s", text);
 }
 }  // namespace
