@@ -103,7 +103,7 @@ std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector
   return EncodePng(spec);
 }
 
-std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb) {
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grey) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -113,8 +113,8 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
+  cinfo.input_components = grey ? 1 : 3;
+  cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 95, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
@@ -122,6 +122,10 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
   while (cinfo.next_scanline < cinfo.image_height) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = argb[cinfo.next_scanline * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      if (grey) {
+        row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(p >> 8);
+        continue;
+      }
       row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(p >> 16);
       row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
       row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(p);

@@ -49,8 +49,10 @@ struct PngSpec {
 [[nodiscard]] std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
 // An 8-bit RGBA PNG of 0xAARRGGBB pixels.
 [[nodiscard]] std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector<std::uint32_t>& argb);
-// A baseline JPEG (quality 95) of the RGB part of the pixels.
-[[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb);
+// A baseline JPEG (quality 95) of the RGB part of the pixels; a greyscale one of their
+// green channel when grey is set.
+[[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb,
+                                                   bool grey = false);
 // A 24-bit BMP through SDL_SaveBMP.
 [[nodiscard]] std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb);
 

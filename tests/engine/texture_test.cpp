@@ -101,6 +101,18 @@ TEST_F(TextureTest, JpegDecodesCloseToItsSource) {
   }
 }
 
+TEST_F(TextureTest, GreyJpegBecomesGreyArgb) {
+  const std::vector<std::uint32_t> pixels(16 * 16, 0xFF008000);
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(16, 16, pixels, true);
+  const HTEXTURE texture = engine.Texture_Load(jpeg.data(), jpeg.size());
+  ASSERT_NE(texture, 0u);
+  const std::uint32_t got = Locked(engine, texture)[100];
+  EXPECT_EQ(got >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>(got & 0xFF), 0x80, 2);
+  EXPECT_EQ((got >> 16) & 0xFF, got & 0xFF);
+  EXPECT_EQ((got >> 8) & 0xFF, got & 0xFF);
+}
+
 TEST_F(TextureTest, BmpDecodesExactly) {
   const std::vector<std::uint32_t> pixels = Pattern(7, 5);  // odd width: padded rows
   const std::vector<std::uint8_t> bmp = EncodeBmp(7, 5, pixels);
