@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 
 #include "app/program_entry.h"
 #include "app/shell_state.h"
@@ -77,6 +78,7 @@ class ScriptDriver {
   // Called before every frame: runs script lines until one asks for a frame. False ends
   // the loop (the script is over or has failed).
   bool BeforeFrame() {
+    std::lock_guard lock(mutex_);
     NoteStateChange();
     if (!context_.Failed()) {
       std::string unanswered = UnansweredText(context_.Dialogs());
@@ -85,8 +87,10 @@ class ScriptDriver {
     while (!context_.Failed()) {
       auto& steps = context_.Steps();
       if (steps.empty()) {
-        if (!RunNextLine()) return false;
-        continue;
+        if (RunNextLine()) continue;
+        if (!FinalFrameDue()) return false;
+        AdvanceControllerClock();
+        return true;
       }
       RunnerContext::Step& step = steps.front();
       switch (step.kind) {
@@ -114,6 +118,35 @@ class ScriptDriver {
       }
     }
     return false;
+  }
+
+  // A box or chooser is open and nothing is queued for it: the script lines right after
+  // the one that opened it may answer it. Only answering lines are read here.
+  void AnswerOpenDialog() {
+    std::lock_guard lock(mutex_);
+    while (next_ < lines_.size()) {
+      std::vector<std::string> words;
+      if (!SplitScriptLine(lines_[next_], words)) return;
+      if (words.empty()) {
+        ++next_;
+        continue;
+      }
+      if (words[0] != "answer" && words[0] != "choose-file" && words[0] != "choose-cancel") return;
+      ++next_;
+      context_.lineNumber = static_cast<int>(next_);
+      const RunnerCommand* command = registry_.Find(words[0]);
+      std::string error;
+      std::vector<std::string> arguments(words.begin() + 1, words.end());
+      if (command == nullptr || !(*command)(context_, arguments, error)) Fail(words[0] + ": " + error);
+      return;
+    }
+  }
+
+  // The script is over: one more frame lets the input of its last lines take effect.
+  [[nodiscard]] bool FinalFrameDue() {
+    if (finalFrameRun_) return false;
+    finalFrameRun_ = true;
+    return true;
   }
 
   void NoteStateChange() {
@@ -170,6 +203,9 @@ class ScriptDriver {
   const CommandRegistry& registry_;
   RunnerContext& context_;
   int lastState_ = STATE_WAITING;
+  bool finalFrameRun_ = false;
+  // A worker thread's box may read answering lines while the main thread is between frames.
+  std::recursive_mutex mutex_;
   std::uint64_t frames_ = 0;
   std::uint64_t advancedMs_ = 0;
 };
@@ -260,6 +296,7 @@ int RunScenario(const RunnerOptions& options) {
 
   ScriptDriver driver(std::move(lines), registry, context);
   headless->SetFrameDriver([&driver] { return driver.BeforeFrame(); });
+  dialogs.SetAnswerSource([&driver] { driver.AnswerOpenDialog(); });
 
   ProgramPlatform platform;
   platform.createEngine = [&engine](int version) -> std::unique_ptr<Engine> {

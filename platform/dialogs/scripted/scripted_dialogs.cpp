@@ -10,12 +10,14 @@ bool AnswerFits(MessageAnswer answer, MessageButtons buttons) {
 
 MessageAnswer ScriptedDialogs::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
                                            MessageButtons buttons) {
+  std::lock_guard lock(mutex_);
   DialogCall call;
   call.kind = DialogCall::Kind::Message;
   call.caption = caption;
   call.text = text;
   call.icon = icon;
   call.buttons = buttons;
+  if (answers_.empty() && answerSource_) answerSource_();
   // A queued answer that does not fit the box (yes for an ok box) is a script mistake: it
   // is left in the queue and the call counts as unanswered, so the script stops here.
   if (!answers_.empty() && AnswerFits(answers_.front(), buttons)) {
@@ -32,11 +34,13 @@ MessageAnswer ScriptedDialogs::ShowMessage(const std::string& caption, const std
 
 std::optional<std::string> ScriptedDialogs::ShowFileDialog(FileDialogKind kind, const std::string& filter,
                                                            const std::string& defaultExtension) {
+  std::lock_guard lock(mutex_);
   DialogCall call;
   call.kind = DialogCall::Kind::FileDialog;
   call.fileKind = kind;
   call.filter = filter;
   call.defaultExtension = defaultExtension;
+  if (files_.empty() && answerSource_) answerSource_();
   if (!files_.empty()) {
     call.path = files_.front();
     files_.pop_front();
@@ -49,6 +53,7 @@ std::optional<std::string> ScriptedDialogs::ShowFileDialog(FileDialogKind kind, 
 }
 
 int ScriptedDialogs::LaunchUrl(const std::string& url) {
+  std::lock_guard lock(mutex_);
   DialogCall call;
   call.kind = DialogCall::Kind::OpenUrl;
   call.url = url;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,24 +35,54 @@ struct DialogCall {
   bool unanswered = false;
 };
 
+// Safe to use from a worker thread as well (a worker reports its failure with a box).
 class ScriptedDialogs final : public Dialogs {
  public:
   using Observer = std::function<void(const DialogCall&)>;
 
-  void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
+  void QueueAnswer(MessageAnswer answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(answer);
+  }
   // nullopt queues a cancel.
-  void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  void QueueFile(std::optional<std::string> path) {
+    std::lock_guard lock(mutex_);
+    files_.push_back(std::move(path));
+  }
   // The result the next OpenUrl calls give (kOpenUrlSuccess unless set).
-  void SetUrlResult(int result) { urlResult_ = result; }
+  void SetUrlResult(int result) {
+    std::lock_guard lock(mutex_);
+    urlResult_ = result;
+  }
 
   // Called after each recorded call, in order.
   void SetObserver(Observer observer) { observer_ = std::move(observer); }
+  // Asked for more answers when a box or chooser opens with nothing queued for it (the
+  // scenario runner reads the script lines that answer an open box).
+  void SetAnswerSource(std::function<void()> source) { answerSource_ = std::move(source); }
 
-  [[nodiscard]] const std::vector<DialogCall>& Calls() const { return calls_; }
-  [[nodiscard]] bool HasUnansweredCall() const { return unanswered_; }
-  [[nodiscard]] std::size_t PendingAnswers() const { return answers_.size(); }
-  [[nodiscard]] std::size_t PendingFiles() const { return files_.size(); }
-  void ClearCalls() { calls_.clear(); unanswered_ = false; }
+  // A copy: calls may be added from another thread meanwhile.
+  [[nodiscard]] std::vector<DialogCall> Calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+  [[nodiscard]] bool HasUnansweredCall() const {
+    std::lock_guard lock(mutex_);
+    return unanswered_;
+  }
+  [[nodiscard]] std::size_t PendingAnswers() const {
+    std::lock_guard lock(mutex_);
+    return answers_.size();
+  }
+  [[nodiscard]] std::size_t PendingFiles() const {
+    std::lock_guard lock(mutex_);
+    return files_.size();
+  }
+  void ClearCalls() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+    unanswered_ = false;
+  }
 
  protected:
   MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
@@ -63,12 +94,15 @@ class ScriptedDialogs final : public Dialogs {
  private:
   void Record(DialogCall call);
 
+  // Recursive: the answer source and the observer call back into this object.
+  mutable std::recursive_mutex mutex_;
   std::deque<MessageAnswer> answers_;
   std::deque<std::optional<std::string>> files_;
   int urlResult_ = kOpenUrlSuccess;
   std::vector<DialogCall> calls_;
   bool unanswered_ = false;
   Observer observer_;
+  std::function<void()> answerSource_;
 };
 
 }  // namespace torq

@@ -1,0 +1,138 @@
+// The prompts the frame function shows before anything else: a newer program version,
+// out-of-date controller firmware, and a failed record-only write.
+#include <gtest/gtest.h>
+
+#include "app/frame_loop.h"
+#include "shell_fixture.h"
+
+namespace torq::testing {
+namespace {
+
+using FramePromptsTest = ShellFixture;
+
+TEST_F(FramePromptsTest, NewerVersionWinsOverFirmwareAndNoEndsWithTheUpgradeError) {
+  Shell().updateAvailable = true;
+  Shell().firmwareOutOfDate = true;
+  dialogs.QueueAnswer(MessageAnswer::No);
+  dialogs.QueueAnswer(MessageAnswer::Ok);
+  EXPECT_TRUE(FrameFunction());
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_EQ(dialogs.Calls()[0].text,
+            "A newer version of this software is available online\n \nWould you like to download it now?\n \n");
+  EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Question);
+  EXPECT_EQ(dialogs.Calls()[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(dialogs.Calls()[1].text,
+            "You must upgrade to the latest version of the app to ensure you have\nthe latest firmware upgrades for "
+            "your controller.");
+  EXPECT_EQ(dialogs.Calls()[1].icon, MessageIcon::Error);
+}
+
+TEST_F(FramePromptsTest, NewerVersionYesOpensTheDownloadPageAndEnds) {
+  Shell().updateAvailable = true;
+  Shell().downloadPageUrl = "https://download.example/torq";
+  dialogs.QueueAnswer(MessageAnswer::Yes);
+  EXPECT_TRUE(FrameFunction());
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_EQ(dialogs.Calls()[1].kind, DialogCall::Kind::OpenUrl);
+  EXPECT_EQ(dialogs.Calls()[1].url, "https://download.example/torq");
+  EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(FramePromptsTest, FailedDownloadLaunchLogsTheShellErrorLine) {
+  Shell().updateAvailable = true;
+  Shell().downloadPageUrl = "https://download.example/torq";
+  dialogs.QueueAnswer(MessageAnswer::Yes);
+  dialogs.SetUrlResult(kOpenUrlFileNotFound);
+  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(Logged("Open https://download.example/torq - Error ERROR_FILE_NOT_FOUND"));
+}
+
+TEST_F(FramePromptsTest, DownloadAddressThatIsNoWebPageIsRefusedAndLogged) {
+  Shell().updateAvailable = true;
+  Shell().downloadPageUrl = "file:///bin/sh";
+  dialogs.QueueAnswer(MessageAnswer::Yes);
+  EXPECT_TRUE(FrameFunction());
+  // Nothing reached the desktop; the refusal and the access-denied line are logged.
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_TRUE(Logged("Open file:///bin/sh - Error SE_ERR_ACCESSDENIED"));
+}
+
+TEST(ShellErrorLine, CoversTheTableAndNothingElse) {
+  const std::pair<int, const char*> table[] = {
+      {2, "Open %s - Error ERROR_FILE_NOT_FOUND"},  {3, "Open %s - Error ERROR_PATH_NOT_FOUND"},
+      {5, "Open %s - Error SE_ERR_ACCESSDENIED"},   {8, "Open %s - Error SE_ERR_OOM"},
+      {11, "Open %s - Error ERROR_BAD_FORMAT"},     {26, "Open %s - Error SE_ERR_SHARE"},
+      {27, "Open %s - Error SE_ERR_ASSOCINCOMPLETE"}, {28, "Open %s - Error SE_ERR_DDETIMEOUT"},
+      {29, "Open %s - Error SE_ERR_DDEFAIL"},       {30, "Open %s - Error SE_ERR_DDEBUSY"},
+      {31, "Open %s - Error SE_ERR_NOASSOC"},       {32, "Open %s - Error SE_ERR_DLLNOTFOUND"},
+  };
+  int listed = 0;
+  for (int result = -1; result <= 40; ++result) {
+    const char* expected = nullptr;
+    for (const auto& row : table) {
+      if (row.first == result) expected = row.second;
+    }
+    if (expected != nullptr) ++listed;
+    SCOPED_TRACE(result);
+    if (expected == nullptr) {
+      EXPECT_EQ(ShellErrorLine(result), nullptr);
+    } else {
+      ASSERT_NE(ShellErrorLine(result), nullptr);
+      EXPECT_STREQ(ShellErrorLine(result), expected);
+    }
+  }
+  EXPECT_EQ(listed, 12);
+}
+
+TEST_F(FramePromptsTest, FirmwarePromptYesStartsTheUpdateAndGoesOn) {
+  Shell().firmwareOutOfDate = true;
+  Shell().appState = STATE_WORKING;
+  // An upgraded controller is first told to drop its firmware identity, on this thread;
+  // with no controller open that fails and the error panel follows.
+  Shell().alreadyUpgraded = true;
+  dialogs.QueueAnswer(MessageAnswer::Yes);
+  EXPECT_FALSE(FrameFunction());
+  EXPECT_FALSE(Shell().firmwareOutOfDate);
+  ASSERT_GE(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].text,
+            "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n");
+  // The same frame's state update already ran state 14.
+  EXPECT_EQ(Shell().appState, STATE_UPDATE_ERROR);
+  EXPECT_TRUE(Shell().firmwareBusy);
+  EXPECT_TRUE(Shell().autoUpdate);
+}
+
+TEST_F(FramePromptsTest, FirmwarePromptNoEndsWithTheFirmwareError) {
+  Shell().firmwareOutOfDate = true;
+  dialogs.QueueAnswer(MessageAnswer::No);
+  dialogs.QueueAnswer(MessageAnswer::Ok);
+  EXPECT_TRUE(FrameFunction());
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_EQ(dialogs.Calls()[1].text,
+            "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this "
+            "software\n \n");
+}
+
+TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
+  // No controller is open, so the write cannot succeed.
+  Shell().syncWriteRequested = true;
+  Shell().appState = STATE_WRITING_FLASH;
+  Shell().savedState = STATE_WORKING;
+  dialogs.QueueAnswer(MessageAnswer::Ok);
+  EXPECT_TRUE(FrameFunction());
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].text,
+            "An error occurred when updating your controller\nplease remove your controller and restart the "
+            "application\n");
+  EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
+}
+
+TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
+  Shell().stopAfterError = true;
+  Shell().updateAvailable = true;
+  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+}  // namespace
+}  // namespace torq::testing

@@ -1,0 +1,124 @@
+// A started shell without the frame loop: a headless window, the program's own atlas and
+// fonts, the main screen built, scripted dialogs, and no controller. Tests drive the frame
+// function, the render function and the hook by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/frame_loop.h"
+#include "app/main_screen.h"
+#include "app/program_services.h"
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "assets/atlas_rects.h"
+#include "assets/embedded_assets.h"
+#include "config/configuration_record.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "ui/draw.h"
+#include "ui/program_atlas.h"
+#include "ui/ui_atlas.h"
+
+namespace torq::testing {
+
+// On a real desktop the cursor stays where it is on the screen when the window moves under
+// it; the drag code depends on that. This engine keeps the cursor's screen position when
+// the window is moved, so the pointer's window position changes instead.
+class DesktopCursorEngine : public HeadlessEngine {
+ public:
+  void Window_Move(int left, int top, int width, int height) override {
+    int oldLeft = 0, oldTop = 0, w = 0, h = 0;
+    Window_GetRect(oldLeft, oldTop, w, h);
+    HeadlessEngine::Window_Move(left, top, width, height);
+    ++moves;
+    if (input_.mouseOver) SetMousePosition(input_.mouseX - static_cast<float>(left - oldLeft),
+                                           input_.mouseY - static_cast<float>(top - oldTop));
+  }
+  int moves = 0;
+};
+
+inline std::string TemporaryFolder(const std::string& name) {
+  auto folder = std::filesystem::temp_directory_path() /
+                ("torq-shell-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+class ShellFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetShellState();
+    ResetStateMachine();
+    ResetWindowDrag();
+    ResetProgramServices();
+    ResetLiveConfiguration();
+    ResetUIToolkitState();
+    // No controller: the connect routine finds nothing, removal only clears the flags.
+    Services().connectController = [this](const char* path) { connectedPaths.push_back(path ? path : "(search)"); };
+    Services().controllerRemoved = [this] {
+      ++removals;
+      Shell().controllerConnected = false;
+    };
+
+    engine.SetLogDirectory(TemporaryFolder("log"));
+    engine.SetLogObserver([this](std::string_view line) { logLines.emplace_back(line); });
+    engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
+    engine.System_SetState(HGE_FRAMEFUNC, FrameFunction);
+    engine.System_SetState(HGE_RENDERFUNC, RenderFunction);
+    engine.System_SetStateMsgFunc(HGE_MSGFUNC, WindowMessageHook);
+    ASSERT_TRUE(engine.System_Initiate(false));
+    Shell().engine = &engine;
+    Shell().dialogs = &dialogs;
+    Shell().supportPageUrl = "https://support.example/";
+
+    auto rects = assets::AtlasRects();
+    auto picture = assets::Find("atlas.png");
+    ASSERT_TRUE(atlas.Create(engine, rects.data(), static_cast<std::int32_t>(rects.size()), PROGRAM_BOX_STYLES,
+                             picture.data(), picture.size()));
+    ASSERT_TRUE(DefineProgramBoxStyles(atlas));
+    Shell().uiAtlas = &atlas;
+    BuildMainScreen();
+  }
+
+  void TearDown() override {
+    DestroyMainScreen();
+    atlas.Destroy();
+    Shell().uiAtlas = nullptr;
+    Shell().engine = nullptr;
+    Shell().dialogs = nullptr;
+    engine.Release();
+    ResetUIToolkitState();
+    ResetProgramServices();
+  }
+
+  // One frame as the engine runs it: the frame function, then (unless it ended the
+  // program) the render function. Returns the frame function's result.
+  bool Frame() {
+    bool end = FrameFunction();
+    if (!end) RenderFunction();
+    return end;
+  }
+
+  [[nodiscard]] bool Logged(const std::string& line) const {
+    for (const std::string& logged : logLines) {
+      if (logged == line) return true;
+    }
+    return false;
+  }
+
+  DesktopCursorEngine engine;
+  ScriptedDialogs dialogs;
+  UIAtlas atlas;
+  std::vector<std::string> logLines;
+  std::vector<std::string> connectedPaths;
+  int removals = 0;
+};
+
+}  // namespace torq::testing

@@ -1,0 +1,146 @@
+// torq-demo --headless: scripts drive the real program; the transcript records what it did.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/title_bar.h"
+#include "platform/dialogs/system/child_process.h"
+#include "tools/runner/command_registry.h"
+#include "tools/runner/transcript.h"
+
+namespace torq {
+namespace {
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("torq-runner-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // Runs the script; returns the exit code and fills `lines` with the transcript.
+  int Run(const std::string& script) {
+    std::ofstream((folder / "script.txt").string()) << script;
+    ChildResult result = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "script.txt").string(),
+                                   "--transcript", (folder / "out.jsonl").string()},
+                                  false, std::chrono::seconds(120));
+    lines.clear();
+    std::ifstream transcript((folder / "out.jsonl").string());
+    for (std::string line; std::getline(transcript, line);) lines.push_back(line);
+    EXPECT_TRUE(result.exited);
+    return result.exitCode;
+  }
+
+  // Index of the first transcript line that holds every piece, or -1.
+  int Find(std::initializer_list<std::string> pieces, int from = 0) const {
+    for (int i = from; i < static_cast<int>(lines.size()); ++i) {
+      bool all = true;
+      for (const std::string& piece : pieces) all = all && lines[i].find(piece) != std::string::npos;
+      if (all) return i;
+    }
+    return -1;
+  }
+
+  std::filesystem::path folder;
+  std::vector<std::string> lines;
+};
+
+TEST_F(RunnerTest, AboutButtonShowsTheAboutTextThenEscapeEnds) {
+  ASSERT_EQ(Run("# the About box, then leave\nclick 940 8\nanswer ok\nkey escape\n"), 0);
+  std::string about = "\"text\":" + JsonString(AboutBoxText(0, false));
+  int box = Find({"\"event\":\"message\"", about, "\"caption\":\"Torq Customizer\"", "\"icon\":\"information\"",
+                  "\"buttons\":\"ok\"", "\"answer\":\"ok\""});
+  ASSERT_GE(box, 0);
+  int exit = Find({"\"event\":\"exit\""}, box + 1);
+  EXPECT_GT(exit, box);
+  EXPECT_EQ(Find({"\"event\":\"exit\""}), exit);  // only one, after the box
+  EXPECT_NE(lines.back().find("\"event\":\"exit\""), std::string::npos);
+}
+
+TEST_F(RunnerTest, BoxWithoutAnAnswerStopsTheScript) {
+  EXPECT_EQ(Run("click 940 8\nframes 5\n"), 1);
+  EXPECT_GE(Find({"\"event\":\"message\"", "\"answer\":null"}), 0);
+  EXPECT_LT(Find({"\"event\":\"exit\""}), 0);
+}
+
+TEST_F(RunnerTest, AnswerThatDoesNotFitTheBoxStopsTheScript) {
+  EXPECT_EQ(Run("click 940 8\nanswer yes\nframes 1\n"), 1);
+}
+
+TEST_F(RunnerTest, CloseButtonEndsTheProgramAndTheRestIsIgnored) {
+  ASSERT_EQ(Run("frames 3\nexpect-state 0\nclick 1000 15\nexpect-state 5\nbogus command\n"), 0);
+  EXPECT_GE(Find({"\"event\":\"exit\""}), 0);
+  EXPECT_LT(Find({"\"event\":\"message\""}), 0);  // nothing unsaved: no question
+}
+
+TEST_F(RunnerTest, FailedExpectationsAndBadLinesStopWithAnError) {
+  EXPECT_EQ(Run("frames 1\nexpect-state 5\n"), 1);
+  EXPECT_EQ(Run("frames 1\nexpect-exit\n"), 1);
+  EXPECT_EQ(Run("no-such-command 1\n"), 1);
+  EXPECT_EQ(Run("frames many\n"), 1);
+  EXPECT_EQ(Run("press middle\n"), 1);
+  EXPECT_EQ(Run("mouse 10\n"), 1);
+  // The transcript is still written.
+  EXPECT_TRUE(std::filesystem::exists(folder / "out.jsonl"));
+}
+
+TEST_F(RunnerTest, MissingScriptIsASetupError) {
+  ChildResult result = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "none.txt").string(),
+                                 "--transcript", (folder / "out.jsonl").string()},
+                                false, std::chrono::seconds(60));
+  EXPECT_EQ(result.exitCode, 2);
+  result = RunChild({TORQ_DEMO_BINARY, "--headless"}, false, std::chrono::seconds(60));
+  EXPECT_EQ(result.exitCode, 2);
+}
+
+TEST_F(RunnerTest, SupportButtonOpensTheSupportPage) {
+  ASSERT_EQ(Run("click 30 35\nframes 1\n"), 0);
+  EXPECT_GE(Find({"\"event\":\"open-url\"", "\"url\":\"http"}), 0);
+}
+
+TEST_F(RunnerTest, ScreenshotIsTheWholeWindowAsPng) {
+  std::string shot = (folder / "waiting.png").string();
+  ASSERT_EQ(Run("frames 2\nscreenshot " + shot + "\n"), 0);
+  std::ifstream file(shot, std::ios::binary);
+  std::vector<unsigned char> header(24);
+  file.read(reinterpret_cast<char*>(header.data()), 24);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(header[1], 'P');
+  EXPECT_EQ(header[2], 'N');
+  EXPECT_EQ(header[3], 'G');
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  EXPECT_EQ(be32(16), 1024);
+  EXPECT_EQ(be32(20), 600);
+}
+
+TEST(SplitScriptLine, WordsQuotesAndComments) {
+  std::vector<std::string> words;
+  ASSERT_TRUE(SplitScriptLine("  click 940  8\tleft # About", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"click", "940", "8", "left"}));
+  ASSERT_TRUE(SplitScriptLine("choose-file \"/tmp/my # profile.profile\"", words));
+  EXPECT_EQ(words, (std::vector<std::string>{"choose-file", "/tmp/my # profile.profile"}));
+  ASSERT_TRUE(SplitScriptLine("# only a comment", words));
+  EXPECT_TRUE(words.empty());
+  EXPECT_FALSE(SplitScriptLine("choose-file \"/tmp/open", words));
+}
+
+TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
+  EXPECT_EQ(JsonString("PC Software v1.2\n\r"), "\"PC Software v1.2\\n\\r\"");
+  EXPECT_EQ(JsonString("a\"b\\c\td"), "\"a\\\"b\\\\c\\td\"");
+  EXPECT_EQ(JsonString(std::string("x\x01y", 3)), "\"x\\u0001y\"");
+}
+
+}  // namespace
+}  // namespace torq
