@@ -2,7 +2,6 @@
 // the files that must be refused without harm.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <random>
 
@@ -135,6 +134,16 @@ TEST_F(TextureTest, LoadsFromFiles) {
   EXPECT_EQ(engine.Texture_Load(dir.path().string().c_str()), 0u);  // a directory
 }
 
+// The CRC-32 that PNG chunks carry.
+std::uint32_t ChunkCrc(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 // A PNG whose header claims the given size, with a correct header checksum, and nothing after.
 std::vector<std::uint8_t> PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
@@ -142,7 +151,7 @@ std::vector<std::uint8_t> PngHeaderClaiming(std::uint32_t width, std::uint32_t h
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(v >> shift));
   }
   bytes.insert(bytes.end(), {8, 6, 0, 0, 0});
-  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17));
+  const std::uint32_t crc = ChunkCrc(bytes.data() + 12, 17);
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
   return bytes;
 }
