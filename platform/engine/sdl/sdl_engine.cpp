@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <chrono>
+#include <thread>
+
 namespace torq {
 
 int EngineKeyFromSdl(std::int32_t sdlKey) {
@@ -120,9 +123,13 @@ bool SdlEngine::System_Start() {
   if (!initiated_ || !settings_.frameFunc) {
     return false;
   }
-  const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
-  const Uint64 frameTicks = ticksPerSecond / static_cast<Uint64>(settings_.fps);
-  Uint64 nextFrame = SDL_GetPerformanceCounter();
+  using Clock = std::chrono::steady_clock;
+  const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) /
+                                                                     settings_.fps);
+  // Sleep until just before the frame is due and wait the last moment out awake: a sleep
+  // can overshoot by a fraction of a millisecond, which would make frames late.
+  constexpr auto kAwake = std::chrono::microseconds(300);
+  auto nextFrame = Clock::now();
   for (;;) {
     PumpEvents();
     SamplePointer();
@@ -136,18 +143,13 @@ bool SdlEngine::System_Start() {
     if (stop) {
       break;
     }
-    // Wait for the next frame's time: sleep most of it, then spin the last millisecond.
-    nextFrame += frameTicks;
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (now > nextFrame + frameTicks) {
-      nextFrame = now;  // far behind (the machine was suspended, a dialog was open): no catch-up burst
+    nextFrame += frameTime;
+    const auto now = Clock::now();
+    if (now > nextFrame + frameTime) {
+      nextFrame = now;  // far behind (the machine slept, a dialog was open): no burst of catch-up frames
     }
-    while (now < nextFrame) {
-      const Uint64 remainingMs = (nextFrame - now) * 1000 / ticksPerSecond;
-      if (remainingMs > 1) {
-        SDL_Delay(static_cast<Uint32>(remainingMs - 1));
-      }
-      now = SDL_GetPerformanceCounter();
+    std::this_thread::sleep_until(nextFrame - kAwake);
+    while (Clock::now() < nextFrame) {
     }
   }
   return true;
