@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/protocol.h"
+#include "firmware/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {
@@ -207,7 +208,10 @@ TEST_F(ConnectSequence, FirmwareBusySkipsTheRecord) {
   EXPECT_EQ(RequestCommands(*setup_.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
 }
 
-TEST_F(ConnectSequence, AutoUpdateStartsTheFirmwareWorker) {
+// The firmware worker runs on its own thread.
+class ConnectSequenceThreaded : public ConnectSequence {};
+
+TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   AddController(0x0100);
   Shell().firmwareBusy = true;
   Shell().autoUpdate = true;
@@ -218,6 +222,9 @@ TEST_F(ConnectSequence, AutoUpdateStartsTheFirmwareWorker) {
   EXPECT_FALSE(Shell().autoUpdate);
   EXPECT_FALSE(Shell().firmwareOutOfDate);  // the update is already under way
   EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
+  EXPECT_STREQ(Shell().progressHeading.load(), kFirmwareHeading);
+  JoinFirmwareUpdateWorker();
+  ResetFirmwareUpdateState();
 }
 
 TEST_F(ConnectSequence, FaultsDuringConnect) {

@@ -28,9 +28,16 @@ std::vector<std::uint8_t> IndependentProfile(const std::vector<std::uint8_t>& im
     sum = (sum & 1) != 0 ? (sum >> 1) ^ 0xFACE : sum >> 1;
   }
   sum ^= 0xFACE;
-  std::vector<std::uint8_t> file = {'B', 'T', 'C', 'P', static_cast<std::uint8_t>(sum >> 8),
-                                    static_cast<std::uint8_t>(sum & 0xFF), 'E', 'E'};
-  file.insert(file.end(), image.begin(), image.end());
+  std::vector<std::uint8_t> file(8 + image.size());
+  file[0] = 'B';
+  file[1] = 'T';
+  file[2] = 'C';
+  file[3] = 'P';
+  file[4] = static_cast<std::uint8_t>(sum >> 8);
+  file[5] = static_cast<std::uint8_t>(sum & 0xFF);
+  file[6] = 'E';
+  file[7] = 'E';
+  std::copy(image.begin(), image.end(), file.begin() + 8);
   return file;
 }
 
@@ -204,7 +211,8 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   EXPECT_TRUE(LiveConfig().unsavedChanges);
   EXPECT_FALSE(LiveConfig().configDirty);
   ASSERT_EQ(dialogs_.Calls().size(), 1u);
-  const DialogCall& call = dialogs_.Calls()[0];
+  const std::vector<DialogCall> calls = dialogs_.Calls();
+  const DialogCall& call = calls[0];
   EXPECT_EQ(call.fileKind, FileDialogKind::Open);
   EXPECT_EQ(call.filter, "Controller Profiles|*.profile||");
   EXPECT_EQ(call.defaultExtension, "profile");
