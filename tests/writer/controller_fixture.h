@@ -65,10 +65,11 @@ class ControllerFixture : public ::testing::Test {
     }
     return true;
   }
-  [[nodiscard]] std::vector<const DialogCall*> MessageBoxes() const {
-    std::vector<const DialogCall*> boxes;
+  // The message boxes shown so far (copies: the dialogs may be called from a worker).
+  [[nodiscard]] std::vector<DialogCall> MessageBoxes() const {
+    std::vector<DialogCall> boxes;
     for (const DialogCall& call : dialogs.Calls()) {
-      if (call.kind == DialogCall::Kind::Message) boxes.push_back(&call);
+      if (call.kind == DialogCall::Kind::Message) boxes.push_back(call);
     }
     return boxes;
   }

@@ -292,6 +292,7 @@ TEST_F(FullUpdateThreaded, EveryFailureShowsTheBoxStopsAndEndsTheRun) {
     SCOPED_TRACE(row.what);
     TearDown();
     SetUp();
+    dialogs.ClearCalls();
     if (row.fault) setup.controller->InjectFault(*row.fault);
     if (row.failAllocation) SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
 
@@ -299,18 +300,19 @@ TEST_F(FullUpdateThreaded, EveryFailureShowsTheBoxStopsAndEndsTheRun) {
 
     const auto boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]->text,
+    EXPECT_EQ(boxes[0].text,
               "An error occurred when updating your controller\nplease remove your controller and restart the "
               "application\n");
-    EXPECT_EQ(boxes[0]->caption, "Torq Customizer");
-    EXPECT_EQ(boxes[0]->icon, MessageIcon::Error);
+    EXPECT_EQ(boxes[0].caption, "Torq Customizer");
+    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
     EXPECT_TRUE(Shell().stopAfterError);
     ExpectRunEnded();
     EXPECT_EQ(SlotWritten(1), row.slot1Written);
     EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
     EXPECT_EQ(rendered, row.rendered);
     EXPECT_EQ(ComboImageWritten(), row.comboImageWritten);
-    if (!row.comboImageWritten) {
+    // Only a failing image erase itself may have cleared part of the image area.
+    if (std::string(row.what) != "combo image erase" && !row.comboImageWritten) {
       EXPECT_TRUE(Untouched(0xA5000, 0x5000));
     }
     EXPECT_FALSE(CustomPictureWritten());

@@ -1,0 +1,70 @@
+// The controller pulled out while the full update is writing: the worker must end by
+// itself (its transfers time out on a device that has left), report the failure, leave no
+// flag set that would hold the screen, and a controller plugged in again must work.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "config/update_worker.h"
+#include "device/connection.h"
+#include "tests/writer/controller_fixture.h"
+
+namespace torq {
+namespace {
+
+using testing::ControllerFixture;
+
+class RemovalDuringUpdateThreaded : public ControllerFixture {};
+
+TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
+  LiveRecord() = DefaultRecord();
+  LiveConfiguration& live = LiveConfig();
+  live.configDirty = true;
+  for (auto& dirty : live.slotDirty) dirty = true;
+  // Leave the bus in the middle of slot 1's picture.
+  setup.controller->InjectFault({FaultKind::Unplug, 1 + 97 + 6 + 1408 + 6 + 500});
+  // The connection's own reference goes with the removal; the worker keeps its own.
+  std::weak_ptr<HidDevice> watched = device;
+
+  StartControllerUpdate();
+  device.reset();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (setup.controller->IsPlugged() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(setup.controller->IsPlugged());
+  // What the window-message hook does on the removal, on this (the main) thread.
+  ResetActiveHidDevice();
+
+  auto ended = std::async(std::launch::async, [] { JoinControllerUpdateWorker(); });
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the worker hangs";
+  EXPECT_TRUE(watched.expired()) << "the worker kept the device after it ended";
+  EXPECT_FALSE(Shell().workerBusy);
+  EXPECT_TRUE(Shell().stopAfterError);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_FALSE(live.configDirty);
+
+  // Plugged in again, the controller opens and takes a whole update.
+  ResetShellState();
+  Shell().dialogs = &dialogs;
+  dialogs.ClearCalls();
+  ASSERT_TRUE(setup.controller->Plug());
+  device = std::make_shared<HidDevice>();
+  ASSERT_TRUE(OpenController(*device));
+  SetActiveHidDevice(device);
+  live.configDirty = true;
+  for (auto& dirty : live.slotDirty) dirty = true;
+  StartControllerUpdate();
+  JoinControllerUpdateWorker();
+  EXPECT_STREQ(Shell().progressStep.load(), "Complete");
+  EXPECT_TRUE(MessageBoxes().empty());
+  SlotImageArea area;
+  const std::size_t length = BuildSlotImageArea(3, area);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(Flash(SLOT_IMAGE_ADDRESSES[3], length), std::vector<std::uint8_t>(area.begin(), area.begin() + length));
+}
+
+}  // namespace
+}  // namespace torq
