@@ -16,28 +16,21 @@
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
 
-#if __has_include("platform/engine/hge_font.h")
 #include "platform/engine/hge_font.h"
-#define TORQ_HAS_FONT 1
-#endif
 
 namespace torq {
 namespace {
 
-#ifdef TORQ_HAS_FONT
 // A font from its embedded descriptor and page picture.
 std::unique_ptr<hgeFont> CreateEmbeddedFont(Engine& engine, const char* descriptorName, const char* pageName) {
   auto descriptor = assets::Find(descriptorName);
   auto page = assets::Find(pageName);
   return std::make_unique<hgeFont>(&engine, descriptor.data(), descriptor.size(), page.data(), page.size(), false);
 }
-#endif
 
 struct Resources {
-#ifdef TORQ_HAS_FONT
   std::unique_ptr<hgeFont> smallFont;
   std::unique_ptr<hgeFont> largeFont;
-#endif
   std::unique_ptr<UIAtlas> atlas;
 };
 
@@ -60,12 +53,10 @@ void StartUp(Engine& engine, Resources& resources, const ProgramPlatform& platfo
   shell.ellipsisWidth = services.computeEllipsisWidth();
 
   // 12. The two faces every text uses.
-#ifdef TORQ_HAS_FONT
   resources.smallFont = CreateEmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
   resources.largeFont = CreateEmbeddedFont(engine, "myriad_20s.fnt", "myriad_20s.png");
   shell.smallFont = resources.smallFont.get();
   shell.largeFont = resources.largeFont.get();
-#endif
 
   // 13. The atlas and its four box styles.
   resources.atlas = std::make_unique<UIAtlas>();
@@ -104,10 +95,8 @@ void ShutDown(Resources& resources) {
     resources.atlas.reset();
   }
   shell.uiAtlas = nullptr;
-#ifdef TORQ_HAS_FONT
   resources.smallFont.reset();
   resources.largeFont.reset();
-#endif
   shell.smallFont = nullptr;
   shell.largeFont = nullptr;
 }

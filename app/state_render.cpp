@@ -10,10 +10,7 @@
 #include "ui/ui_atlas.h"
 #include "ui/ui_panel.h"
 
-#if __has_include("platform/engine/hge_font.h")
 #include "platform/engine/hge_font.h"
-#define TORQ_HAS_FONT 1
-#endif
 
 namespace torq {
 namespace {
@@ -41,13 +38,9 @@ Size SpriteSize(std::int32_t rect) {
 }
 
 void DrawText(hgeFont* font, float x, float y, const char* text) {
-#ifdef TORQ_HAS_FONT
   if (font == nullptr || text == nullptr) return;
   font->SetColor(kWhite);
   font->Render(x, y, HGETEXT_CENTER, text);
-#else
-  (void)font, (void)x, (void)y, (void)text;
-#endif
 }
 
 void DrawConnectPanel() {
