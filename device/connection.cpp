@@ -18,7 +18,6 @@ namespace {
 
 struct ConnectionState {
   std::shared_ptr<HidDevice> device;
-  NotificationRegistrar registrar;
   ConnectionPause pause;
 };
 
@@ -61,16 +60,16 @@ bool CarriesFirmwareMarker(HidDevice& device) {
 
 }  // namespace
 
-bool RegisterControllerNotifications(WindowHandle window) {
-  const NotificationRegistrar& registrar = State().registrar;
-  if (registrar && !registrar(window)) {
+bool RegisterControllerNotifications(WindowHandle /*window*/) {
+  // The notifications reach the window through the engine, which owns it.
+  const std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+  Engine* engine = Shell().engine;
+  if (!transport || engine == nullptr || !transport->WatchDeviceChanges(*engine)) {
     LogLine("Notification failure");
     return false;
   }
   return true;
 }
-
-void SetNotificationRegistrar(NotificationRegistrar registrar) { State().registrar = std::move(registrar); }
 
 void SetConnectionPause(ConnectionPause pause) { State().pause = std::move(pause); }
 
@@ -78,7 +77,6 @@ std::shared_ptr<HidDevice> ConnectedDevice() { return State().device; }
 
 void ResetConnection() {
   DropDevice();
-  State().registrar = nullptr;
   State().pause = nullptr;
 }
 

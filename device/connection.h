@@ -15,15 +15,11 @@ namespace torq {
 
 struct HidDevice;
 
-// Registers the main window for HID arrival and removal notifications. Logs
-// "Notification failure" and returns false when that is not possible.
+// Registers the main window for HID arrival and removal notifications: the current HID
+// transport starts posting them to the engine (the real backend's udev monitor), and the
+// engine hands them to the window-message hook between frames. Logs "Notification failure"
+// and returns false when there is no transport or engine, or the transport cannot watch.
 [[nodiscard]] bool RegisterControllerNotifications(WindowHandle window);
-
-// How this platform delivers HID arrivals and removals to the window-message hook: the
-// hot-plug monitor of the real backend. Without one installed registration succeeds and
-// nothing is started (the virtual controller posts its own notifications).
-using NotificationRegistrar = std::function<bool(WindowHandle window)>;
-void SetNotificationRegistrar(NotificationRegistrar registrar);
 
 // The connect sequence: opens the controller at path (nullptr: the first one found),
 // reads its firmware version and its configuration, checks for the firmware marker and
@@ -46,7 +42,7 @@ using ConnectionPause = std::function<void(int ms)>;
 void SetConnectionPause(ConnectionPause pause);
 inline constexpr int kVersionReadPauseMs = 250;
 
-// Forgets the current device, the registrar and the pause (tests).
+// Forgets the current device and the pause (tests).
 void ResetConnection();
 
 // Texts of the connect sequence.

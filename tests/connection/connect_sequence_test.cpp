@@ -349,19 +349,17 @@ TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
   EXPECT_FALSE(ReadFirmwareVersion(*workerCopy, version));
 }
 
-TEST(ControllerNotifications, RegistrationFailureIsLogged) {
-  ResetShellState();
-  ResetConnection();
-  HeadlessEngine engine;
-  std::vector<std::string> lines;
-  engine.SetLogObserver([&](std::string_view line) { lines.emplace_back(line); });
-  Shell().engine = &engine;
-  EXPECT_TRUE(RegisterControllerNotifications(0));  // nothing to register with
-  SetNotificationRegistrar([](WindowHandle) { return false; });
-  EXPECT_FALSE(RegisterControllerNotifications(0));
-  EXPECT_EQ(lines, std::vector<std::string>{"Notification failure"});
-  ResetConnection();
+class ControllerNotifications : public LinkFixture {};
+
+TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
+  EXPECT_FALSE(RegisterControllerNotifications(0));  // no transport yet
+  EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
+  ClearLog();
+  AddController();
+  EXPECT_TRUE(RegisterControllerNotifications(0));
+  EXPECT_TRUE(Log().empty());
   Shell().engine = nullptr;
+  EXPECT_FALSE(RegisterControllerNotifications(0));
 }
 
 }  // namespace
