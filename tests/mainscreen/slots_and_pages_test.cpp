@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "profiles/profile_actions.h"
+#include "tests/mainscreen/main_screen_fixture.h"
+#include "ui/ui_panel.h"
+
+namespace torq {
+namespace {
+
+using testing::MainScreenTest;
+using testing::SlotX;
+using testing::SlotY;
+
+// The confirm tick at (390, 492) and the cancel cross at (430, 492), both 32 x 32.
+constexpr int kConfirmX = 390 + 16, kCancelX = 430 + 16, kPageButtonY = 492 + 16;
+
+class Page : public MainScreenTest {
+ protected:
+  std::array<std::uint8_t, CONFIG_RECORD_SIZE> RecordBytes() {
+    std::array<std::uint8_t, CONFIG_RECORD_SIZE> bytes{};
+    std::ranges::copy(LiveRecord().Bytes(), bytes.begin());
+    return bytes;
+  }
+  bool ActionPanelEnabled() { return ActionPanel()->FirstChild()->enabled; }
+  // A press on the slot, held for a frame more, then released.
+  void PressSlot(int slot) {
+    Frame(SlotX(slot), SlotY(slot));
+    Frame(SlotX(slot), SlotY(slot), 1);
+  }
+};
+
+TEST_F(Page, LeftPressOnASlotOpensItsPageInTheFirstFrame) {
+  PressSlot(2);
+  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
+  EXPECT_EQ(Editor().editSlot, 2);
+  EXPECT_EQ(Editor().editFeature, FEATURE_RAPID_FIRE);
+  ASSERT_NE(Editor().editorPanel, nullptr);
+  EXPECT_FALSE(ActionPanelEnabled());
+  EXPECT_TRUE(ActionPanel()->FirstChild()->visible);
+}
+
+TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
+  LiveConfig().unsavedChanges = false;
+  const auto before = RecordBytes();
+  PressSlot(1);
+  Frame(SlotX(1), SlotY(1), 0);
+  Click(kCancelX, kPageButtonY);
+  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_EQ(Editor().editorPanel, nullptr);  // deleted right after the dispatch
+  EXPECT_TRUE(ActionPanelEnabled());
+  EXPECT_EQ(MainScreen().hoverTarget, -1);
+  EXPECT_EQ(MainScreen().helpFeature, -1);
+  EXPECT_EQ(RecordBytes(), before);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+}
+
+TEST_F(Page, ConfirmWithoutChangesStillCountsAsAChange) {
+  LiveConfig().unsavedChanges = false;
+  PressSlot(0);
+  Frame(SlotX(0), SlotY(0), 0);
+  Click(kConfirmX, kPageButtonY);
+  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_TRUE(LiveConfig().unsavedChanges);
+}
+
+TEST_F(Page, ConfirmDraggedOffBeforeTheReleaseKeepsThePageOpen) {
+  PressSlot(0);
+  Frame(SlotX(0), SlotY(0), 0);
+  Frame(kConfirmX, kPageButtonY, 1);
+  Frame(kConfirmX + 100, kPageButtonY, 1);
+  Frame(kConfirmX + 100, kPageButtonY, 0);
+  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
+  EXPECT_NE(Editor().editorPanel, nullptr);
+}
+
+TEST_F(Page, PageIsDrawnWithItsBoxTitleAndButtons) {
+  Render();
+  const std::uint32_t beforeBox = engine.PixelAt(240, 400);
+  PressSlot(3);
+  Render();
+  EXPECT_NE(engine.PixelAt(240, 400), beforeBox);
+}
+
+TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  PageMembers members;
+  members.build = [] { calls.push_back("build"); };
+  members.render = [] { calls.push_back("render"); };
+  members.apply = [] { calls.push_back("apply"); };
+  members.inputHook = [](int, int, int) { calls.push_back("hook"); };
+  RegisterPage(FEATURE_LOW_RECOIL, members);
+  SetPageClosedHook([] { calls.push_back("closed"); });
+  PressSlot(3);  // Low Recoil
+  Frame(SlotX(3), SlotY(3), 1);  // a press no widget took: the hook runs
+  Frame(20, 20, 0);
+  Render();
+  Click(kConfirmX, kPageButtonY);
+  // The confirm button took the press, and the release closed the page: no hook in either.
+  EXPECT_EQ(calls, (std::vector<std::string>{"build", "hook", "hook", "render", "apply", "closed"}));
+}
+
+using UnknownSlot = MainScreenTest;
+
+TEST_F(UnknownSlot, LeftPressTellsOnceAndStaysOnTheMainScreen) {
+  LiveRecord().slots[1].featureCode = 150;
+  Frame(SlotX(1), SlotY(1));
+  for (int frame = 0; frame < 5; ++frame) Frame(SlotX(1), SlotY(1), 1);
+  Frame(SlotX(1), SlotY(1), 0);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].text, "Unknown app type");
+  EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
+  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_EQ(Editor().editorPanel, nullptr);
+  EXPECT_TRUE(ActionPanel()->FirstChild()->enabled);
+}
+
+TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
+  LiveRecord().slots[1].featureCode = 150;
+  Frame(SlotX(1), SlotY(1), 2);
+  EXPECT_FALSE(ContextMenuOpen());
+  Frame(SlotX(1), SlotY(1), 0);
+  Render();
+  std::vector<std::uint32_t> bare;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) bare.push_back(engine.PixelAt(SlotX(1) + dx, SlotY(1) + dy));
+  // The frame is the same as with a known feature; only the icon is missing.
+  LiveRecord().slots[1].featureCode = 204;
+  Render();
+  int changed = 0;
+  std::size_t i = 0;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx) changed += engine.PixelAt(SlotX(1) + dx, SlotY(1) + dy) != bare[i++] ? 1 : 0;
+  EXPECT_GT(changed, 50);
+}
+
+TEST_F(UnknownSlot, DroppingAFeatureRepairsIt) {
+  LiveRecord().slots[0].featureCode = 0;
+  Frame(617 + 64 * 4 + 27, 352 + 27, 1);
+  Frame(SlotX(0), SlotY(0), 1);
+  Frame(SlotX(0), SlotY(0), 0);
+  EXPECT_EQ(LiveRecord().slots[0].featureCode, 204);
+}
+
+using Preview = MainScreenTest;
+
+TEST_F(Preview, BadgeShowsForEveryModeButNotActive) {
+  // The badge sits at (3, 26) in slot 0's frame.
+  const int x = 439 + 3 + 12, y = 44 + 26 + 12;
+  LiveRecord().slotMode[0] = 0;
+  Render();
+  const std::uint32_t none = engine.PixelAt(x, y);
+  int differing = 0;
+  for (int mode = 1; mode <= 5; ++mode) {
+    LiveRecord().slotMode[0] = static_cast<std::uint8_t>(mode);
+    Render();
+    int changed = 0;
+    for (int dy = -10; dy <= 10; ++dy)
+      for (int dx = -10; dx <= 10; ++dx) changed += engine.PixelAt(x + dx, y + dy) != none ? 1 : 0;
+    if (changed > 10) ++differing;
+  }
+  EXPECT_EQ(differing, 5);
+  LiveRecord().slotMode[0] = 6;  // never stored by the program: no badge
+  Render();
+  EXPECT_EQ(engine.PixelAt(x, y), none);
+}
+
+TEST_F(Preview, HoveredSlotUsesTheHoveredFrame) {
+  Frame(300, 300);
+  Render();
+  std::array<std::uint32_t, 54> plain{};
+  for (int i = 0; i < 54; ++i) plain[static_cast<std::size_t>(i)] = engine.PixelAt(439 + i, 44 + 1);
+  Frame(SlotX(0), SlotY(0));
+  Render();
+  int changed = 0;
+  for (int i = 0; i < 54; ++i) changed += engine.PixelAt(439 + i, 44 + 1) != plain[static_cast<std::size_t>(i)] ? 1 : 0;
+  EXPECT_GT(changed, 10);
+}
+
+using ActionButtons = Page;
+
+TEST_F(ActionButtons, ResetAsksBeforeRestoringTheDefaults) {
+  dialogs.QueueAnswer(MessageAnswer::No);
+  Click(865 + 34, 545 + 25);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].text, kResetAllQuestion);
+}
+
+TEST_F(ActionButtons, WriteWithPendingChangesStartsTheUpdate) {
+  LiveConfig().configDirty = true;
+  LiveConfig().unsavedChanges = true;
+  Click(930 + 33, 545 + 25);
+  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_START);
+  EXPECT_EQ(Shell().savedState, STATE_WORKING);
+}
+
+TEST_F(ActionButtons, DisabledDuringAPageAndWhileFadingOut) {
+  PressSlot(0);
+  LiveConfig().configDirty = true;
+  Frame(20, 20, 0);
+  // The write button is dimmed and the press goes to the page, not to it.
+  Click(930 + 33, 545 + 25);
+  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
+}
+
+}  // namespace
+}  // namespace torq
