@@ -77,7 +77,9 @@ void hgeFont::SetColor(std::uint32_t color) {
 
 const FontGlyph* hgeFont::GlyphFor(unsigned char c) const {
   if (glyphs_[c].defined) return &glyphs_[c];
-  if (glyphs_['?'].defined) return &glyphs_['?'];
+  // A missing printable character shows as '?', so that the gap is visible; a control
+  // character (a stray '\r') shows as nothing.
+  if (c >= 0x20 && glyphs_['?'].defined) return &glyphs_['?'];
   return nullptr;
 }
 

@@ -37,7 +37,8 @@ class hgeFont {
 
   // Draws text with its first line's top at y; x is the left edge, the right edge or the
   // centre of each line (HGETEXT_LEFT, _RIGHT, _CENTER). "\n" starts a new line one font
-  // height lower. A character the font lacks is drawn as '?' (or skipped without one).
+  // height lower. A printable character the font lacks is drawn as '?' (skipped when the
+  // font has no '?'); a control character it lacks is skipped.
   void Render(float x, float y, int align, const char* text);
   void printf(float x, float y, int align, const char* format, ...) __attribute__((format(printf, 5, 6)));
   // Text word-wrapped to the box's width (a word wider than the box gets a line of its own)

@@ -94,6 +94,15 @@ TEST_F(FontTest, PrintfFormatsAndPrintfbWrapsWordsInTheBox) {
   EXPECT_EQ(Row(400, 329, 14), "..............");
 }
 
+TEST_F(FontTest, MissingCharactersShowAsQuestionMarkWhenTheFontHasOne) {
+  const std::string withQuestion = std::string(kDescriptor) + "Char=\"?\",0,0,3,5,0,0\n";
+  hgeFont questioning(&engine, withQuestion.data(), withQuestion.size(), page.data(), page.size());
+  ASSERT_TRUE(questioning.IsValid());
+  EXPECT_EQ(questioning.GetStringWidth("Z"), 3);    // drawn as '?'
+  EXPECT_EQ(questioning.GetStringWidth("A\r"), 5);  // a control character takes no room
+  EXPECT_EQ(font->GetStringWidth("Z"), 0);     // a font without '?' skips it
+}
+
 TEST_F(FontTest, ColourComesFromSetColor) {
   font->SetColor(0xFF00FF00);
   EXPECT_EQ(font->GetColor(), 0xFF00FF00u);

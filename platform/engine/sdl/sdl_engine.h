@@ -30,7 +30,7 @@ class SdlEngine final : public RendererEngine {
   void OnTitleChanged() override;
 
  private:
-  // Reads SDL's events: pointer, buttons, wheel, keys; false when SDL is gone.
+  // Reads SDL's events: button presses, wheel steps, keys, close requests.
   void PumpEvents();
   void SamplePointer();
 
