@@ -68,3 +68,38 @@ TEST_F(ThreadedRemovalTest, RemovalDuringVirtualTimeUploadFailsTheWorkerCleanly)
 
 }  // namespace
 }  // namespace torq::testing
+
+namespace torq::testing {
+namespace {
+
+using ThreadedRealTimeResetTest = DeviceTest;
+
+// In real time nobody waits while a reset controller restarts; its own clock brings it back
+// and the arrival reaches the engine's queue from that thread.
+TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges) {
+  VirtualControllerOptions options;
+  options.resetLeaveMs = 5;
+  options.resetReturnMs = 30;
+  InstallAndOpen(options, LinkMode::Usb);
+  std::vector<std::uintptr_t> seen;
+  engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
+    seen.push_back(wParam);
+    return false;
+  });
+  engine_->DispatchDeviceChangesNow();  // the first arrival
+  seen.clear();
+
+  ASSERT_TRUE(ResetController(*device_, /*wait=*/false));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (seen.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    engine_->DispatchDeviceChangesNow();
+  }
+  EXPECT_EQ(seen, (std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL}));
+  EXPECT_TRUE(setup_.controller->IsPlugged());
+  HidDevice again;
+  EXPECT_TRUE(OpenController(again));
+}
+
+}  // namespace
+}  // namespace torq::testing
