@@ -1,0 +1,116 @@
+// The whole program on a headless engine with scripted dialogs and a virtual controller on
+// the virtual clock: start-up, frames until a condition holds (or a real-time limit
+// passes), shutdown. The frame driver moves the virtual clock on by one frame's time while
+// no worker owns the controller; a worker moves it itself whenever it waits.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/program_entry.h"
+#include "app/program_services.h"
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "config/configuration_record.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "sim/virtual_controller.h"
+#include "tests/writer/controller_fixture.h"
+
+namespace torq::testing {
+
+class ProgramHarness {
+ public:
+  explicit ProgramHarness(VirtualControllerOptions options) {
+    ResetEverything();
+    ResetProgramServices();
+    ResetStateMachine();
+    stateDir_ = std::filesystem::temp_directory_path() / ("torq-writer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(stateDir_);
+    ::setenv("XDG_STATE_HOME", stateDir_.c_str(), 1);
+    Services().fetchSettingsDocument = [] { return false; };
+    InstallFirmwareImageRule();
+    setup = InstallVirtualController(std::move(options), LinkMode::Instant, true);
+  }
+
+  ~ProgramHarness() {
+    JoinControllerUpdateWorker();
+    JoinFirmwareUpdateWorker();
+    ResetProgramServices();
+    ResetEverything();
+    std::error_code ignored;
+    std::filesystem::remove_all(stateDir_, ignored);
+  }
+
+  // Runs the program until done() holds before a frame; false when the limit passed first.
+  bool RunUntil(std::function<bool()> done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool reached = false;
+    ProgramPlatform platform;
+    platform.dialogs = &dialogs;
+    platform.createEngine = [&](int) -> std::unique_ptr<Engine> {
+      auto engine = std::make_unique<HeadlessEngine>();
+      engine->SetLogObserver([this](std::string_view line) {
+        std::lock_guard lock(logMutex_);
+        log_.emplace_back(line);
+      });
+      engine->SetFrameDriver([&] {
+        if (done()) {
+          reached = true;
+          return false;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        ShellState& shell = Shell();
+        if (!shell.workerBusy && !shell.firmwareBusy) setup.transport->AdvanceClock(17);
+        return true;
+      });
+      return engine;
+    };
+    (void)RunProgram(platform);
+    JoinControllerUpdateWorker();
+    JoinFirmwareUpdateWorker();
+    return reached;
+  }
+
+  [[nodiscard]] bool Logged(const std::string& line) {
+    std::lock_guard lock(logMutex_);
+    for (const std::string& entry : log_) {
+      if (entry == line) return true;
+    }
+    return false;
+  }
+
+  [[nodiscard]] bool BoxShown(const std::string& text) const {
+    for (const DialogCall& call : dialogs.Calls()) {
+      if (call.kind == DialogCall::Kind::Message && call.text == text) return true;
+    }
+    return false;
+  }
+
+  ScriptedDialogs dialogs;
+  VirtualSetup setup;
+
+ private:
+  std::filesystem::path stateDir_;
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+// A valid record for a controller that runs version, as such a controller keeps it.
+inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
+  ConfigurationRecord record = DefaultRecord();
+  record.SetFirmwareVersion(version);
+  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  return std::vector<std::uint8_t>(record.Bytes().begin(), record.Bytes().end());
+}
+
+}  // namespace torq::testing
