@@ -61,17 +61,20 @@ class OrderEngine : public HeadlessEngine {
     return HeadlessEngine::System_Start();
   }
   void System_Shutdown() override {
-    calls_->push_back("shutdown");
+    if (!releasing_) calls_->push_back("shutdown");
     HeadlessEngine::System_Shutdown();
   }
   void Release() override {
     calls_->push_back("release");
+    releasing_ = true;  // Release shuts a running engine down itself; that is not the program's call
     HeadlessEngine::Release();
+    releasing_ = false;
   }
 
  private:
   std::shared_ptr<Calls> calls_;
   bool initiates_;
+  bool releasing_ = false;
 };
 
 class ProgramEntryTest : public ::testing::Test {

@@ -22,6 +22,7 @@
 #include "config/configuration_record.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "platform/engine/hge_font.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
@@ -41,6 +42,8 @@ class DesktopCursorEngine : public HeadlessEngine {
     if (input_.mouseOver) SetMousePosition(input_.mouseX - static_cast<float>(left - oldLeft),
                                            input_.mouseY - static_cast<float>(top - oldTop));
   }
+  // The key of the frame being run by hand (the engine's own frames take PressKey).
+  void SetKeyThisFrame(int key) { input_.key = key; }
   int moves = 0;
 };
 
@@ -84,6 +87,17 @@ class ShellFixture : public ::testing::Test {
                              picture.data(), picture.size()));
     ASSERT_TRUE(DefineProgramBoxStyles(atlas));
     Shell().uiAtlas = &atlas;
+    auto font = [this](const char* descriptor, const char* page) {
+      auto text = assets::Find(descriptor);
+      auto pagePicture = assets::Find(page);
+      return std::make_unique<hgeFont>(&engine, text.data(), text.size(), pagePicture.data(), pagePicture.size(), false);
+    };
+    smallFont = font("myriad_16s.fnt", "myriad_16s.png");
+    largeFont = font("myriad_20s.fnt", "myriad_20s.png");
+    ASSERT_TRUE(smallFont->IsValid());
+    ASSERT_TRUE(largeFont->IsValid());
+    Shell().smallFont = smallFont.get();
+    Shell().largeFont = largeFont.get();
     BuildMainScreen();
   }
 
@@ -91,6 +105,10 @@ class ShellFixture : public ::testing::Test {
     DestroyMainScreen();
     atlas.Destroy();
     Shell().uiAtlas = nullptr;
+    Shell().smallFont = nullptr;
+    Shell().largeFont = nullptr;
+    smallFont.reset();
+    largeFont.reset();
     Shell().engine = nullptr;
     Shell().dialogs = nullptr;
     engine.Release();
@@ -116,6 +134,8 @@ class ShellFixture : public ::testing::Test {
   DesktopCursorEngine engine;
   ScriptedDialogs dialogs;
   UIAtlas atlas;
+  std::unique_ptr<hgeFont> smallFont;
+  std::unique_ptr<hgeFont> largeFont;
   std::vector<std::string> logLines;
   std::vector<std::string> connectedPaths;
   int removals = 0;

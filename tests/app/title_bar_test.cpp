@@ -21,7 +21,7 @@ class TitleBarTest : public ShellFixture {
 
 TEST(AboutBoxText, ShowsProgramInternalAndControllerVersions) {
   EXPECT_EQ(AboutBoxText(0, false),
-            "PC Software v1.2\n\rInternal Firmware v2.33\n\rController Firmware v0. 0           \n\r"
+            "PC Software v1.2\n\rInternal Firmware v2.33\n\rController Firmware v0. 0            \n\r"
             "Build Date - Jun 21 2012\n\r");
   // The minor number is padded with spaces to two characters; U marks an upgraded one.
   EXPECT_EQ(AboutBoxText(0x0205, true),
@@ -105,8 +105,9 @@ TEST_F(TitleBarTest, EscapeFollowsTheExitConfirmation) {
     Shell().appState = c.state;
     LiveConfig().unsavedChanges = c.unsaved;
     if (c.answer && *c.answer != MessageAnswer::Failed) dialogs.QueueAnswer(*c.answer);
-    engine.PressKey(HGEK_ESCAPE);
+    engine.SetKeyThisFrame(HGEK_ESCAPE);
     EXPECT_EQ(FrameFunction(), c.ends);
+    engine.SetKeyThisFrame(0);
     EXPECT_EQ(dialogs.Calls().size(), c.answer ? 1u : 0u);
     // The frame ends at the key: the state update did not run.
     EXPECT_EQ(Shell().appState, c.state);

@@ -100,5 +100,39 @@ TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
   Shell().workerBusy = false;
 }
 
+TEST_F(StateRenderTest, ProgressTextsAndTheErrorPanelAreDrawnInWhite) {
+  const int barY = (600 - 154) / 2 - 50 + 154;
+  auto whitePixels = [this](int left, int top, int width, int height) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < left + width; ++x) count += engine.PixelAt(x, y) == 0xFFFFFFFFu;
+    }
+    return count;
+  };
+  Shell().appState = STATE_FIRMWARE_UPDATE;
+  Shell().controllerConnected = true;
+  Shell().progressPercent = 30;
+  Shell().progressStep = "Reprogramming firmware...";
+  Shell().progressHeading = "Updating Controller Firmware";
+  RenderState();
+  ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/progress.png"));
+  EXPECT_GT(whitePixels(312, barY, 400, 20), 30);       // the step, over the bar
+  EXPECT_GT(whitePixels(312, barY - 40, 400, 24), 30);  // the heading above it
+  // An empty step and no heading draw no text.
+  Shell().progressStep = "";
+  Shell().progressHeading = nullptr;
+  RenderState();
+  EXPECT_EQ(whitePixels(312, barY, 400, 20), 0);
+  EXPECT_EQ(whitePixels(312, barY - 40, 400, 24), 0);
+
+  Shell().appState = STATE_UPDATE_ERROR;
+  RenderState();
+  ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/error.png"));
+  EXPECT_GT(whitePixels(282, 190, 460, 60), 100);
+  Shell().appState = STATE_WRITING_FLASH;
+  RenderState();
+  ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/writing.png"));
+}
+
 }  // namespace
 }  // namespace torq::testing
