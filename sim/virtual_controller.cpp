@@ -162,15 +162,15 @@ VirtualController::VirtualController(std::shared_ptr<VirtualBus> bus, int index,
   bus_->controllers.push_back(std::move(state));
 }
 
-#define TORQ_STATE (*bus_->controllers[static_cast<std::size_t>(index_)])
+ControllerState& VirtualController::State() const { return *bus_->controllers[static_cast<std::size_t>(index_)]; }
 
 bool VirtualController::Plug() {
   bool done = false;
   {
     std::lock_guard lock(bus_->mutex);
     bus_->ProcessUntilLocked(bus_->NowLocked());
-    if (!TORQ_STATE.plugged) {
-      bus_->PlugLocked(TORQ_STATE);
+    if (!State().plugged) {
+      bus_->PlugLocked(State());
       done = true;
     }
   }
@@ -183,12 +183,12 @@ bool VirtualController::Unplug() {
   {
     std::lock_guard lock(bus_->mutex);
     bus_->ProcessUntilLocked(bus_->NowLocked());
-    if (TORQ_STATE.plugged) {
-      bus_->UnplugLocked(TORQ_STATE);
+    if (State().plugged) {
+      bus_->UnplugLocked(State());
       done = true;
     } else {
       // Also cancels a return after a reset that is still pending.
-      ++TORQ_STATE.plugGeneration;
+      ++State().plugGeneration;
     }
   }
   bus_->PostNotices();
@@ -197,12 +197,12 @@ bool VirtualController::Unplug() {
 
 bool VirtualController::IsPlugged() const {
   std::lock_guard lock(bus_->mutex);
-  return TORQ_STATE.plugged;
+  return State().plugged;
 }
 
 void VirtualController::ProgramFlash(std::uint32_t address, std::span<const std::uint8_t> bytes) {
   std::lock_guard lock(bus_->mutex);
-  std::vector<std::uint8_t>& flash = TORQ_STATE.flash;
+  std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return;
   const std::size_t size = std::min(bytes.size(), flash.size() - address);
   std::copy_n(bytes.begin(), size, flash.begin() + address);
@@ -210,14 +210,14 @@ void VirtualController::ProgramFlash(std::uint32_t address, std::span<const std:
 
 void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std::uint8_t value) {
   std::lock_guard lock(bus_->mutex);
-  std::vector<std::uint8_t>& flash = TORQ_STATE.flash;
+  std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return;
   std::fill_n(flash.begin() + address, std::min(length, flash.size() - address), value);
 }
 
 std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, std::size_t length) const {
   std::lock_guard lock(bus_->mutex);
-  const std::vector<std::uint8_t>& flash = TORQ_STATE.flash;
+  const std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return {};
   const std::size_t size = std::min(length, flash.size() - address);
   return std::vector<std::uint8_t>(flash.begin() + address, flash.begin() + address + static_cast<std::ptrdiff_t>(size));
@@ -232,40 +232,40 @@ void VirtualController::SetFirmwareMarker(bool present) {
 
 bool VirtualController::ApplicationRuns() const {
   std::lock_guard lock(bus_->mutex);
-  return TORQ_STATE.applicationRuns;
+  return State().applicationRuns;
 }
 
 std::uint16_t VirtualController::RunningVersion() const {
   std::lock_guard lock(bus_->mutex);
-  return TORQ_STATE.runningVersion;
+  return State().runningVersion;
 }
 
 void VirtualController::SetRunningVersion(std::uint16_t version) {
   std::lock_guard lock(bus_->mutex);
-  TORQ_STATE.runningVersion = version;
+  State().runningVersion = version;
 }
 
 bool VirtualController::InputReportsOn() const {
   std::lock_guard lock(bus_->mutex);
-  return TORQ_STATE.inputReportsOn;
+  return State().inputReportsOn;
 }
 
 void VirtualController::InjectFault(FaultSpec fault) {
   std::lock_guard lock(bus_->mutex);
-  TORQ_STATE.faults.push_back(ArmedFault{fault.kind, std::max(1, fault.at)});
+  State().faults.push_back(ArmedFault{fault.kind, std::max(1, fault.at)});
 }
 
 void VirtualController::ClearFaults() {
   std::lock_guard lock(bus_->mutex);
-  TORQ_STATE.faults.clear();
-  TORQ_STATE.stalled = false;
+  State().faults.clear();
+  State().stalled = false;
 }
 
 std::vector<TraceEntry> VirtualController::Trace() const {
   std::vector<TraceEntry> trace;
   {
     std::lock_guard lock(bus_->mutex);
-    trace = TORQ_STATE.trace;
+    trace = State().trace;
   }
   std::stable_sort(trace.begin(), trace.end(),
                    [](const TraceEntry& a, const TraceEntry& b) { return a.timeMs < b.timeMs; });
@@ -274,15 +274,13 @@ std::vector<TraceEntry> VirtualController::Trace() const {
 
 void VirtualController::ClearTrace() {
   std::lock_guard lock(bus_->mutex);
-  TORQ_STATE.trace.clear();
+  State().trace.clear();
 }
 
 VirtualControllerStats VirtualController::Stats() const {
   std::lock_guard lock(bus_->mutex);
-  return TORQ_STATE.stats;
+  return State().stats;
 }
-
-#undef TORQ_STATE
 
 // --- VirtualHidTransport ---
 

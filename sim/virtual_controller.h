@@ -43,6 +43,7 @@
 namespace torq {
 
 class VirtualBus;  // the shared state behind a VirtualHidTransport (sim/virtual_bus.h)
+struct ControllerState;
 
 constexpr std::size_t kVirtualFlashSize = 1024 * 1024;
 // Flash offsets the tool uses.
@@ -188,7 +189,9 @@ class VirtualController {
   [[nodiscard]] VirtualControllerStats Stats() const;
 
  private:
-  friend class VirtualBus;
+  // This controller's state on its bus; use with the bus mutex held.
+  [[nodiscard]] ControllerState& State() const;
+
   std::shared_ptr<VirtualBus> bus_;
   int index_;
   std::string path_;
