@@ -16,6 +16,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick         # real-window tests and screenshots
   zenity                                 # file dialogs and message boxes on X11
+  xdg-utils                              # xdg-open: the support and download pages in the browser
   python3
 )
 
