@@ -203,14 +203,13 @@ bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
 
   // The whole area is built before its erase, so the controller's copy is never left
   // erased while pictures are still being made.
-  auto area = std::make_unique<SlotImageArea>();
-  const std::size_t length = BuildSlotImageArea(slot, *area);
+  const std::size_t length = BuildSlotImageArea(slot, run.slotArea);
   if (length == 0) {
     LogLine("Slot %d artwork missing", slot + 1);
     return false;
   }
   if (!EraseMemory(*run.device, address, SLOT_IMAGE_ERASE_SIZE)) return false;
-  return WriteMemory(*run.device, address, std::span<const std::uint8_t>(area->data(), length), true);
+  return WriteMemory(*run.device, address, std::span<const std::uint8_t>(run.slotArea.data(), length), true);
 }
 
 // ---- Counting and uploading -----------------------------------------------------------------

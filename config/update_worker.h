@@ -86,6 +86,7 @@ struct UpdateRun {
   std::shared_ptr<HidDevice> device;
   bool comboPending = false;        // a marked slot holds Combo Sequences
   bool customImagePending = false;  // a marked slot holds Custom Image
+  SlotImageArea slotArea{};         // the slot being uploaded, built whole before its erase
 };
 
 // State 12 of the state machine: sets the write heading, STATE_FLASH_WRITE_WAIT and
@@ -118,7 +119,8 @@ void JoinControllerUpdateWorker();
 
 // Builds the slot image area of the live record's slot into area and returns the length
 // to write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else
-// SLOT_IMAGE_SIZE_WITHOUT_BANNER. 0 when the carried artwork is missing.
+// SLOT_IMAGE_SIZE_WITHOUT_BANNER. 0 when the carried artwork is missing. A feature code
+// outside the ten features gets the slot's background without an icon and no banner.
 [[nodiscard]] std::size_t BuildSlotImageArea(int slot, SlotImageArea& area);
 
 // True when the active combo list can be written: every entry has its body and the texts

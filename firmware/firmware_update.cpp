@@ -1,10 +1,10 @@
 #include "firmware/firmware_update.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "app/shell_state.h"
 #include "config/record_log.h"
@@ -35,8 +35,11 @@ FirmwareWorkerData& Data() {
   return data;
 }
 
+// The image rounded up to whole words, the extra bytes zero.
+using WorkImage = std::array<std::uint8_t, FIRMWARE_IMAGE_SIZE + 4>;
+
 // The steps of the update; the first that fails names the text shown and logged.
-const char* RunUpdateSteps(HidDevice& device, std::vector<std::uint8_t>& image) {
+const char* RunUpdateSteps(HidDevice& device, const WorkImage& image) {
   ShellState& shell = Shell();
   const std::span<const std::uint8_t> header(image.data(), FIRMWARE_HEADER_SIZE);
   const std::span<const std::uint8_t> body(image.data() + FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH);
@@ -88,9 +91,8 @@ int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device) {
   shell.progressStep = kFirmwareStepInitialising;
   ControllerSleep(kFirmwareStartPauseMs);
 
-  // A work copy rounded up to whole words, the extra bytes zero.
   const auto carried = FirmwareImage();
-  std::vector<std::uint8_t> image(FIRMWARE_IMAGE_SIZE + 4, 0);
+  WorkImage image{};
   std::copy(carried.begin(), carried.end(), image.begin());
   int pauseMs = kFirmwareFailurePauseMs;
 
