@@ -173,12 +173,20 @@ def please_wait(width, height, params):
 def logo(width, height, params):
     defs = ('<linearGradient id="ink" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffffff"/>'
             '<stop offset="1" stop-color="#c9d0d8"/></linearGradient>' + AMBER_GRADIENT)
+    word_end = 38 + measure("TORQ", 30, 800, italic=True) + 4
+    room = width - 2 - (word_end + 4)
+    # The two small lines share the room right of the word, each spaced out to fill it.
+    lines = ""
+    for words, size, weight, colour, baseline in (("CUSTOMIZER", 10, 800, AMBER, 20),
+                                                   ("CONTROLLER SETUP", 7, 700, "#8d96a1", 31)):
+        natural = measure(words, size, weight)
+        spacing = max(0.0, (room - natural) / (len(words) - 1))
+        lines += text(word_end + 4, baseline, words, size, weight, colour, spacing=spacing)
     body = ('<path d="M4,33 L22,5 H30 L12,33 Z" fill="url(#amber)"/>'
             '<path d="M16,33 L34,5 H38 L20,33 Z" fill="url(#amber)" opacity="0.6"/>'
-            + text(38, 28, "TORQ", 30, 800, "#000", italic=True, spacing=1, extra='opacity="0.6" transform="translate(1,1)"')
-            + text(38, 28, "TORQ", 30, 800, "url(#ink)", italic=True, spacing=1)
-            + text(122, 20, "CUSTOMIZER", 9, 700, AMBER, spacing=1.6)
-            + text(122, 31, "CONTROLLER SETUP", 7, 600, "#8d96a1", spacing=1.1))
+            + text(38, 28, "TORQ", 30, 800, "#000", italic=True, extra='opacity="0.6" transform="translate(1,1)"')
+            + text(38, 28, "TORQ", 30, 800, "url(#ink)", italic=True)
+            + lines)
     return document(width, height, body, defs)
 
 
@@ -256,7 +264,7 @@ def left_handed_swaps(width, height, params):
             '<stop offset="1" stop-color="#16181b"/></radialGradient>')
     body = ""
     for row, y in enumerate((33, 108, 183)):
-        body += (f'<rect x="2" y="{y - 34}" width="{width - 4}" height="68" rx="10" fill="#ffffff" '
+        body += (f'<rect x="2" y="{y - 26}" width="{width - 4}" height="52" rx="10" fill="#ffffff" '
                  f'fill-opacity="{0.04 if row % 2 == 0 else 0.02}"/>')
         for direction in (-1, 1):
             ay = y - 12 if direction > 0 else y + 12
