@@ -53,6 +53,9 @@ struct PngSpec {
 // green channel when grey is set.
 [[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb,
                                                    bool grey = false);
+// A CMYK JPEG with Adobe's marker (inks stored inverted, as Adobe's writers do) of 4 bytes
+// a pixel.
+[[nodiscard]] std::vector<std::uint8_t> EncodeJpegCmyk(int width, int height, const std::vector<std::uint8_t>& cmyk);
 // A 24-bit BMP through SDL_SaveBMP.
 [[nodiscard]] std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb);
 

@@ -112,6 +112,32 @@ TEST_F(TextureTest, GreyJpegBecomesGreyArgb) {
   EXPECT_EQ((got >> 8) & 0xFF, got & 0xFF);
 }
 
+TEST_F(TextureTest, CmykJpegBecomesRgb) {
+  // Left half red, right half grey, stored inverted: 255 is no ink.
+  std::vector<std::uint8_t> cmyk;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      if (x < 8) {
+        cmyk.insert(cmyk.end(), {255, 0, 0, 255});
+      } else {
+        cmyk.insert(cmyk.end(), {255, 255, 255, 128});
+      }
+    }
+  }
+  const std::vector<std::uint8_t> jpeg = EncodeJpegCmyk(16, 16, cmyk);
+  const HTEXTURE texture = engine.Texture_Load(jpeg.data(), jpeg.size());
+  ASSERT_NE(texture, 0u);
+  const std::vector<std::uint32_t> pixels = Locked(engine, texture);
+  const auto near = [](std::uint32_t got, std::uint32_t want) {
+    for (int shift : {0, 8, 16}) {
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 6);
+    }
+    EXPECT_EQ(got >> 24, 0xFFu);
+  };
+  near(pixels[3 * 16 + 2], 0xFFFF0000);
+  near(pixels[3 * 16 + 13], 0xFF808080);
+}
+
 TEST_F(TextureTest, BmpDecodesExactly) {
   const std::vector<std::uint32_t> pixels = Pattern(7, 5);  // odd width: padded rows
   const std::vector<std::uint8_t> bmp = EncodeBmp(7, 5, pixels);

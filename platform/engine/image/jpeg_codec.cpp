@@ -33,6 +33,23 @@ void JpegEmitMessage(j_common_ptr cinfo, int level) {
   }
 }
 
+// CMYK bytes in place to 0xFFRRGGBB. Adobe's writers store the inks inverted (0 is full
+// ink), which is what nearly every CMYK JPEG is.
+void ConvertCmykRow(std::uint32_t* row, std::size_t width, bool inverted) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(row);
+  for (std::size_t x = 0; x < width; ++x) {
+    std::uint32_t ink[4];
+    for (int i = 0; i < 4; ++i) {
+      const std::uint8_t v = bytes[x * 4 + static_cast<std::size_t>(i)];
+      ink[i] = inverted ? v : 255u - v;  // now: 255 is no ink
+    }
+    const std::uint32_t r = ink[0] * ink[3] / 255;
+    const std::uint32_t g = ink[1] * ink[3] / 255;
+    const std::uint32_t b = ink[2] * ink[3] / 255;
+    row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+  }
+}
+
 struct DecodeContext {
   jpeg_decompress_struct cinfo{};
   JpegErrorManager errors{};
@@ -53,8 +70,11 @@ bool DecodeInto(DecodeContext& ctx) {
   if (!AcceptableSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide)) {
     return false;
   }
-  // B, G, R, A bytes in memory are one little-endian 0xAARRGGBB word.
-  ctx.cinfo.out_color_space = JCS_EXT_BGRA;
+  // B, G, R, A bytes in memory are one little-endian 0xAARRGGBB word. libjpeg cannot turn
+  // CMYK into RGB itself; those pictures (from print tools) come out as CMYK and are
+  // converted below.
+  const bool cmyk = ctx.cinfo.jpeg_color_space == JCS_CMYK || ctx.cinfo.jpeg_color_space == JCS_YCCK;
+  ctx.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&ctx.cinfo);
   if (ctx.cinfo.output_components != 4 || ctx.errors.truncated) {
     return false;
@@ -68,6 +88,9 @@ bool DecodeInto(DecodeContext& ctx) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(ctx.image.argb.data() + width * ctx.cinfo.output_scanline);
     if (jpeg_read_scanlines(&ctx.cinfo, &row, 1) != 1 || ctx.errors.truncated) {
       return false;
+    }
+    if (cmyk) {
+      ConvertCmykRow(reinterpret_cast<std::uint32_t*>(row), width, ctx.cinfo.saw_Adobe_marker != 0);
     }
   }
   jpeg_finish_decompress(&ctx.cinfo);
