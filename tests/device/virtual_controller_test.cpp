@@ -88,7 +88,9 @@ TEST_F(VirtualControllerTest, RunnerFaultNames) {
   for (const Case& c : cases) {
     FaultKind kind = FaultKind::Stall;
     EXPECT_EQ(ParseFaultKind(c.name, kind), c.known) << c.name;
-    if (c.known) EXPECT_EQ(kind, c.kind) << c.name;
+    if (c.known) {
+      EXPECT_EQ(kind, c.kind) << c.name;
+    }
   }
 }
 
