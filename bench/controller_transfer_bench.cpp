@@ -90,13 +90,28 @@ BusLoad MeasureLoad(const std::vector<TraceEntry>& trace) {
   return load;
 }
 
-void Report(benchmark::State& state, const BusLoad& load, double wallMs) {
-  state.counters["requests"] = load.requests;
-  state.counters["erase_busy_ms"] = static_cast<double>(load.eraseBusyMs);
-  state.counters["floor_ms"] = load.FloorMs();
-  state.counters["wall_ms"] = wallMs;
-  state.counters["floor_ratio"] = wallMs > 0 ? load.FloorMs() / wallMs : 0.0;
-}
+// The figures of all iterations together: the ratio is total floor over total wall time.
+struct Totals {
+  int iterations = 0;
+  BusLoad load;
+  double wallMs = 0;
+
+  void Add(const BusLoad& one, double oneWallMs) {
+    ++iterations;
+    load.requests += one.requests;
+    load.eraseBusyMs += one.eraseBusyMs;
+    wallMs += oneWallMs;
+  }
+
+  void Report(benchmark::State& state) const {
+    const double n = iterations > 0 ? iterations : 1;
+    state.counters["requests"] = load.requests / n;
+    state.counters["erase_busy_ms"] = static_cast<double>(load.eraseBusyMs) / n;
+    state.counters["floor_ms"] = load.FloorMs() / n;
+    state.counters["wall_ms"] = wallMs / n;
+    state.counters["floor_ratio"] = wallMs > 0 ? load.FloorMs() / wallMs : 0.0;
+  }
+};
 
 double ElapsedMs(std::uint64_t startMs) { return static_cast<double>(ControllerNowMs() - startMs); }
 
@@ -109,6 +124,7 @@ void BM_FirmwareBodyWrite(benchmark::State& state) {
   }
   const auto image = FirmwareImage();
   const std::span<const std::uint8_t> body(image.data() + FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH);
+  Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
     if (!EraseMemory(*link.device, FIRMWARE_FLASH_ADDRESS, FIRMWARE_AREA_SIZE)) state.SkipWithError("erase failed");
@@ -117,11 +133,14 @@ void BM_FirmwareBodyWrite(benchmark::State& state) {
     const std::uint64_t start = ControllerNowMs();
     if (!WriteMemory(*link.device, FIRMWARE_BODY_ADDRESS, body, true)) state.SkipWithError("write failed");
     const double wallMs = ElapsedMs(start);
-    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.PauseTiming();
+    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.ResumeTiming();
   }
+  totals.Report(state);
   CloseLink(link);
 }
-BENCHMARK(BM_FirmwareBodyWrite)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirmwareBodyWrite)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bodies for 18 combo sequences that together fit the combo block.
 std::vector<std::vector<std::uint8_t>>& ComboBodies() {
@@ -153,6 +172,7 @@ void BM_FullUpdate(benchmark::State& state) {
   }
   static const char* kNames[MAX_ACTIVE_COMBOS] = {};
   static std::string names[MAX_ACTIVE_COMBOS];
+  Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
     LiveRecord() = DefaultRecord();
@@ -188,8 +208,11 @@ void BM_FullUpdate(benchmark::State& state) {
     if (!WriteConfiguration(*link.device) || !UploadFeatureData(run)) state.SkipWithError("update failed");
     const double wallMs = ElapsedMs(start);
     state.counters["data_reports"] = link.device->overallDone.load();
-    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.PauseTiming();
+    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.ResumeTiming();
   }
+  totals.Report(state);
   CloseLink(link);
 }
 BENCHMARK(BM_FullUpdate)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,6 +225,7 @@ void BM_RecordRead(benchmark::State& state) {
     return;
   }
   std::vector<std::uint8_t> record(CONFIG_RECORD_SIZE);
+  Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
     link.setup.controller->ClearTrace();
@@ -209,8 +233,11 @@ void BM_RecordRead(benchmark::State& state) {
     const std::uint64_t start = ControllerNowMs();
     if (!ReadMemory(*link.device, CONFIG_RECORD_ADDRESS, record)) state.SkipWithError("read failed");
     const double wallMs = ElapsedMs(start);
-    Report(state, MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.PauseTiming();
+    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
+    state.ResumeTiming();
   }
+  totals.Report(state);
   CloseLink(link);
 }
 BENCHMARK(BM_RecordRead)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -103,14 +103,4 @@ class ProgramHarness {
   std::vector<std::string> log_;
 };
 
-// A valid record for a controller that runs version, as such a controller keeps it.
-inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
-  ConfigurationRecord record = DefaultRecord();
-  record.SetFirmwareVersion(version);
-  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
-  record.SetGenCrc(0);
-  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
-  return std::vector<std::uint8_t>(record.Bytes().begin(), record.Bytes().end());
-}
-
 }  // namespace torq::testing

@@ -19,6 +19,12 @@ using testing::ControllerFixture;
 class RemovalDuringUpdateThreaded : public ControllerFixture {};
 
 TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
+  // Connected the way the program connects: the connection owns the device.
+  device.reset();
+  ResetActiveHidDevice();
+  setup.controller->ProgramFlash(0x8C000, testing::StoredRecordFor(0x0233));
+  WriteRadioState(nullptr);
+  ASSERT_TRUE(Shell().controllerConnected);
   LiveRecord() = DefaultRecord();
   LiveConfiguration& live = LiveConfig();
   live.configDirty = true;
@@ -26,17 +32,19 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   // Leave the bus in the middle of slot 1's picture.
   setup.controller->InjectFault({FaultKind::Unplug, 1 + 97 + 6 + 1408 + 6 + 500});
   // The connection's own reference goes with the removal; the worker keeps its own.
-  std::weak_ptr<HidDevice> watched = device;
+  std::weak_ptr<HidDevice> watched = ActiveHidDevice();
+  ASSERT_FALSE(watched.expired());
 
   StartControllerUpdate();
-  device.reset();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (setup.controller->IsPlugged() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(setup.controller->IsPlugged());
-  // What the window-message hook does on the removal, on this (the main) thread.
-  ResetActiveHidDevice();
+  // What the window-message hook does on the removal, on this (the main) thread, while the
+  // worker still holds the device.
+  ControllerRemoved();
+  EXPECT_FALSE(Shell().controllerConnected);
 
   auto ended = std::async(std::launch::async, [] { JoinControllerUpdateWorker(); });
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the worker hangs";
@@ -46,14 +54,13 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   ASSERT_EQ(MessageBoxes().size(), 1u);
   EXPECT_FALSE(live.configDirty);
 
-  // Plugged in again, the controller opens and takes a whole update.
-  ResetShellState();
-  Shell().dialogs = &dialogs;
+  // Plugged in again, the controller connects and takes a whole update.
+  Shell().stopAfterError = false;
   dialogs.ClearCalls();
   ASSERT_TRUE(setup.controller->Plug());
-  device = std::make_shared<HidDevice>();
-  ASSERT_TRUE(OpenController(*device));
-  SetActiveHidDevice(device);
+  WriteRadioState(setup.controller->DevicePath().c_str());
+  ASSERT_TRUE(Shell().controllerConnected);
+  LiveRecord() = DefaultRecord();
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
   StartControllerUpdate();

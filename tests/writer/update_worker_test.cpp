@@ -134,7 +134,17 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   setup.controller->ClearTrace();
   EXPECT_EQ(UploadByteCount(), 0);
 
-  RunWorkerToEnd();
+  // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
+  // sets the step before the percentage, so reading them the other way round is safe.
+  StartControllerUpdate();
+  bool movedEarly = false;
+  while (Shell().workerBusy) {
+    const int percent = Shell().progressPercent;
+    const char* step = Shell().progressStep;
+    if (percent != 0 && (step == nullptr || std::string(step) != "Complete")) movedEarly = true;
+  }
+  JoinControllerUpdateWorker();
+  EXPECT_FALSE(movedEarly);
 
   EXPECT_STREQ(Shell().progressStep.load(), "Complete");
   EXPECT_EQ(Shell().progressPercent.load(), 100);
