@@ -108,6 +108,9 @@ struct HidDevice {
 
 // Waits for the first count events of the batch in flight on device, in groups of at most
 // 64, each group for at most 1000 ms; true when all completed. Used by ExchangeReports.
+// Writes block until the controller has taken the report, so a group's 1000 ms start once
+// its requests are out (a slow erase does not eat into them); a write that failed makes its
+// group fail at once rather than after the time-out.
 [[nodiscard]] bool WaitAllExchanges(HidDevice& device, int count);
 
 // The controller the connection holds at the moment (nullptr when none). Workers take a
