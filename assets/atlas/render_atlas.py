@@ -9,6 +9,7 @@ the build stops when fontconfig would hand rsvg-convert any other face.
 import argparse
 import concurrent.futures
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -58,11 +59,26 @@ def check_fonts(env, font_dir):
             sys.exit(f"font '{pattern}' resolves to '{found}', not {expected} in {font_dir}")
 
 
+ALLOWED_WEIGHTS = {"400", "600", "700", "800"}
+
+
+def check_text_faces(index, svg):
+    """Text may only ask for the pinned family in the weights it ships; anything else would
+    be silently substituted by the renderer."""
+    for family in re.findall(r'font-family="([^"]*)"', svg):
+        if family != "Open Sans":
+            sys.exit(f"picture {index}: font family '{family}' is not the pinned Open Sans")
+    for weight in re.findall(r'font-weight="([^"]*)"', svg):
+        if weight not in ALLOWED_WEIGHTS:
+            sys.exit(f"picture {index}: font weight {weight} has no face of its own")
+
+
 def render(entry, out_dir, env):
     index, width, height, name, params = entry
     if name not in templates.TEMPLATES:
         raise SystemExit(f"rectangle {index}: unknown template '{name}'")
     svg = templates.TEMPLATES[name](width, height, params)
+    check_text_faces(index, svg)
     svg_path = os.path.join(out_dir, f"{index}.svg")
     png_path = os.path.join(out_dir, f"{index}.png")
     with open(svg_path, "w", encoding="utf-8") as out:
