@@ -75,12 +75,6 @@ int RowHeight(const MenuItem& item, int lineHeight) {
   return item.rowKind == MENU_ROW_SEPARATOR ? MENU_SEPARATOR_HEIGHT : lineHeight;
 }
 
-void CloseMenu() {
-  ContextMenu& menu = SlotMenu();
-  menu.menuOpen = false;
-  menu.pickerOpen = false;
-}
-
 void ApplyRow(int row) {
   ContextMenu& menu = SlotMenu();
   const int slot = menu.menuSlot;
@@ -153,6 +147,12 @@ void OpenContextMenu(int x, int y) {
 
 bool ContextMenuOpen() { return SlotMenu().menuOpen; }
 
+void CloseContextMenu() {
+  ContextMenu& menu = SlotMenu();
+  menu.menuOpen = false;
+  menu.pickerOpen = false;
+}
+
 void ContextMenuInput(const MouseSample& mouse) {
   ContextMenu& menu = SlotMenu();
   if (!menu.menuOpen) return;
@@ -174,7 +174,7 @@ void ContextMenuInput(const MouseSample& mouse) {
     if (leftAlone) {
       // A click between two swatches stores -1, which draws as the first colour.
       ApplyRow(menu.pickerItem);
-      CloseMenu();
+      CloseContextMenu();
       return;
     }
     if (menu.hoveredSwatch != -1) return;
@@ -208,10 +208,10 @@ void ContextMenuInput(const MouseSample& mouse) {
 
   if (leftAlone) {
     if (menu.highlightedItem == -2) {
-      CloseMenu();
+      CloseContextMenu();
     } else if (menu.highlightedItem >= 0 && menu.items[menu.highlightedItem].rowKind == MENU_ROW_COMMAND) {
       ApplyRow(menu.highlightedItem);
-      CloseMenu();
+      CloseContextMenu();
     }
   }
 }

@@ -70,6 +70,8 @@ void ResetContextMenu();
 void PrepareContextMenu(int slot);
 // Opens the prepared menu with its top-left corner at (x, y), moved inside the window.
 void OpenContextMenu(int x, int y);
+// Closes the menu and its colour picker without applying anything.
+void CloseContextMenu();
 
 // bool ContextMenuOpen(), void ContextMenuInput(const MouseSample&) and void DrawContextMenu()
 // are declared in app/main_screen.h, where the state machine finds them.

@@ -105,7 +105,10 @@ void RecomputeSlotAreas() {
   }
 }
 
-void CancelFeatureDrag() { State().dragging = false; }
+void CancelMainScreenGestures() {
+  State().dragging = false;
+  if (ContextMenuOpen()) CloseContextMenu();
+}
 
 void BuildMainScreen() {
   ShellState& shell = Shell();

@@ -74,8 +74,11 @@ void OnActionButton(UIBase* button, std::int32_t event, std::int32_t userData);
 // The four slot rectangles on the screen; the record's loader calls this after every load.
 void RecomputeSlotAreas();
 
-// Drops a drag in progress without assigning anything (the screen left the working state).
-void CancelFeatureDrag();
+// Drops a palette drag in progress without assigning anything and closes the slot menu:
+// the screen left the working state (the controller went away), so neither may act later
+// on a release or a click meant for a screen that is gone. The palette drawing calls it in
+// every frame outside STATE_WORKING.
+void CancelMainScreenGestures();
 
 // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening.
 // Returns kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_machine.h).

@@ -197,6 +197,14 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
   EXPECT_FALSE(MainScreen().dragging);
 }
 
+TEST_F(Drag, AMenuOpenWhenTheControllerLeavesIsClosed) {
+  Frame(SlotX(1), SlotY(1), 2);
+  ASSERT_TRUE(ContextMenuOpen());
+  Shell().appState = STATE_CONTROLLER_TWEEN_OUT;
+  Render();
+  EXPECT_FALSE(ContextMenuOpen());
+}
+
 TEST_F(Drag, DraggedIconIsDrawnCentredOnThePointer) {
   Frame(PaletteX(2), PaletteY(2), 1);
   Frame(200, 250, 1);
