@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_loop.h"
+#include "device/connection.h"
+#include "device/hid_device.h"
+#include "platform/hid/hid_transport.h"
+#include "sim/virtual_controller.h"
 #include "shell_fixture.h"
 
 namespace torq::testing {
@@ -125,6 +129,29 @@ TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
             "An error occurred when updating your controller\nplease remove your controller and restart the "
             "application\n");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
+}
+
+TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
+  VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, true);
+  // Its flash is empty: the connection says so and puts the built-in record in.
+  dialogs.QueueAnswer(MessageAnswer::Ok);
+  WriteRadioState(nullptr);
+  ASSERT_TRUE(Shell().controllerConnected);
+  dialogs.ClearCalls();
+  LiveConfig().record.slotMode[2] = 0x13;  // the write stamps its own checksum
+  Shell().appState = STATE_WRITING_FLASH;
+  Shell().savedState = STATE_WORKING;
+  Shell().syncWriteRequested = true;
+  EXPECT_FALSE(FrameFunction());
+  EXPECT_TRUE(dialogs.Calls().empty());
+  EXPECT_FALSE(Shell().syncWriteRequested);
+  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  // The record is in the controller's flash.
+  auto stored = setup.controller->ReadFlash(kConfigurationRecordAddress, CONFIG_RECORD_SIZE);
+  EXPECT_EQ(stored[offsetof(ConfigurationRecord, slotMode) + 2], 0x13);
+  ResetConnection();
+  ResetActiveHidDevice();
+  ResetHidTransport();
 }
 
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {

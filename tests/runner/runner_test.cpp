@@ -144,3 +144,35 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
 
 }  // namespace
 }  // namespace torq
+
+namespace torq {
+namespace {
+
+TEST_F(RunnerTest, ConnectFadesInOverThirtyFramesAndTheMenuSwallowsItsClosingPress) {
+  ASSERT_EQ(Run("controller plug\nframes 40\nexpect-state 5\n"
+                "click 499 104 right   # slot 3's menu\n"
+                "frames 2\n"
+                "click 945 13          # outside the menu: closes it, and must not reach the About button\n"
+                "frames 2\n"
+                "click 945 13\nanswer ok\n"
+                "key escape\n"),
+            0);
+  int in = Find({"\"event\":\"state\"", "\"from\":0", "\"to\":1"});
+  int working = Find({"\"event\":\"state\"", "\"from\":1", "\"to\":5"});
+  ASSERT_GE(in, 0);
+  ASSERT_GT(working, in);
+  auto frameOf = [this](int line) {
+    std::size_t at = lines[line].find("\"frame\":");
+    return std::stoi(lines[line].substr(at + 8));
+  };
+  // The fade starts in the frame of the arrival and ends 30 steps later.
+  EXPECT_EQ(frameOf(working) - frameOf(in), 29);
+  // Exactly one About box: the press that closed the menu went nowhere.
+  int first = Find({"\"event\":\"message\"", "PC Software v1.2"});
+  ASSERT_GE(first, 0);
+  EXPECT_LT(Find({"\"event\":\"message\""}, first + 1), 0);
+  EXPECT_GE(Find({"\"event\":\"exit\""}, first + 1), 0);
+}
+
+}  // namespace
+}  // namespace torq
