@@ -267,11 +267,13 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
 }
 
-TEST_F(Profiles, SaveIntoMissingOrUnwritableDirectoryFails) {
+TEST_F(Profiles, SaveIntoMissingDirectoryFails) {
   EXPECT_FALSE(SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string()));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
+}
 
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the size-limit test covers the failure";
   const fs::path path = directory_ / "keep.profile";
   const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
   WriteAll(path, old);
