@@ -39,7 +39,8 @@ TEST_F(FirmwareFailureThreaded, EachStepReportsItsOwnText) {
       {"Reprogramming firmware failed", {FaultKind::DropAnswer, 34 + 2000}, false},
       {"CRC generation failed", {FaultKind::DropAnswer, 4129}, false},
       {"CRC check failed", {FaultKind::BadCrc, 1}, false},
-      {"Writing signature failed", {FaultKind::DropAnswer, 4130}, false},
+      // The controller stops taking requests at the header (request 4130, as answers).
+      {"Writing signature failed", {FaultKind::Stall, 4130}, false},
       {"Software reset failed", {FaultKind::DropAnswer, 4131}, true},
   };
   for (const StepFailure& row : rows) {
