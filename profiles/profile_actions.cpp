@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/program_services.h"
 #include "app/shell_state.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
@@ -16,11 +17,6 @@
 
 namespace torq {
 namespace {
-
-DiscardCustomImageHook& DiscardHook() {
-  static DiscardCustomImageHook hook = nullptr;
-  return hook;
-}
 
 void ReportError(const char* text) {
   ShowErrorMessage(text);
@@ -46,8 +42,6 @@ std::optional<std::vector<std::uint8_t>> ReadProfileFile(const std::string& path
 }
 
 }  // namespace
-
-void SetDiscardCustomImageHook(DiscardCustomImageHook hook) { DiscardHook() = hook; }
 
 bool LoadProfileFrom(const std::string& path) {
   const std::optional<std::vector<std::uint8_t>> bytes = ReadProfileFile(path);
@@ -101,7 +95,7 @@ void ResetFeatureCommand(int slot) {
     Combos().checkedCount = 0;
     Combos().checkedBytes = 0;
   } else if (feature == FEATURE_CUSTOM_IMAGE) {
-    if (DiscardCustomImageHook hook = DiscardHook()) hook();
+    if (const auto& discard = Services().discardImage) discard();
   }
   LiveConfig().unsavedChanges = true;
 }

@@ -30,7 +30,8 @@ constexpr int BUTTON_WRITE_CHANGES = 13;
 void LoadProfileCommand();
 // "Save profile": asks for a file name and saves the live record there.
 void SaveProfileCommand();
-// "Reset feature to default setting" on the slot the menu was opened on.
+// "Reset feature to default setting" on the slot the menu was opened on. On a Custom Image
+// slot the player's picture is dropped too (the program's discardImage service).
 void ResetFeatureCommand(int slot);
 // Button 11: after a Yes, the whole configuration goes back to the built-in defaults.
 void ResetToDefaultsCommand();
@@ -42,10 +43,5 @@ void WritePendingChangesCommand();
 // Both show and log their own failure messages.
 [[nodiscard]] bool LoadProfileFrom(const std::string& path);
 [[nodiscard]] bool SaveProfileTo(const std::string& path);
-
-// What "Reset feature" on a Custom Image slot calls to discard the player's picture.
-// Empty until the custom image editor installs one.
-using DiscardCustomImageHook = void (*)();
-void SetDiscardCustomImageHook(DiscardCustomImageHook hook);
 
 }  // namespace torq

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/program_services.h"
 #include "profiles/profile_actions.h"
 #include "profiles/profile_file.h"
 #include "tests/connection/link_fixture.h"
@@ -344,13 +345,9 @@ TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
   EXPECT_EQ(LiveRecord().rapidFire[0].rateIndex, 1);
 }
 
-void CountDiscard();
-int discardCount = 0;
-void CountDiscard() { ++discardCount; }
-
 TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
-  discardCount = 0;
-  SetDiscardCustomImageHook(&CountDiscard);
+  int discardCount = 0;
+  Services().discardImage = [&discardCount] { ++discardCount; };
   AssignFeature(2, FEATURE_CUSTOM_IMAGE);
   LiveRecord().SetSizeFlags(0x360C);
   ResetFeatureCommand(0);  // Sniper Mode: the picture stays
@@ -358,7 +355,7 @@ TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
   ResetFeatureCommand(2);
   EXPECT_EQ(discardCount, 1);
   EXPECT_EQ(LiveRecord().SizeFlags(), 0x060C);
-  SetDiscardCustomImageHook(nullptr);
+  ResetProgramServices();
 }
 
 class ActionButtons : public LinkFixture {};
