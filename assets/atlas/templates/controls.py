@@ -80,10 +80,16 @@ def pad_icon(width, height, params):
         cross = (f'M{cx - 3},{cy - 9} H{cx + 3} V{cy - 3} H{cx + 9} V{cy + 3} H{cx + 3} V{cy + 9} '
                  f'H{cx - 3} V{cy + 3} H{cx - 9} V{cy - 3} H{cx - 3} Z')
         dx, dy = arms[button]
-        arm = (f'<rect x="{cx - 3 + dx * 6}" y="{cy - 3 + dy * 6}" width="6" height="6" fill="{AMBER}"/>'
-               f'<path d="M{cx + dx * 7.2 - dy * 2.2},{cy + dy * 7.2 - dx * 2.2} L{cx + dx * 7.2 + dy * 2.2},'
-               f'{cy + dy * 7.2 + dx * 2.2} L{cx + dx * 4.2},{cy + dy * 4.2} Z" fill="#3a2500"/>')
-        body += f'<path d="{cross}" fill="#8d949e"/>' + arm
+        # The pressed direction's arm in amber with an arrow pointing outward.
+        if dx == 0:
+            arm = f'<rect x="{cx - 3}" y="{cy + (1 if dy > 0 else -9)}" width="6" height="8" fill="{AMBER}"/>'
+        else:
+            arm = f'<rect x="{cx + (1 if dx > 0 else -9)}" y="{cy - 3}" width="8" height="6" fill="{AMBER}"/>'
+        tip_x, tip_y = cx + dx * 8, cy + dy * 8
+        base_x, base_y = cx + dx * 3.5, cy + dy * 3.5
+        arm += (f'<path d="M{tip_x},{tip_y} L{base_x - dy * 2.6},{base_y - dx * 2.6} '
+                f'L{base_x + dy * 2.6},{base_y + dx * 2.6} Z" fill="#2a1a00"/>')
+        body += f'<path d="{cross}" fill="#6f7681" stroke="#15171a" stroke-width="0.8"/>' + arm
     elif button in ("LB", "RB", "LT", "RT", "LS", "RS"):
         body += text(cx, cy + 4.2, button, 11.5, 800, "#f1f3f6", "middle")
     elif button == "START":
