@@ -1,0 +1,48 @@
+// Packing the same rendered pictures again gives the embedded atlas byte for byte: the
+// packer and the PNG writer depend on nothing but their inputs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "assets/embedded_assets.h"
+
+namespace torq {
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
+  const auto dir = std::filesystem::temp_directory_path() / ("torq-assets-rebuild-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<std::vector<std::uint8_t>> pictures;
+  std::vector<std::vector<std::uint8_t>> tables;
+  for (int run = 0; run < 2; ++run) {
+    const auto png = dir / ("atlas" + std::to_string(run) + ".png");
+    const auto table = dir / ("rects" + std::to_string(run) + ".cpp");
+    const std::string command = std::string("'") + TORQ_ASSETC_BINARY + "' atlas '" + TORQ_ATLAS_MANIFEST + "' '" +
+                                TORQ_ATLAS_RENDERED_DIR + "' '" + png.string() + "' '" + table.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    pictures.push_back(ReadAll(png));
+    tables.push_back(ReadAll(table));
+  }
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(pictures[0].empty());
+  EXPECT_EQ(pictures[0], pictures[1]);
+  EXPECT_EQ(tables[0], tables[1]);
+  const auto embedded = assets::Find("atlas.png");
+  EXPECT_TRUE(std::equal(embedded.begin(), embedded.end(), pictures[0].begin(), pictures[0].end()));
+}
+
+}  // namespace
+}  // namespace torq
