@@ -304,7 +304,10 @@ Activity CurrentActivity(const RunnerContext& context) {
   activity.progressPercent = shell.progressPercent;
   activity.progressStep = shell.progressStep;
   activity.progressHeading = shell.progressHeading;
-  activity.reports = context.controller ? context.controller->Trace().size() : 0;
+  if (context.controller) {
+    const VirtualControllerStats stats = context.controller->Stats();
+    activity.reports = static_cast<std::size_t>(stats.requests) + static_cast<std::size_t>(stats.answers);
+  }
   return activity;
 }
 
