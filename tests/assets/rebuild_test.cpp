@@ -44,5 +44,34 @@ TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
   EXPECT_TRUE(std::equal(embedded.begin(), embedded.end(), pictures[0].begin(), pictures[0].end()));
 }
 
+// A broken manifest or a picture of the wrong size stops the build with a message instead of
+// packing a wrong atlas.
+TEST(AssetRebuild, BadManifestsAreRefused) {
+  struct Case {
+    const char* what;
+    const char* manifest;
+  };
+  const Case cases[] = {
+      {"index out of order", "1 54 54 frame\n"},
+      {"size missing", "0 54\n"},
+      {"zero size", "0 0 54 frame\n"},
+      {"larger than the atlas", "0 4096 54 frame\n"},
+      {"rendered picture of another size", "0 55 54 frame\n"},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("torq-assets-bad-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  // Rectangle 0 of the real atlas is 54 x 54.
+  std::filesystem::copy_file(std::string(TORQ_ATLAS_RENDERED_DIR) + "/0.png", dir / "0.png");
+  for (const Case& c : cases) {
+    std::ofstream(dir / "manifest.txt") << c.manifest;
+    const std::string command = std::string("'") + TORQ_ASSETC_BINARY + "' atlas '" + (dir / "manifest.txt").string() +
+                                "' '" + dir.string() + "' '" + (dir / "out.png").string() + "' '" +
+                                (dir / "out.cpp").string() + "' 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp")) << c.what;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace torq
