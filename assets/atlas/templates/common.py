@@ -16,10 +16,7 @@ WEIGHT_FILES = {400: "OpenSans-Regular.ttf", 600: "OpenSans-Semibold.ttf", 700: 
 # The product's colours.
 AMBER = "#ffb000"
 AMBER_DARK = "#c77800"
-PANEL = "#23272e"
-PANEL_EDGE = "#3c434d"
 TEXT = "#e9edf2"
-TEXT_DIM = "#9aa3ae"
 
 
 def document(width, height, body, defs=""):
@@ -45,27 +42,6 @@ def measure(content, size, weight=600, italic=False):
     result = subprocess.run([os.environ["TORQ_ASSETC"], "measure", font, str(size), content],
                             check=True, capture_output=True, text=True)
     return float(result.stdout.strip())
-
-
-def drop_shadow(ident, dx=0, dy=1, blur=1.0, opacity=0.6):
-    return (f'<filter id="{ident}" x="-30%" y="-30%" width="160%" height="160%">'
-            f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>'
-            f'<feOffset dx="{dx}" dy="{dy}" result="b"/>'
-            f'<feComponentTransfer><feFuncA type="linear" slope="{opacity}"/></feComponentTransfer>'
-            f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
-
-
-def glow(ident, colour, blur=2.0, opacity=0.9):
-    return (f'<filter id="{ident}" x="-50%" y="-50%" width="200%" height="200%">'
-            f'<feGaussianBlur in="SourceAlpha" stdDeviation="{blur}"/>'
-            f'<feFlood flood-color="{colour}" flood-opacity="{opacity}"/>'
-            f'<feComposite operator="in" in2="" />'
-            f'<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
-
-
-def vertical_gradient(ident, top, bottom, stops=None):
-    body = stops or f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>'
-    return f'<linearGradient id="{ident}" x1="0" y1="0" x2="0" y2="1">{body}</linearGradient>'
 
 
 def mix(colour_a, colour_b, amount):

@@ -1,7 +1,7 @@
 """The large pictures: the main screen's background with the controller, the Drag and Drop
 panel, the connect, wait and update notices, the logo, and the pictures of the editor pages."""
 from . import controller
-from .common import AMBER, document, text, measure, lighter, darker
+from .common import AMBER, AMBER_DARK, document, text, measure
 from .controls import FACE_BUTTON_COLOURS
 
 DISPLAY_X, DISPLAY_Y = 435, 37       # where the program draws the 160 x 128 display preview
@@ -97,8 +97,6 @@ def _dotted_curve(start, end, count):
         points.append((x, y, 0.25 + 0.6 * t))
     return points
 
-
-AMBER_DARK = "#c77800"
 
 
 def connect_controller(width, height, params):
