@@ -307,8 +307,9 @@ def remap_controller(width, height, params):
     callouts = ""
     for side, points in ((-1, left_points), (1, right_points)):
         circle_x = 15 if side < 0 else 255
-        for (px, py), circle_y in zip(points, REMAP_LEFT_Y):
-            elbow_x = circle_x - side * 22
+        for row, ((px, py), circle_y) in enumerate(zip(points, REMAP_LEFT_Y)):
+            # Staggered elbows keep neighbouring leader lines from running on top of each other.
+            elbow_x = circle_x - side * (16 + 3 * (row % 4))
             callouts += (f'<path d="M{circle_x - side * 11},{circle_y} H{elbow_x} L{px:.1f},{py:.1f}" fill="none" '
                          f'stroke="{AMBER}" stroke-opacity="0.75" stroke-width="1.1"/>'
                          f'<circle cx="{px:.1f}" cy="{py:.1f}" r="2" fill="{AMBER}"/>')
