@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program_entry.h"
+#include "config/configuration_record.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/system/system_dialogs.h"
 #include "platform/engine/engine_factory.h"
@@ -28,8 +29,16 @@ int main(int argc, char** argv) {
   if (isRunner) return RunScenario(options);
 
   if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
-  // A controller on a real-time link, plugged in before the window opens.
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, true);
+  // A controller on a real-time link, plugged in before the window opens, that already
+  // holds a valid configuration (as one out of its box does).
+  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, false);
+  ConfigurationRecord record = DefaultRecord();
+  record.SetFirmwareVersion(setup.controller->RunningVersion());
+  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  setup.controller->ProgramFlash(kConfigurationRecordAddress, record.Bytes());
+  setup.controller->Plug();
   SystemDialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };

@@ -46,6 +46,21 @@ TEST(ChooserArguments, AreOneArgumentPerWordWithTheFilter) {
             (std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", ".", "Pictures (*.png *.jpg)"}));
 }
 
+TEST(MessageArguments, KeepTheTextOneArgumentAndNeverMarkup) {
+  auto question = ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "Exit?\n<b>now</b> & then",
+                                         MessageIcon::Question, MessageButtons::YesNo);
+  EXPECT_EQ(question, (std::vector<std::string>{"/usr/bin/zenity", "--question", "--ok-label=Yes", "--cancel-label=No",
+                                                "--no-markup", "--title=Torq Customizer",
+                                                "--text=Exit?\n<b>now</b> & then"}));
+  auto error = ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "--help", MessageIcon::Error,
+                                      MessageButtons::Ok);
+  EXPECT_EQ(error[1], "--error");
+  EXPECT_EQ(error.back(), "--text=--help");  // a text that looks like an option stays text
+  auto kdialog = KdialogMessageArguments("/usr/bin/kdialog", "Torq Customizer", "Done", MessageIcon::Information,
+                                         MessageButtons::Ok);
+  EXPECT_EQ(kdialog, (std::vector<std::string>{"/usr/bin/kdialog", "--title", "Torq Customizer", "--msgbox", "Done"}));
+}
+
 TEST(ChosenPath, DropsTheNewlineAndAddsTheExtensionToSavedNames) {
   EXPECT_EQ(ChosenPath("/home/p/best\n", FileDialogKind::Save, "profile"), "/home/p/best.profile");
   EXPECT_EQ(ChosenPath("/home/p/best.profile\n", FileDialogKind::Save, "profile"), "/home/p/best.profile");

@@ -25,7 +25,7 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
   };
   SDL_MessageBoxData box{};
   box.flags = flags;
-  box.window = owner_;
+  box.window = std::this_thread::get_id() == ownerThread_ ? owner_ : nullptr;
   box.title = caption.c_str();
   box.message = text.c_str();
   if (buttons == MessageButtons::YesNo) {
@@ -37,8 +37,12 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
   }
   int chosen = -1;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    Log(std::string("Message box could not be shown: ") + SDL_GetError());
-    return MessageAnswer::Failed;
+    // SDL's own X11 box needs the X server's core fonts, which many desktops no longer
+    // install; the desktop's dialog programs show the same box.
+    std::string sdlError = SDL_GetError();
+    MessageAnswer answer = DesktopMessage(caption, text, icon, buttons);
+    if (answer == MessageAnswer::Failed) Log("Message box could not be shown: " + sdlError);
+    return answer;
   }
   // Without a display SDL returns at once with -1 and no error: that is no answer.
   switch (chosen) {
@@ -47,6 +51,48 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
     case kIdOk: return MessageAnswer::Ok;
     default: return MessageAnswer::Failed;
   }
+}
+
+std::vector<std::string> ZenityMessageArguments(const std::string& program, const std::string& caption,
+                                               const std::string& text, MessageIcon icon, MessageButtons buttons) {
+  std::vector<std::string> argv{program};
+  if (buttons == MessageButtons::YesNo) {
+    argv.push_back("--question");
+    argv.push_back("--ok-label=Yes");
+    argv.push_back("--cancel-label=No");
+  } else {
+    argv.push_back(icon == MessageIcon::Error ? "--error" : "--info");
+  }
+  // Texts are shown as they are, never read as markup.
+  argv.push_back("--no-markup");
+  argv.push_back("--title=" + caption);
+  argv.push_back("--text=" + text);
+  return argv;
+}
+
+std::vector<std::string> KdialogMessageArguments(const std::string& program, const std::string& caption,
+                                                 const std::string& text, MessageIcon icon, MessageButtons buttons) {
+  const char* kind = buttons == MessageButtons::YesNo ? "--yesno" : icon == MessageIcon::Error ? "--error" : "--msgbox";
+  return {program, "--title", caption, kind, text};
+}
+
+MessageAnswer SystemDialogs::DesktopMessage(const std::string& caption, const std::string& text, MessageIcon icon,
+                                            MessageButtons buttons) {
+  std::vector<std::string> argv;
+  if (auto zenity = FindProgram("zenity")) {
+    argv = ZenityMessageArguments(*zenity, caption, text, icon, buttons);
+  } else if (auto kdialog = FindProgram("kdialog")) {
+    argv = KdialogMessageArguments(*kdialog, caption, text, icon, buttons);
+  } else {
+    return MessageAnswer::Failed;
+  }
+  ChildResult child = RunChild(argv, false, std::chrono::hours(24));
+  if (child.spawnError != 0 || !child.exited) return MessageAnswer::Failed;
+  // Both programs: 0 for Yes or OK, 1 for No or a closed box; anything else is a failure.
+  if (buttons == MessageButtons::Ok) return child.exitCode <= 1 ? MessageAnswer::Ok : MessageAnswer::Failed;
+  if (child.exitCode == 0) return MessageAnswer::Yes;
+  if (child.exitCode == 1) return MessageAnswer::No;
+  return MessageAnswer::Failed;
 }
 
 std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind, const std::string& filter) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/dialogs/dialogs.h"
 
@@ -12,8 +14,13 @@ namespace torq {
 
 class SystemDialogs final : public Dialogs {
  public:
-  // Boxes are made modal to this window once it exists (nullptr: no owner).
-  void SetOwnerWindow(SDL_Window* window) { owner_ = window; }
+  // Boxes shown from the calling thread (the window's own) are made modal to this window
+  // (nullptr: no owner). A box a worker thread shows has no owner: SDL ties an owned box
+  // to the thread of its window.
+  void SetOwnerWindow(SDL_Window* window) {
+    owner_ = window;
+    ownerThread_ = std::this_thread::get_id();
+  }
 
  protected:
   MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
@@ -23,9 +30,21 @@ class SystemDialogs final : public Dialogs {
   int LaunchUrl(const std::string& url) override;
 
  private:
+  // The same box through zenity or kdialog, for when SDL cannot show one.
+  MessageAnswer DesktopMessage(const std::string& caption, const std::string& text, MessageIcon icon,
+                               MessageButtons buttons);
+
   SDL_Window* owner_ = nullptr;
+  std::thread::id ownerThread_;
 };
 
+// The zenity and kdialog argument vectors for one message box (argv[0] is the program path).
+[[nodiscard]] std::vector<std::string> ZenityMessageArguments(const std::string& program, const std::string& caption,
+                                                              const std::string& text, MessageIcon icon,
+                                                              MessageButtons buttons);
+[[nodiscard]] std::vector<std::string> KdialogMessageArguments(const std::string& program,
+                                                               const std::string& caption, const std::string& text,
+                                                               MessageIcon icon, MessageButtons buttons);
 // The zenity and kdialog argument vectors for one chooser (argv[0] is the program path).
 [[nodiscard]] std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind,
                                                        const std::string& filter);
