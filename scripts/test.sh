@@ -33,9 +33,11 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
   cmake --build build-fuzz -j "$jobs" --target torq_fuzz_targets
   for target in build-fuzz/fuzz/fuzz_*; do
     [[ -x "$target" ]] || continue
-    corpus="fuzz/corpus/$(basename "$target")"
-    mkdir -p build-fuzz/corpus-run
-    "$target" -max_total_time=20 -rss_limit_mb=2048 build-fuzz/corpus-run ${corpus:+$( [[ -d $corpus ]] && echo "$corpus")}
+    name=$(basename "$target")
+    seeds=()
+    [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
+    mkdir -p "build-fuzz/corpus-run/$name"
+    "$target" -max_total_time=20 -rss_limit_mb=2048 "build-fuzz/corpus-run/$name" "${seeds[@]}"
   done
 fi
 echo "all test stages passed"
