@@ -1,0 +1,85 @@
+// The real window on a virtual X display: its size, a drag by the title band, and the
+// close button ending the program. Skipped where Xvfb or xdotool are not installed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/dialogs/system/child_process.h"
+
+namespace torq {
+namespace {
+
+// Starts torq-demo, waits for its window, prints its geometry, drags it by (40, 24) with a
+// press in the band, prints the new place, clicks the close button and prints how the
+// program ended.
+constexpr const char* kWindowScript = R"SCRIPT(#!/bin/bash
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+"$1" > "$2/demo.out" 2>&1 &
+pid=$!
+window=""
+for i in $(seq 1 100); do
+  window=$(xdotool search --name "Torq Customizer v" 2>/dev/null | head -1)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -z "$window" ]] && { echo "NOWINDOW"; kill $pid; exit 0; }
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "GEOMETRY $WIDTH $HEIGHT $X $Y"
+import -window root "$2/window.png"
+xdotool mousemove $((X + 500)) $((Y + 10)); sleep 0.3
+xdotool mousedown 1; sleep 0.3
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative -- 5 3; sleep 0.1; done
+sleep 0.3; xdotool mouseup 1; sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "MOVED $X $Y"
+xdotool mousemove $((X + 1003)) $((Y + 19)); sleep 0.3
+xdotool mousedown 1; sleep 0.15; xdotool mouseup 1
+for i in $(seq 1 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "STILLRUNNING"; kill $pid; fi
+wait $pid
+echo "EXIT $?"
+)SCRIPT";
+
+TEST(RealWindow, IsTenTwentyFourBySixHundredDragsByItsBandAndCloses) {
+  auto xvfbRun = FindProgram("xvfb-run");
+  if (!xvfbRun || !FindProgram("xdotool") || !FindProgram("import")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  auto folder = std::filesystem::temp_directory_path() / ("torq-real-window-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream((folder / "window.sh").string()) << kWindowScript;
+
+  ChildResult result = RunChild({*xvfbRun, "-a", "-s", "-screen 0 1280x800x24", "/bin/bash",
+                                 (folder / "window.sh").string(), TORQ_DEMO_BINARY, folder.string()},
+                                true, std::chrono::seconds(90));
+  ASSERT_TRUE(result.exited) << result.output;
+  std::istringstream lines(result.output);
+  int width = 0, height = 0, left = 0, top = 0, movedLeft = 0, movedTop = 0, exitCode = -1;
+  bool closed = true;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "GEOMETRY") words >> width >> height >> left >> top;
+    if (key == "MOVED") words >> movedLeft >> movedTop;
+    if (key == "STILLRUNNING") closed = false;
+    if (key == "EXIT") words >> exitCode;
+    ASSERT_NE(key, "NOWINDOW") << result.output;
+  }
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 600);
+  // The window moved exactly as far as the cursor did while the button was held.
+  EXPECT_EQ(movedLeft - left, 40) << result.output;
+  EXPECT_EQ(movedTop - top, 24) << result.output;
+  EXPECT_TRUE(closed) << result.output;
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "window.png"));
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace torq
