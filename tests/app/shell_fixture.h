@@ -22,30 +22,13 @@
 #include "config/configuration_record.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "tools/runner/desktop_cursor_engine.h"
 #include "platform/engine/hge_font.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
 
 namespace torq::testing {
-
-// On a real desktop the cursor stays where it is on the screen when the window moves under
-// it; the drag code depends on that. This engine keeps the cursor's screen position when
-// the window is moved, so the pointer's window position changes instead.
-class DesktopCursorEngine : public HeadlessEngine {
- public:
-  void Window_Move(int left, int top, int width, int height) override {
-    int oldLeft = 0, oldTop = 0, w = 0, h = 0;
-    Window_GetRect(oldLeft, oldTop, w, h);
-    HeadlessEngine::Window_Move(left, top, width, height);
-    ++moves;
-    if (input_.mouseOver) SetMousePosition(input_.mouseX - static_cast<float>(left - oldLeft),
-                                           input_.mouseY - static_cast<float>(top - oldTop));
-  }
-  // The key of the frame being run by hand (the engine's own frames take PressKey).
-  void SetKeyThisFrame(int key) { input_.key = key; }
-  int moves = 0;
-};
 
 inline std::string TemporaryFolder(const std::string& name) {
   auto folder = std::filesystem::temp_directory_path() /

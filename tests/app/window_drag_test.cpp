@@ -41,9 +41,9 @@ TEST_F(WindowDragTest, DragInTheBandMovesTheWindowByTheCursorsMovement) {
   EXPECT_EQ(left, left0 + 25);
   EXPECT_EQ(top, top0 + 6);
   // A frame without movement moves nothing.
-  int moves = engine.moves;
+  int moves = engine.WindowMoves();
   MoveBy(0, 0);
-  EXPECT_EQ(engine.moves, moves);
+  EXPECT_EQ(engine.WindowMoves(), moves);
 }
 
 TEST_F(WindowDragTest, PressOnATitleButtonDoesNotDrag) {
@@ -56,13 +56,13 @@ TEST_F(WindowDragTest, PressOnATitleButtonDoesNotDrag) {
   WindowAt(left, top);
   EXPECT_EQ(left, left0);
   EXPECT_EQ(top, top0);
-  EXPECT_EQ(engine.moves, 0);
+  EXPECT_EQ(engine.WindowMoves(), 0);
 }
 
 TEST_F(WindowDragTest, PressBelowTheBandDoesNotDrag) {
   Press(500, 25);
   MoveBy(40, 40);
-  EXPECT_EQ(engine.moves, 0);
+  EXPECT_EQ(engine.WindowMoves(), 0);
 }
 
 TEST_F(WindowDragTest, LeavingTheBandStopsAndANewPressStartsFromTheNewPlace) {

@@ -10,7 +10,7 @@
 #include "app/shell_state.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
-#include "platform/engine/headless/headless_engine.h"
+#include "tools/runner/desktop_cursor_engine.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/runner_context.h"
@@ -279,7 +279,7 @@ int RunScenario(const RunnerOptions& options) {
   ScriptedDialogs dialogs;
   dialogs.SetObserver([&transcript](const DialogCall& call) { transcript.Add(DialogEvent(call)); });
 
-  auto engine = std::make_unique<HeadlessEngine>();
+  auto engine = std::make_unique<DesktopCursorEngine>();
   HeadlessEngine* headless = engine.get();
   // The log goes beside the transcript, not into the user's own state folder.
   std::filesystem::path transcriptPath(options.transcriptPath);
