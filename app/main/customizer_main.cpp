@@ -2,17 +2,11 @@
 #include "app/program_entry.h"
 #include "platform/dialogs/system/system_dialogs.h"
 #include "platform/engine/engine_factory.h"
-
-#if __has_include("platform/hid/hidapi/hidapi_transport.h")
 #include "platform/hid/hidapi/hidapi_transport.h"
-#define TORQ_HAS_HIDAPI_TRANSPORT 1
-#endif
 
 int main() {
   using namespace torq;
-#ifdef TORQ_HAS_HIDAPI_TRANSPORT
   InstallHidapiTransport();
-#endif
   SystemDialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };
