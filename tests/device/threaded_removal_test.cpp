@@ -78,8 +78,10 @@ using ThreadedRealTimeResetTest = DeviceTest;
 // and the arrival reaches the engine's queue from that thread.
 TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges) {
   VirtualControllerOptions options;
-  options.resetLeaveMs = 5;
-  options.resetReturnMs = 30;
+  // Leave time for the reset's answer to cross the link even on a loaded machine
+  // (sanitizer builds run the suite in parallel).
+  options.resetLeaveMs = 200;
+  options.resetReturnMs = 300;
   InstallAndOpen(options, LinkMode::Usb);
   std::vector<std::uintptr_t> seen;
   engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
