@@ -30,7 +30,7 @@ bool AskForNewerVersion(ShellState& shell) {
   return true;
 }
 
-void DragWindow(Engine& engine, const MouseSample& mouse, int cursorX, int cursorY) {
+void DragWindow(Engine& engine, int cursorX, int cursorY) {
   WindowDrag& drag = Drag();
   if (drag.prevButtons == 0) {
     int width = 0, height = 0;
@@ -41,7 +41,6 @@ void DragWindow(Engine& engine, const MouseSample& mouse, int cursorX, int curso
     engine.Window_Move(drag.startLeft + (cursorX - drag.startCursorX), drag.startTop + (cursorY - drag.startCursorY),
                        kWindowWidth, kWindowHeight);
   }
-  (void)mouse;
 }
 }  // namespace
 
@@ -95,7 +94,7 @@ bool FrameFunction() {
 
   const MouseSample& mouse = shell.mouse;
   if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
-    DragWindow(engine, mouse, cursorX, cursorY);
+    DragWindow(engine, cursorX, cursorY);
   }
   WindowDrag& drag = Drag();
   drag.prevButtons = mouse.buttons;

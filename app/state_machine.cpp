@@ -20,7 +20,7 @@ std::unique_ptr<StateMachine>& MachineInstance() {
 // The waiting screen: only the title-bar buttons react.
 int WaitingInput(const MouseSample& mouse) {
   StateMachine& machine = Machine();
-  Machine().fadeLevel = 1.0;
+  machine.fadeLevel = 1.0;
   std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
   bool taken = false;
   if (UIPanel* panel = TitlePanel()) taken = panel->DispatchInput(event, mouse.x, mouse.y);

@@ -7,7 +7,9 @@
 #include "platform/dialogs/system/child_process.h"
 #include "platform/dialogs/system/system_dialogs.h"
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 namespace torq {
 namespace {
@@ -143,6 +145,33 @@ TEST(ScriptedDialogs, AnswersInOrderAndFlagsWhatItCannotAnswer) {
   EXPECT_EQ(dialogs.OpenFile("Controller Profiles|*.profile||", "profile"), std::nullopt);
   EXPECT_EQ(dialogs.Calls().back().fileKind, FileDialogKind::Open);
   EXPECT_FALSE(dialogs.Calls().back().unanswered);
+}
+
+}  // namespace
+}  // namespace torq
+
+namespace torq {
+namespace {
+
+// The update worker reports a failure with a box from its own thread while the main thread
+// may be queueing answers: both sides at once must neither race nor deadlock.
+TEST(ScriptedDialogsThreaded, BoxesFromTwoThreadsWithAnAnswerSource) {
+  ScriptedDialogs dialogs;
+  std::atomic<int> asked{0};
+  dialogs.SetAnswerSource([&] {
+    ++asked;
+    dialogs.QueueAnswer(MessageAnswer::Ok);
+  });
+  auto showMany = [&dialogs] {
+    for (int i = 0; i < 200; ++i) dialogs.ShowError("failure " + std::to_string(i));
+  };
+  std::thread worker(showMany);
+  for (int i = 0; i < 100; ++i) dialogs.QueueAnswer(MessageAnswer::Ok);
+  showMany();
+  worker.join();
+  EXPECT_EQ(dialogs.Calls().size(), 400u);
+  EXPECT_FALSE(dialogs.HasUnansweredCall());
+  EXPECT_EQ(asked + 100, 400 + static_cast<int>(dialogs.PendingAnswers()));
 }
 
 }  // namespace

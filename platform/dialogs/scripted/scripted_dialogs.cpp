@@ -10,14 +10,14 @@ bool AnswerFits(MessageAnswer answer, MessageButtons buttons) {
 
 MessageAnswer ScriptedDialogs::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
                                            MessageButtons buttons) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  AskForAnswers(lock, [this] { return answers_.empty(); });
   DialogCall call;
   call.kind = DialogCall::Kind::Message;
   call.caption = caption;
   call.text = text;
   call.icon = icon;
   call.buttons = buttons;
-  if (answers_.empty() && answerSource_) answerSource_();
   // A queued answer that does not fit the box (yes for an ok box) is a script mistake: it
   // is left in the queue and the call counts as unanswered, so the script stops here.
   if (!answers_.empty() && AnswerFits(answers_.front(), buttons)) {
@@ -34,13 +34,13 @@ MessageAnswer ScriptedDialogs::ShowMessage(const std::string& caption, const std
 
 std::optional<std::string> ScriptedDialogs::ShowFileDialog(FileDialogKind kind, const std::string& filter,
                                                            const std::string& defaultExtension) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  AskForAnswers(lock, [this] { return files_.empty(); });
   DialogCall call;
   call.kind = DialogCall::Kind::FileDialog;
   call.fileKind = kind;
   call.filter = filter;
   call.defaultExtension = defaultExtension;
-  if (files_.empty() && answerSource_) answerSource_();
   if (!files_.empty()) {
     call.path = files_.front();
     files_.pop_front();
@@ -60,6 +60,19 @@ int ScriptedDialogs::LaunchUrl(const std::string& url) {
   call.result = urlResult_;
   Record(std::move(call));
   return urlResult_;
+}
+
+void ScriptedDialogs::AskForAnswers(std::unique_lock<std::recursive_mutex>& lock,
+                                    const std::function<bool()>& nothingQueued) {
+  // The source is called without our lock: it queues through QueueAnswer and may wait for
+  // a thread that is queueing answers right now. Another thread's box may take what it
+  // queued, so ask a few times.
+  for (int attempt = 0; attempt < 8 && answerSource_ && nothingQueued(); ++attempt) {
+    std::function<void()> source = answerSource_;
+    lock.unlock();
+    source();
+    lock.lock();
+  }
 }
 
 void ScriptedDialogs::Record(DialogCall call) {

@@ -92,9 +92,10 @@ class ScriptedDialogs final : public Dialogs {
   int LaunchUrl(const std::string& url) override;
 
  private:
+  void AskForAnswers(std::unique_lock<std::recursive_mutex>& lock, const std::function<bool()>& nothingQueued);
   void Record(DialogCall call);
 
-  // Recursive: the answer source and the observer call back into this object.
+  // Recursive: the observer may call back into this object.
   mutable std::recursive_mutex mutex_;
   std::deque<MessageAnswer> answers_;
   std::deque<std::optional<std::string>> files_;
