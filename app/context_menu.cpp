@@ -167,7 +167,9 @@ void ContextMenuInput(const MouseSample& mouse) {
     for (int column = 0; column < PICKER_COLUMNS; ++column) {
       const int columnLeft = menu.pickerLeft + 6 + 32 * column;
       if (x >= columnLeft && x < columnLeft + 32) {
-        menu.hoveredSwatch = y < menu.pickerTop + menu.pickerHeight / 2 ? column : column + PICKER_COLUMNS;
+        // The lower row starts below the middle line; the middle line itself still belongs
+        // to the upper row (with the usual line height it is the last pixel row of its swatches).
+        menu.hoveredSwatch = y > menu.pickerTop + menu.pickerHeight / 2 ? column + PICKER_COLUMNS : column;
         break;
       }
     }

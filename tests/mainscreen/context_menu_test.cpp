@@ -204,6 +204,17 @@ TEST_F(Picker, SwatchClickStoresItsColour) {
   }
 }
 
+TEST_F(Picker, TheMiddleLineBelongsToTheUpperRow) {
+  OpenPicker(1);
+  const ContextMenu& menu = SlotMenu();
+  const int x = menu.pickerLeft + 6 + 32 * 3 + 14;
+  const int middle = menu.pickerTop + menu.pickerHeight / 2;
+  Frame(x, middle);
+  EXPECT_EQ(menu.hoveredSwatch, 3);
+  Frame(x, middle + 1);
+  EXPECT_EQ(menu.hoveredSwatch, 12);
+}
+
 TEST_F(Picker, ClickBetweenSwatchesStoresMinusOneAndDrawsTheFirstColour) {
   OpenPicker(3);
   const ContextMenu& menu = SlotMenu();
