@@ -149,9 +149,13 @@ def frame(width, height, params):
     hover = params.get("look") == "hover"
     if pattern == "plain":
         base = PLAIN[colour]
+        # The hovered face is brighter through its own colour, not through a white wash: the
+        # white icons drawn on it must keep their contrast.
+        top, middle, bottom = (lighter(base, 0.2), lighter(base, 0.1), darker(base, 0.18)) if hover else \
+            (lighter(base, 0.28), base, darker(base, 0.32))
         defs = (f'<linearGradient id="face" x1="0" y1="0" x2="0" y2="1">'
-                f'<stop offset="0" stop-color="{lighter(base, 0.28)}"/><stop offset="0.5" stop-color="{base}"/>'
-                f'<stop offset="1" stop-color="{darker(base, 0.32)}"/></linearGradient>')
+                f'<stop offset="0" stop-color="{top}"/><stop offset="0.5" stop-color="{middle}"/>'
+                f'<stop offset="1" stop-color="{bottom}"/></linearGradient>')
         face = f'<rect width="{SIZE}" height="{SIZE}" fill="url(#face)"/>'
         rim_colour = darker(base, 0.55)
     else:
@@ -160,14 +164,15 @@ def frame(width, height, params):
         rim_colour = "#101010"
     defs += _tile_clip()
     defs += ('<linearGradient id="sheen" x1="0" y1="0" x2="0" y2="1">'
-             '<stop offset="0" stop-color="#ffffff" stop-opacity="0.38"/>'
+             f'<stop offset="0" stop-color="#ffffff" stop-opacity="{0.2 if hover else 0.38}"/>'
              '<stop offset="0.45" stop-color="#ffffff" stop-opacity="0.06"/>'
              '<stop offset="0.55" stop-color="#000000" stop-opacity="0"/>'
              '<stop offset="1" stop-color="#000000" stop-opacity="0.30"/></linearGradient>'
              '<radialGradient id="well" cx="0.5" cy="0.52" r="0.5">'
              '<stop offset="0" stop-color="#000000" stop-opacity="0.22"/>'
              '<stop offset="1" stop-color="#000000" stop-opacity="0"/></radialGradient>')
-    lift = '<rect width="54" height="54" fill="#ffffff" opacity="0.16"/>' if hover else ""
+    # Patterns have no single colour to brighten: a light lift, kept low for the icon's sake.
+    lift = '<rect width="54" height="54" fill="#ffffff" opacity="0.07"/>' if hover and pattern != "plain" else ""
     rim = (f'<rect x="1" y="1" width="{SIZE-2}" height="{SIZE-2}" rx="{RADIUS}" fill="none" '
            f'stroke="{rim_colour}" stroke-width="2"/>'
            f'<rect x="2.5" y="2.5" width="{SIZE-5}" height="{SIZE-5}" rx="{RADIUS-1.5}" fill="none" '
