@@ -34,8 +34,11 @@ void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int 
 void RestoreActiveCombos() {
   ComboState& combos = Combos();
   ActiveCombos& active = combos.active;
-  active.ids.fill(0);
-  active.count = 0;
+  // The list starts empty, not just its ids: lengths, bodies and texts left from an earlier
+  // confirm of the editor belong to other sequences, and a write would pair them with the
+  // ids read back here. Without them the update leaves the controller's block as it is
+  // until the editor resolves the ids again.
+  active = ActiveCombos{};
   for (int i = 0; i < MAX_ACTIVE_COMBOS; ++i) {
     const std::uint16_t id = ReadDirectoryEntry(combos.block, i).id;
     if (id != 0 && id != 0xFFFF) active.ids[static_cast<std::size_t>(active.count++)] = id;

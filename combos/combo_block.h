@@ -51,8 +51,8 @@ void ResetComboState();
 [[nodiscard]] ComboDirectoryEntry ReadDirectoryEntry(const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index);
 void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index, const ComboDirectoryEntry& entry);
 
-// Fills ids and count of the active list from the live block's directory: entries whose
-// id is neither 0 nor 0xFFFF, in directory order.
+// Empties the active list (all five arrays) and fills ids and count from the live block's
+// directory: entries whose id is neither 0 nor 0xFFFF, in directory order.
 void RestoreActiveCombos();
 
 // Fills the live block's directory and body area from the active list, bodies packed in

@@ -149,7 +149,14 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
   for (bool comboSlot : {true, false}) {
     SCOPED_TRACE(comboSlot ? "with a combo slot" : "without a combo slot");
     ResetComboState();
-    Combos().active.count = 5;  // a stale list must not grow
+    // A list left from an earlier editor confirm must neither grow nor lend its bodies
+    // and texts to the ids read back.
+    static const std::uint8_t staleBody[4] = {1, 2, 3, 4};
+    Combos().active.count = 5;
+    Combos().active.lengths[0] = 4;
+    Combos().active.bodies[0] = staleBody;
+    Combos().active.names[0] = "stale";
+    Combos().active.gameTitles[0] = "stale";
     ConfigurationRecord record = StampedDefault();
     if (comboSlot) record.slots[2].featureCode = 200;
     record.SetGenCrc(0);
@@ -164,6 +171,10 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
       EXPECT_EQ(Combos().active.ids[0], 0x0701u);
       EXPECT_EQ(Combos().active.ids[1], 0x0E05u);
       EXPECT_EQ(std::memcmp(Combos().block.data(), combos.data(), COMBO_BLOCK_SIZE), 0);
+      EXPECT_EQ(Combos().active.lengths[0], 0u);
+      EXPECT_EQ(Combos().active.bodies[0], nullptr);
+      EXPECT_EQ(Combos().active.names[0], nullptr);
+      EXPECT_EQ(Combos().active.gameTitles[0], nullptr);
     } else {
       EXPECT_EQ(Combos().active.count, 0);
       EXPECT_TRUE(std::all_of(Combos().block.begin(), Combos().block.end(), [](std::uint8_t b) { return b == 0; }));
