@@ -65,18 +65,43 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The file a path names once links are followed; the path itself when nothing is there yet.
+std::string ResolvedTarget(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// An existing file may only be replaced when it could be written in place: a profile the
+// player made read-only, or something that is not a plain file, stays as it is.
+bool MayReplace(const std::string& target, const struct stat& existing) {
+  if (!S_ISREG(existing.st_mode)) return false;
+  const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return false;
+  ::close(probe);
+  return true;
+}
+
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return false;
+bool ReplaceFileContents(const std::string& requestedPath, std::span<const std::uint8_t> bytes) {
+  if (requestedPath.empty()) return false;
+  // Through a link the file it names is replaced, as writing into the link would; the link
+  // itself stays.
+  const std::string path = ResolvedTarget(requestedPath);
+  struct stat existing {};
+  const bool exists = ::stat(path.c_str(), &existing) == 0;
+  if (exists && !MayReplace(path, existing)) return false;
+
   TemporaryFile temporary(path + ".XXXXXX");
   if (!temporary.IsOpen()) return false;
 
   // mkstemp creates the file for the owner alone; give it the permissions an ordinary new
   // file would get, or those of the file it replaces.
   mode_t mode = 0666;
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) {
+  if (exists) {
     mode = existing.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);

@@ -1,9 +1,12 @@
 // Profile files, the feature and whole-configuration resets, and the write button.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +69,39 @@ std::vector<std::uint8_t> LiveBytes() {
   const auto bytes = LiveRecord().Bytes();
   return {bytes.begin(), bytes.end()};
 }
+
+// While it lives, file permissions bind this thread even when it runs as root: the
+// capabilities that override them are taken out of the thread's effective set (they stay
+// permitted and come back at the end). For any other user it changes nothing.
+class PermissionsBind {
+ public:
+  PermissionsBind() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    changed_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~PermissionsBind() {
+    if (changed_) (void)::syscall(SYS_capset, &header_, saved_);
+  }
+  PermissionsBind(const PermissionsBind&) = delete;
+  PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+  // True when a new file really cannot be made in directory, which the tests then rely on.
+  static bool CannotCreateIn(const fs::path& directory) {
+    const fs::path probe = directory / "probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return true;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return false;
+  }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
+};
 
 class Profiles : public LinkFixture {
  protected:
@@ -274,13 +310,39 @@ TEST_F(Profiles, SaveIntoMissingDirectoryFails) {
 }
 
 TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the size-limit test covers the failure";
   const fs::path path = directory_ / "keep.profile";
   const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
   WriteAll(path, old);
   fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
+  PermissionsBind bind;
+  if (!PermissionsBind::CannotCreateIn(directory_)) GTEST_SKIP() << "the directory cannot be made unwritable here";
   EXPECT_FALSE(SaveProfileTo(path.string()));
   EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
+  EXPECT_TRUE(Logged(kProfileSaveError));
+}
+
+// A profile that could not be opened for writing is not replaced behind the player's back.
+TEST_F(Profiles, SaveKeepsAReadOnlyProfile) {
+  const fs::path path = directory_ / "locked.profile";
+  const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
+  WriteAll(path, old);
+  ::chmod(path.c_str(), 0444);
+  PermissionsBind bind;
+  EXPECT_FALSE(SaveProfileTo(path.string()));
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
+}
+
+TEST_F(Profiles, SaveThroughALinkReplacesTheFileItNames) {
+  const fs::path target = directory_ / "real.profile";
+  const fs::path link = directory_ / "link.profile";
+  WriteAll(target, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x5A));
+  fs::create_symlink(target.filename(), link);
+  ASSERT_TRUE(SaveProfileTo(link.string()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadAll(target), IndependentProfile(LiveBytes()));
 }
 
 TEST_F(Profiles, SaveReplacesAnExistingProfile) {
