@@ -1,8 +1,10 @@
 #include "app/program_services.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/controller_shutdown.h"
+#include "combos/glyph_metrics.h"
 #include "device/connection.h"
 #include "online/settings_document.h"
 
@@ -21,11 +23,14 @@ ProgramServices DefaultProgramServices() {
   ProgramServices services;
   services.fetchSettingsDocument = [] { return FetchSettingsDocument(); };
   services.applySettingsDocument = [] { ApplySettingsDocument(); };
-  // The built-in combo database, its glyph metrics and the custom picture belong to parts
-  // of the program that are not in this build yet: nothing to load, measure or drop.
+  // The built-in combo database and the custom picture belong to parts of the program that
+  // are not in this build yet: nothing to load or drop.
   services.loadComboDatabase = [] {};
   services.freeComboDatabase = [] {};
-  services.computeEllipsisWidth = [] { return 0; };
+  services.computeEllipsisWidth = [] {
+    const std::optional<GlyphMetricsTable> metrics = EmbeddedGlyphMetrics();
+    return metrics ? EllipsisAdvance(*metrics) : 0;
+  };
   services.discardImage = [] {};
   services.registerControllerNotifications = [](WindowHandle window) {
     return RegisterControllerNotifications(window);
