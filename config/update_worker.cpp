@@ -320,13 +320,16 @@ int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
 }
 
 void StartControllerUpdate() {
+  // A previous run has normally cleared workerBusy already and is at most returning. It is
+  // joined before workerBusy is set again, so that a run that is still ending (its
+  // controller pulled out) cannot clear the flag of this one.
+  JoinControllerUpdateWorker();
+
   ShellState& shell = Shell();
   shell.progressHeading = "Please Wait - Do NOT unplug your controller!";
   shell.appState = STATE_FLASH_WRITE_WAIT;
   shell.workerBusy = true;
 
-  // The previous run has cleared workerBusy, so its thread is at most returning.
-  JoinControllerUpdateWorker();
   std::thread worker([device = ActiveHidDevice()]() mutable { (void)ControllerUpdateWorker(std::move(device)); });
   std::lock_guard lock(Data().mutex);
   Data().thread = std::move(worker);

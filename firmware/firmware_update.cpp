@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/shell_state.h"
 #include "config/record_log.h"
@@ -21,12 +22,19 @@ namespace {
 struct FirmwareWorkerData {
   std::mutex mutex;
   std::thread thread;
+  // Earlier workers that may still be in their closing pause (up to 15 s after a failure).
+  // A new update does not wait for them: they touch nothing shared any more, and the main
+  // thread that starts the update must not stall. Joined at shutdown.
+  std::vector<std::thread> finishing;
   // The controller a successful update reset. Held (not only remembered) so that a new
   // connection can never reuse its address and look like the old one.
   std::shared_ptr<HidDevice> resetDevice;
 
   ~FirmwareWorkerData() {
     if (thread.joinable()) thread.join();
+    for (std::thread& earlier : finishing) {
+      if (earlier.joinable()) earlier.join();
+    }
   }
 };
 
@@ -129,10 +137,10 @@ void StartFirmwareUpdate() {
   shell.progressHeading = kFirmwareHeading;
   shell.appState = STATE_FIRMWARE_UPDATE;
 
-  JoinFirmwareUpdateWorker();
   {
     std::lock_guard lock(Data().mutex);
     Data().resetDevice.reset();
+    if (Data().thread.joinable()) Data().finishing.push_back(std::move(Data().thread));
   }
   std::thread worker([device = ActiveHidDevice()]() mutable { (void)ReprogramFirmwareComplete(std::move(device)); });
   std::lock_guard lock(Data().mutex);
@@ -149,12 +157,14 @@ bool FirmwareResetConnectionGone() {
 }
 
 void JoinFirmwareUpdateWorker() {
-  std::thread finished;
+  std::vector<std::thread> finished;
   {
     std::lock_guard lock(Data().mutex);
-    finished = std::move(Data().thread);
+    finished = std::move(Data().finishing);
+    Data().finishing.clear();
+    if (Data().thread.joinable()) finished.push_back(std::move(Data().thread));
   }
-  if (finished.joinable()) finished.join();
+  for (std::thread& worker : finished) worker.join();
 }
 
 void ResetFirmwareUpdateState() {

@@ -6,9 +6,9 @@
 // file instead, after checking that it has the size and header every controller image has.
 // The output depends on nothing but the inputs, so builds are reproducible.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,9 +29,11 @@ bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
                  image.size(), torq::FIRMWARE_IMAGE_SIZE);
     return false;
   }
-  if (std::memcmp(image.data(), torq::FIRMWARE_MARKER, torq::FIRMWARE_MARKER_SIZE) != 0) {
-    std::fprintf(stderr, "torq-firmware-image: %s does not begin with the marker %s\n", path.c_str(),
-                 torq::FIRMWARE_MARKER);
+  // The 16 header bytes are written to the controller as they stand, last of all, and its
+  // boot code starts the application only on the marker followed by seven zero bytes.
+  if (!torq::IsFirmwareHeader(std::span<const std::uint8_t>(image.data(), torq::FIRMWARE_HEADER_SIZE))) {
+    std::fprintf(stderr, "torq-firmware-image: %s does not begin with the header %s and seven zero bytes\n",
+                 path.c_str(), torq::FIRMWARE_MARKER);
     return false;
   }
   return true;
