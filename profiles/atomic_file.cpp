@@ -108,6 +108,9 @@ bool ReplaceFileContents(const std::string& requestedPath, std::span<const std::
     ::umask(mask);
     mode = static_cast<mode_t>(mode & ~mask);
   }
+  // The replacement keeps the owner and group of the file it replaces, as writing into that
+  // file would have; where the system does not allow that, it stays the saver's own.
+  if (exists) (void)!::fchown(temporary.Descriptor(), existing.st_uid, existing.st_gid);
   if (::fchmod(temporary.Descriptor(), mode) != 0) return false;
 
   if (!WriteAll(temporary.Descriptor(), bytes)) return false;

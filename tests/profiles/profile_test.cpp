@@ -355,6 +355,21 @@ TEST_F(Profiles, SaveReplacesAnExistingProfile) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
+  const fs::path path = directory_ / "theirs.profile";
+  WriteAll(path, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x11));
+  const uid_t otherUser = 65534;
+  if (::geteuid() != 0 || ::chown(path.c_str(), otherUser, otherUser) != 0) {
+    GTEST_SKIP() << "only root can give the file to another owner";
+  }
+  ASSERT_TRUE(SaveProfileTo(path.string()));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, otherUser);
+  EXPECT_EQ(after.st_gid, static_cast<gid_t>(otherUser));
+  EXPECT_EQ(ReadAll(path), IndependentProfile(LiveBytes()));
+}
+
 class FeatureReset : public LinkFixture {
  protected:
   void SetUp() override {
