@@ -25,6 +25,9 @@ void BeginControllerFadeOut() {
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
   if (UIPanel* panel = ActionPanel()) panel->SetState(false, true);
+  // A drag or an open slot menu ends with the controller: the menu would keep every
+  // input (and the fade) to itself, and a drag's release would land after a reconnect.
+  CancelMainScreenGestures();
   if (LiveConfig().unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
     if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);

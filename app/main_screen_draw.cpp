@@ -72,9 +72,6 @@ void DrawTooltip() {
 }  // namespace
 
 void DrawPalette(int alpha) {
-  // A drag and a slot menu only live in the working state: a controller that left takes them
-  // along, so a release or click they never saw cannot change a slot later.
-  if (Shell().appState != STATE_WORKING) CancelMainScreenGestures();
   const MainScreenState& screen = MainScreen();
   DrawSprite(PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {

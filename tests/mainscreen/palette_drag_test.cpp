@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/controller_fade.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 
 namespace torq {
@@ -188,8 +189,7 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
   Frame(PaletteX(2), PaletteY(2), 1);
   Frame(SlotX(3), SlotY(3), 1);
   // The controller leaves: the fade out runs and the release happens there.
-  Shell().appState = STATE_CONTROLLER_TWEEN_OUT;
-  Render();
+  BeginControllerFadeOut();
   Frame(SlotX(3), SlotY(3), 0);
   Shell().appState = STATE_WORKING;
   Frame(SlotX(3), SlotY(3), 0);
@@ -200,8 +200,7 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
 TEST_F(Drag, AMenuOpenWhenTheControllerLeavesIsClosed) {
   Frame(SlotX(1), SlotY(1), 2);
   ASSERT_TRUE(ContextMenuOpen());
-  Shell().appState = STATE_CONTROLLER_TWEEN_OUT;
-  Render();
+  BeginControllerFadeOut();
   EXPECT_FALSE(ContextMenuOpen());
 }
 

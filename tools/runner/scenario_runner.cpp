@@ -189,10 +189,17 @@ class ScriptDriver {
   }
 
   // The virtual controller's clock moves 1/60 s a frame, so that timed controller
-  // behaviour (a reset controller leaving and coming back) follows the frames.
+  // behaviour (a reset controller leaving and coming back) follows the frames. While a
+  // worker thread owns the controller, its own waits move the clock instead: frames run
+  // far faster than a worker on a loaded machine, and moving the clock under a waiting
+  // worker would expire its time-outs for no reason.
   void AdvanceControllerClock() {
     if (!context_.transport) return;
     ++frames_;
+    if (Shell().workerBusy || Shell().firmwareBusy) {
+      advancedMs_ = frames_ * 1000 / 60;
+      return;
+    }
     std::uint64_t due = frames_ * 1000 / 60;
     context_.transport->AdvanceClock(due - advancedMs_);
     advancedMs_ = due;
