@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "app/program_entry.h"
-#include "config/configuration_record.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/system/system_dialogs.h"
 #include "platform/engine/engine_factory.h"
+#include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
+#include "tools/runner/controller_commands.h"
 #include "tools/runner/scenario_runner.h"
 
 int main(int argc, char** argv) {
@@ -31,14 +32,8 @@ int main(int argc, char** argv) {
   if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
   // A controller on a real-time link, plugged in before the window opens, that already
   // holds a valid configuration (as one out of its box does).
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, false);
-  ConfigurationRecord record = DefaultRecord();
-  record.SetFirmwareVersion(setup.controller->RunningVersion());
-  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
-  record.SetGenCrc(0);
-  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
-  setup.controller->ProgramFlash(kConfigurationRecordAddress, record.Bytes());
-  setup.controller->Plug();
+  InstallFirmwareImageRule();
+  VirtualSetup setup = InstallDemoController();
   SystemDialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };

@@ -10,16 +10,13 @@
 #include "app/shell_state.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
-#include "tools/runner/desktop_cursor_engine.h"
+#include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
+#include "tools/runner/controller_commands.h"
+#include "tools/runner/desktop_cursor_engine.h"
 #include "tools/runner/runner_context.h"
 #include "tools/runner/transcript.h"
-
-#if __has_include("tools/runner/controller_commands.h")
-#include "tools/runner/controller_commands.h"
-#define TORQ_HAS_CONTROLLER_COMMANDS 1
-#endif
 
 namespace torq {
 namespace {
@@ -276,9 +273,7 @@ int RunScenario(const RunnerOptions& options) {
 
   CommandRegistry registry;
   RegisterBuiltInCommands(registry);
-#ifdef TORQ_HAS_CONTROLLER_COMMANDS
   RegisterControllerCommands(registry);
-#endif
 
   if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
 
@@ -296,7 +291,9 @@ int RunScenario(const RunnerOptions& options) {
       [&transcript](std::string_view line) { transcript.Add(TranscriptEvent("log").Text("text", line)); });
 
   RunnerContext context(*headless, dialogs, transcript);
-  // A controller that the script plugs in and out (the controller commands).
+  // A controller that the script plugs in and out (the controller commands). After a reset
+  // it starts the installed application only when the firmware image is whole.
+  InstallFirmwareImageRule();
   VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, false);
   context.transport = setup.transport;
   context.controller = setup.controller;
