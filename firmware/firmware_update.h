@@ -60,7 +60,8 @@ int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device);
 // return before the worker's pause after the reset ends.
 [[nodiscard]] bool FirmwareResetConnectionGone();
 
-// Waits until a started firmware thread has ended (shutdown and tests).
+// Waits until every started firmware thread has ended, earlier ones still in their closing
+// pause included (shutdown and tests).
 void JoinFirmwareUpdateWorker();
 
 // Forgets the reset connection (tests).
