@@ -2,11 +2,13 @@
 // is plugged in, the player agrees to the update, and the run must end on the main screen
 // with the updated notice, the carried image in the application area and the default
 // configuration written after it. Both ways in: without the header (updated at once) and
-// with it (the header is dropped and the controller reset first).
+// with it (the header is dropped and the controller reset first); and a controller whose
+// header cannot be dropped, which leaves the error panel on screen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -46,13 +48,29 @@ class FirmwareRunnerThreaded : public ::testing::Test {
 
   [[nodiscard]] std::string Path(const std::string& name) const { return (directory_ / name).string(); }
 
+  [[nodiscard]] std::string PlugOldController(bool withMarker) const {
+    return std::string("controller plug version=0x0232 marker=") + (withMarker ? "yes" : "no") + " record=\"" +
+           Path("record232.bin") + "\"\n";
+  }
+
+  // Runs the script through the runner; its exit code, and the transcript in transcript_.
+  int Run(const std::string& script) {
+    const std::string scriptPath = Path("script.txt");
+    std::ofstream(scriptPath) << script;
+    const std::string transcriptPath = Path("transcript.jsonl");
+    const std::string command = std::string("'") + TORQ_DEMO_BINARY + "' --headless --script '" + scriptPath +
+                                "' --transcript '" + transcriptPath + "' --settings-url http://127.0.0.1:9/none.xml";
+    const int status = std::system(command.c_str());
+    std::ifstream in(transcriptPath);
+    transcript_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   // Plugs the 2.32 controller (with or without the header), agrees to the update, waits,
   // and dumps the application area, the record and the trace.
   int RunUpdate(bool withMarker) {
     std::ostringstream script;
-    script << "controller plug version=0x0232 marker=" << (withMarker ? "yes" : "no") << " record=\""
-           << Path("record232.bin") << "\"\n"
-           << "answer yes\n"
+    script << PlugOldController(withMarker) << "answer yes\n"
            // The reconnect after the update may find the 2.32 record and say so; the last
            // answer is for the updated notice.
            << "answer ok\n"
@@ -62,15 +80,7 @@ class FirmwareRunnerThreaded : public ::testing::Test {
            << "dump-flash 0x20000 65536 \"" << Path("application.bin") << "\"\n"
            << "dump-flash 0x8C000 1548 \"" << Path("record.bin") << "\"\n"
            << "dump-trace \"" << Path("trace.jsonl") << "\"\n";
-    const std::string scriptPath = Path("script.txt");
-    std::ofstream(scriptPath) << script.str();
-    const std::string transcriptPath = Path("transcript.jsonl");
-    const std::string command = std::string("'") + TORQ_DEMO_BINARY + "' --headless --script '" + scriptPath +
-                                "' --transcript '" + transcriptPath + "' --settings-url http://127.0.0.1:9/none.xml";
-    const int status = std::system(command.c_str());
-    std::ifstream in(transcriptPath);
-    transcript_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Run(script.str());
   }
 
   // Position of an event in the transcript, npos when it is missing.
@@ -89,18 +99,27 @@ class FirmwareRunnerThreaded : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  // Reset requests the controller took (command 23, byte 6 of the report after its id).
-  [[nodiscard]] int ResetRequests() const {
+  // The command code of each report of the trace in one direction, in order (byte 6 of
+  // the report after its id).
+  [[nodiscard]] std::vector<int> TraceCommands(const char* direction) const {
     std::ifstream in(Path("trace.jsonl"));
     std::string line;
-    int resets = 0;
+    std::vector<int> commands;
+    const std::string wanted = std::string("\"dir\":\"") + direction + "\"";
     while (std::getline(in, line)) {
       const std::size_t hex = line.find("\"hex\":\"");
-      if (line.find("\"dir\":\"out\"") == std::string::npos || hex == std::string::npos) continue;
-      resets += line.compare(hex + 7 + 12, 2, "17") == 0;
+      if (line.find(wanted) == std::string::npos || hex == std::string::npos) continue;
+      commands.push_back(std::stoi(line.substr(hex + 7 + 12, 2), nullptr, 16));
     }
+    return commands;
+  }
+  [[nodiscard]] int ResetRequests() const {
+    int resets = 0;
+    for (int command : TraceCommands("out")) resets += command == kResetCommand;
     return resets;
   }
+
+  static constexpr int kResetCommand = 23;
 
   // What every successful run leaves: the prompt, the worker's log, the way back through
   // states 15, 16, 12 and 13 to the main screen with the notice, and the controller
@@ -173,6 +192,34 @@ TEST_F(FirmwareRunnerThreaded, ControllerWithHeaderDropsItAndUpdatesWhenBack) {
   EXPECT_LT(prompt, autoUpdate);
   EXPECT_LT(autoUpdate, LogAt("ReprogramFirmwareComplete - Reset"));
   EXPECT_EQ(ResetRequests(), 2);  // once to drop the old header, once to start the new image
+}
+
+// A controller whose header cannot be cleared keeps the error panel: nothing else starts,
+// and only Escape ends the program.
+TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorPanel) {
+  // Which answer belongs to the zero header write: the one before the first reset's answer
+  // on a run that goes through.
+  ASSERT_EQ(RunUpdate(true), 0) << transcript_;
+  const std::vector<int> answers = TraceCommands("in");
+  const auto firstReset = std::find(answers.begin(), answers.end(), kResetCommand);
+  ASSERT_NE(firstReset, answers.end());
+  const long zeroWriteAnswer = firstReset - answers.begin();  // 1-based: the answer before the reset's
+
+  std::ostringstream script;
+  script << PlugOldController(true) << "controller fault drop-answer at=" << zeroWriteAnswer << "\n"
+         << "answer yes\n"
+         << "frames 600\n"  // ten seconds: long enough for a controller to come back
+         << "expect-state 17\n"
+         << "key escape\n"
+         << "frames 1\n"
+         << "expect-exit\n";
+  ASSERT_EQ(Run(script.str()), 0) << transcript_;
+  EXPECT_NE(transcript_.find("\"to\":17,"), std::string::npos);
+  EXPECT_NE(transcript_.find("\"event\":\"exit\""), std::string::npos);
+  EXPECT_EQ(LogAt("ID clear - flash write error"), std::string::npos);  // shown, not logged
+  EXPECT_EQ(LogAt("Auto update activated"), std::string::npos);
+  EXPECT_EQ(LogAt("ReprogramFirmwareComplete - Reset"), std::string::npos);
+  EXPECT_EQ(transcript_.find("\"to\":15,"), std::string::npos);
 }
 
 }  // namespace
