@@ -12,11 +12,12 @@
 #include "assets/embedded_assets.h"
 #include "build_settings.h"
 #include "config/configuration_record.h"
+#include "config/update_worker.h"
+#include "firmware/firmware_update.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/engine/hge_font.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
-
-#include "platform/engine/hge_font.h"
 
 namespace torq {
 namespace {
@@ -80,8 +81,11 @@ void StartUp(Engine& engine, Resources& resources, const ProgramPlatform& platfo
 void ShutDown(Resources& resources) {
   ShellState& shell = Shell();
   ProgramServices& services = Services();
-  // 19 to 21.
+  // 19 to 21. A worker still finishing its run owns the controller until it ends; the
+  // controller is closed after it, never under it.
   LiveConfig().unsavedChanges = false;
+  JoinControllerUpdateWorker();
+  JoinFirmwareUpdateWorker();
   services.closeController();
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
