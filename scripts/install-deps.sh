@@ -18,6 +18,7 @@ packages=(
   zenity                                 # file dialogs and message boxes on X11
   xdg-utils                              # xdg-open: the support and download pages in the browser
   python3
+  fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
 )
 
 missing=()
