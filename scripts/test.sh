@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a normal build, then the same
 # suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and a short run of every fuzz target.
+# ThreadSanitizer, and a short run of every fuzz target. The last line sums up all stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,21 +10,46 @@ jobs=$(nproc)
 export CTEST_OUTPUT_ON_FAILURE=1
 export SDL_AUDIODRIVER=dummy
 
+passed=0
+failed=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# Runs ctest with the given arguments, shows its output, and adds its counts to the totals.
+# A failing stage stops the run (after its own summary has been shown).
+run_ctest() {
+  local log="$logs/ctest-$RANDOM.log" status=0
+  ctest "$@" 2>&1 | tee "$log" || status=$?
+  local summary
+  summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1 || true)
+  if [[ -n "$summary" ]]; then
+    local total bad
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  if ((status != 0)) || [[ -z "$summary" ]]; then
+    echo "total: $passed passed, $((failed > 0 ? failed : 1)) failed"
+    exit 1
+  fi
+}
+
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --timeout 600
+run_ctest --test-dir build -j "$jobs" --timeout 600
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_SANITIZE=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --timeout 900
+  run_ctest --test-dir build-asan -j "$jobs" --timeout 900
 
 echo "== ThreadSanitizer (threaded tests)"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_TSAN=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R 'Threaded'
+TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R 'Threaded'
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz targets (short run)"
@@ -37,7 +62,16 @@ if [[ -f fuzz/CMakeLists.txt ]]; then
     seeds=()
     [[ -d "fuzz/corpus/$name" ]] && seeds=("fuzz/corpus/$name")
     mkdir -p "build-fuzz/corpus-run/$name"
-    "$target" -max_total_time=20 -rss_limit_mb=2048 "build-fuzz/corpus-run/$name" "${seeds[@]}"
+    log="$logs/$name.log"
+    if "$target" -max_total_time=20 -rss_limit_mb=2048 "build-fuzz/corpus-run/$name" "${seeds[@]}" >"$log" 2>&1; then
+      echo "$name: $(grep -E '^Done [0-9]+ runs' "$log" | tail -1)"
+      passed=$((passed + 1))
+    else
+      tail -60 "$log"
+      echo "$name: FAILED"
+      echo "total: $passed passed, $((failed + 1)) failed"
+      exit 1
+    fi
   done
 fi
-echo "all test stages passed"
+echo "total: $passed passed, $failed failed"
