@@ -5,14 +5,9 @@
 // with it (the header is dropped and the controller reset first); and a controller whose
 // header cannot be dropped, which leaves the error panel on screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,50 +15,30 @@
 #include "device/crc32.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
+#include "tests/support/scenario_run.h"
 #include "tests/writer/controller_fixture.h"
-#include "tools/runner/transcript.h"
 
 namespace torq {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ReadBytes;
 
 constexpr const char* kFirmwareQuestion =
     "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n";
 constexpr const char* kUpdatedNotice = "Your controller had been updated to the latest version.\n \n";
 
-class FirmwareRunnerThreaded : public ::testing::Test {
+class FirmwareRunnerThreaded : public testing::ScenarioTest {
  protected:
+  FirmwareRunnerThreaded() : ScenarioTest(testing::NoSettingsServer()) {}
+
   void SetUp() override {
-    directory_ = fs::temp_directory_path() / ("torq-firmware-runner-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
     // The record a 2.32 controller keeps, so that the connect finds nothing to repair.
     const std::vector<std::uint8_t> record = testing::StoredRecordFor(0x0232);
-    std::ofstream(Path("record232.bin"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    ASSERT_TRUE(testing::WriteBytes(Path("record232.bin"), record));
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  [[nodiscard]] std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
   [[nodiscard]] std::string PlugOldController(bool withMarker) const {
     return std::string("controller plug version=0x0232 marker=") + (withMarker ? "yes" : "no") + " record=\"" +
            Path("record232.bin") + "\"\n";
-  }
-
-  // Runs the script through the runner; its exit code, and the transcript in transcript_.
-  int Run(const std::string& script) {
-    const std::string scriptPath = Path("script.txt");
-    std::ofstream(scriptPath) << script;
-    const std::string transcriptPath = Path("transcript.jsonl");
-    const std::string command = std::string("'") + TORQ_DEMO_BINARY + "' --headless --script '" + scriptPath +
-                                "' --transcript '" + transcriptPath + "' --settings-url http://127.0.0.1:9/none.xml";
-    const int status = std::system(command.c_str());
-    std::ifstream in(transcriptPath);
-    transcript_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // Plugs the 2.32 controller (with or without the header), agrees to the update, waits,
@@ -81,22 +56,6 @@ class FirmwareRunnerThreaded : public ::testing::Test {
            << "dump-flash 0x8C000 1548 \"" << Path("record.bin") << "\"\n"
            << "dump-trace \"" << Path("trace.jsonl") << "\"\n";
     return Run(script.str());
-  }
-
-  // Position of an event in the transcript, npos when it is missing.
-  [[nodiscard]] std::size_t LogAt(const std::string& text) const {
-    return transcript_.find("\"event\":\"log\",\"text\":" + JsonString(text));
-  }
-  [[nodiscard]] std::size_t MessageAt(const std::string& text) const {
-    return transcript_.find("\"text\":" + JsonString(text));
-  }
-  [[nodiscard]] std::size_t StateChangeAt(int from, int to) const {
-    return transcript_.find("\"from\":" + std::to_string(from) + ",\"to\":" + std::to_string(to) + ",");
-  }
-
-  [[nodiscard]] std::vector<std::uint8_t> ReadBytes(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // The command code of each report of the trace in one direction, in order (byte 6 of
@@ -125,7 +84,7 @@ class FirmwareRunnerThreaded : public ::testing::Test {
   // states 15, 16, 12 and 13 to the main screen with the notice, and the controller
   // holding the carried image and the default record.
   void ExpectUpdated() {
-    EXPECT_NE(MessageAt(kFirmwareQuestion), std::string::npos);
+    EXPECT_NE(TextAt(kFirmwareQuestion), std::string::npos);
     const std::size_t reset = LogAt("ReprogramFirmwareComplete - Reset");
     const std::size_t complete = LogAt("Reset complete");
     ASSERT_NE(reset, std::string::npos);
@@ -142,34 +101,31 @@ class FirmwareRunnerThreaded : public ::testing::Test {
     EXPECT_LT(toFinal, toWrite);
     EXPECT_LT(toWrite, toWait);
     EXPECT_LT(toWait, toWork);
-    const std::size_t notice = MessageAt(kUpdatedNotice);
+    const std::size_t notice = TextAt(kUpdatedNotice);
     ASSERT_NE(notice, std::string::npos);
     EXPECT_LT(toWait, notice);
-    EXPECT_EQ(transcript_.find("\"to\":17,"), std::string::npos);
-    EXPECT_EQ(MessageAt("An error occurred when updating your controller\nplease remove your controller and restart "
+    EXPECT_FALSE(ReachedState(17));
+    EXPECT_EQ(TextAt("An error occurred when updating your controller\nplease remove your controller and restart "
                         "the application\n"),
               std::string::npos);
 
-    const std::vector<std::uint8_t> application = ReadBytes("application.bin");
+    const std::vector<std::uint8_t> application = ReadBytes(Path("application.bin"));
     ASSERT_EQ(application.size(), FIRMWARE_IMAGE_SIZE);
     const auto carried = FirmwareImage();
     EXPECT_TRUE(std::equal(carried.begin(), carried.end(), application.begin()));
     const std::span<const std::uint8_t> body(application.data() + FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH);
     EXPECT_EQ(ControllerCrc32(body), ControllerCrc32(carried.subspan(FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH)));
 
-    const std::vector<std::uint8_t> record = ReadBytes("record.bin");
+    const std::vector<std::uint8_t> record = ReadBytes(Path("record.bin"));
     ASSERT_EQ(record.size(), 1548u);
     EXPECT_EQ(record[4] | (record[5] << 8), 0x060C);  // sizeFlags
     EXPECT_EQ(record[6] | (record[7] << 8), 0x0233);  // the firmware the record belongs to
     EXPECT_EQ(record[8] | (record[9] << 8), 0x7D84);  // genCrc
   }
-
-  fs::path directory_;
-  std::string transcript_;
 };
 
 TEST_F(FirmwareRunnerThreaded, ControllerWithoutHeaderIsUpdatedAtOnce) {
-  ASSERT_EQ(RunUpdate(false), 0) << transcript_;
+  ASSERT_EQ(RunUpdate(false), 0) << Transcript();
   ExpectUpdated();
   // The header is found only when the controller comes back with the new image.
   const std::size_t upgraded = LogAt("Device already upgraded");
@@ -180,11 +136,11 @@ TEST_F(FirmwareRunnerThreaded, ControllerWithoutHeaderIsUpdatedAtOnce) {
 }
 
 TEST_F(FirmwareRunnerThreaded, ControllerWithHeaderDropsItAndUpdatesWhenBack) {
-  ASSERT_EQ(RunUpdate(true), 0) << transcript_;
+  ASSERT_EQ(RunUpdate(true), 0) << Transcript();
   ExpectUpdated();
   // The header was found on connect, and the update started only on the next connect.
   const std::size_t upgraded = LogAt("Device already upgraded");
-  const std::size_t prompt = MessageAt(kFirmwareQuestion);
+  const std::size_t prompt = TextAt(kFirmwareQuestion);
   const std::size_t autoUpdate = LogAt("Auto update activated");
   ASSERT_NE(upgraded, std::string::npos);
   ASSERT_NE(autoUpdate, std::string::npos);
@@ -199,7 +155,7 @@ TEST_F(FirmwareRunnerThreaded, ControllerWithHeaderDropsItAndUpdatesWhenBack) {
 TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorPanel) {
   // Which answer belongs to the zero header write: the one before the first reset's answer
   // on a run that goes through.
-  ASSERT_EQ(RunUpdate(true), 0) << transcript_;
+  ASSERT_EQ(RunUpdate(true), 0) << Transcript();
   const std::vector<int> answers = TraceCommands("in");
   const auto firstReset = std::find(answers.begin(), answers.end(), kResetCommand);
   ASSERT_NE(firstReset, answers.end());
@@ -213,13 +169,13 @@ TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorP
          << "key escape\n"
          << "frames 1\n"
          << "expect-exit\n";
-  ASSERT_EQ(Run(script.str()), 0) << transcript_;
-  EXPECT_NE(transcript_.find("\"to\":17,"), std::string::npos);
-  EXPECT_NE(transcript_.find("\"event\":\"exit\""), std::string::npos);
+  ASSERT_EQ(Run(script.str()), 0) << Transcript();
+  EXPECT_TRUE(ReachedState(17));
+  EXPECT_TRUE(HasEvent("exit"));
   EXPECT_EQ(LogAt("ID clear - flash write error"), std::string::npos);  // shown, not logged
   EXPECT_EQ(LogAt("Auto update activated"), std::string::npos);
   EXPECT_EQ(LogAt("ReprogramFirmwareComplete - Reset"), std::string::npos);
-  EXPECT_EQ(transcript_.find("\"to\":15,"), std::string::npos);
+  EXPECT_FALSE(ReachedState(15));
 }
 
 }  // namespace

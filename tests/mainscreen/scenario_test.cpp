@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,22 +11,18 @@
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "tests/mainscreen/main_screen_fixture.h"
+#include "tests/support/scenario_run.h"
 
 namespace torq {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::ReadBytes;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class MainScreenScenario : public ::testing::Test {
+class MainScreenScenario : public testing::ScenarioTest {
  protected:
+  MainScreenScenario() { CaptureOutput(); }
+
   void SetUp() override {
-    directory = fs::temp_directory_path() / ("torq_mainscreen_" + std::to_string(::getpid()));
-    fs::create_directories(directory);
     // The menu's rows are as high as the small font; measure it as the program does.
     HeadlessEngine engine;
     auto font = testing::EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
@@ -44,8 +35,6 @@ class MainScreenScenario : public ::testing::Test {
       menuWidth = std::max(menuWidth, static_cast<int>(font->GetStringWidth(text)) + 26);
     }
   }
-  void TearDown() override { fs::remove_all(directory); }
-
   // Top of a row's hit band for a menu opened at y = menuTop.
   int RowTop(int menuTop, int row) const {
     static constexpr bool kSeparator[MENU_ROWS] = {false, true,  false, true,  false, false, true, false, false,
@@ -55,16 +44,6 @@ class MainScreenScenario : public ::testing::Test {
     return y;
   }
 
-  int Run(const std::string& script) {
-    const fs::path scriptPath = directory / "script.txt";
-    std::ofstream(scriptPath) << script;
-    const std::string command = std::string(TORQ_DEMO_BINARY) + " --headless --script " + scriptPath.string() +
-                                " --transcript " + (directory / "transcript.jsonl").string() + " > " +
-                                (directory / "output.txt").string() + " 2>&1";
-    return std::system(command.c_str());
-  }
-
-  fs::path directory;
   int lineHeight = 0;
   int menuWidth = 0;
 };
@@ -81,21 +60,21 @@ TEST_F(MainScreenScenario, DragMenuModeAndColourBetweenSwatchesReachTheRecord) {
   script << "controller plug\nframes 40\nexpect-state 5\n"
          // Rapid Fire (entry 2 at (745, 352)) onto slot 3 (at (499, 104)).
          << "mouse 745 352\nframes 1\npress left\nframes 1\nmouse 600 200\nframes 1\nmouse 499 104\nframes 1\n"
-         << "release left\nframes 1\ndump-record " << (directory / "after_drop.bin").string() << "\n"
+         << "release left\nframes 1\ndump-record " << Path("after_drop.bin") << "\n"
          // Right press on slot 3, then "Always active".
          << "mouse " << menuX << " " << menuY << "\npress right\nframes 1\nrelease right\nframes 1\n"
          << "mouse 560 " << alwaysActiveY << "\nframes 1\npress left\nframes 1\nrelease left\nframes 2\n"
-         << "dump-record " << (directory / "after_mode.bin").string() << "\n"
+         << "dump-record " << Path("after_mode.bin") << "\n"
          // Again, then a click inside the colour picker left of the first swatch.
          << "mouse " << menuX << " " << menuY << "\npress right\nframes 1\nrelease right\nframes 1\n"
          << "mouse 560 " << colourRowY << "\nframes 1\n"
          << "mouse " << pickerLeft + 2 << " " << pickerTop + 10 << "\nframes 1\npress left\nframes 1\n"
-         << "release left\nframes 2\ndump-record " << (directory / "after_colour.bin").string() << "\n";
-  ASSERT_EQ(Run(script.str()), 0) << ReadBytes(directory / "output.txt").size();
+         << "release left\nframes 2\ndump-record " << Path("after_colour.bin") << "\n";
+  ASSERT_EQ(Run(script.str()), 0) << Output();
 
-  const auto dropped = ReadBytes(directory / "after_drop.bin");
-  const auto moded = ReadBytes(directory / "after_mode.bin");
-  const auto coloured = ReadBytes(directory / "after_colour.bin");
+  const auto dropped = ReadBytes(Path("after_drop.bin"));
+  const auto moded = ReadBytes(Path("after_mode.bin"));
+  const auto coloured = ReadBytes(Path("after_colour.bin"));
   ASSERT_EQ(dropped.size(), CONFIG_RECORD_SIZE);
   ASSERT_EQ(moded.size(), CONFIG_RECORD_SIZE);
   ASSERT_EQ(coloured.size(), CONFIG_RECORD_SIZE);

@@ -2,14 +2,8 @@
 // loads an independently built one, and writes it into the virtual controller with the
 // write button.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,39 +12,21 @@
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "tests/profiles/independent_profile.h"
+#include "tests/support/scenario_run.h"
 
 namespace torq {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::IndependentProfile;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The file format written out from its description: magic, checksum high byte first, "EE",
-// the record.
-std::vector<std::uint8_t> BuildProfileBytes(const std::vector<std::uint8_t>& image) {
-  unsigned sum = 0;
-  for (std::uint8_t byte : image) {
-    sum = (sum + byte) & 0xFFFF;
-    sum = (sum & 1) != 0 ? (sum >> 1) ^ 0xFACE : sum >> 1;
-  }
-  sum ^= 0xFACE;
-  std::vector<std::uint8_t> file(8 + image.size());
-  const char header[] = {'B', 'T', 'C', 'P', static_cast<char>(sum >> 8), static_cast<char>(sum & 0xFF), 'E', 'E'};
-  std::copy(std::begin(header), std::end(header), file.begin());
-  std::copy(image.begin(), image.end(), file.begin() + 8);
-  return file;
-}
-
-class ProfileScenario : public ::testing::Test {
+class ProfileScenario : public testing::ScenarioTest {
  protected:
+  ProfileScenario() : ScenarioTest(testing::NoSettingsServer()) { CaptureOutput(); }
+
   void SetUp() override {
-    directory_ = fs::temp_directory_path() / ("torq-profile-scenario-" + std::to_string(::getpid()));
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
     // The menu's rows are as high as the small font.
     HeadlessEngine engine;
     auto descriptor = assets::Find("myriad_16s.fnt");
@@ -58,10 +34,6 @@ class ProfileScenario : public ::testing::Test {
     hgeFont font(&engine, descriptor.data(), descriptor.size(), page.data(), page.size(), false);
     lineHeight_ = static_cast<int>(font.GetHeight());
   }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  [[nodiscard]] std::string Path(const std::string& name) const { return (directory_ / name).string(); }
-
   // The middle of a menu row's hit band, for a menu opened at y = menuTop: rows 1, 3, 6, 9,
   // 11, 13 and 16 are 16-pixel separators, the others one line high.
   [[nodiscard]] int RowMiddle(int menuTop, int row) const {
@@ -81,18 +53,8 @@ class ProfileScenario : public ::testing::Test {
     return lines.str();
   }
 
-  int Run(const std::string& script) {
-    std::ofstream(Path("script.txt")) << script;
-    const std::string command = std::string("'") + TORQ_DEMO_BINARY + "' --headless --script '" + Path("script.txt") +
-                                "' --transcript '" + Path("transcript.jsonl") +
-                                "' --settings-url http://127.0.0.1:9/none.xml > '" + Path("output.txt") + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   static constexpr int kMenuX = 510;
   static constexpr int kMenuY = 110;
-  fs::path directory_;
   int lineHeight_ = 0;
 };
 
@@ -104,9 +66,8 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
   record.stickScale[0][1] = 150;
   record.SetFirmwareVersion(0x0201);
   std::vector<std::uint8_t> image(record.Bytes().begin(), record.Bytes().end());
-  const std::vector<std::uint8_t> built = BuildProfileBytes(image);
-  std::ofstream(Path("built.profile"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(built.data()), static_cast<std::streamsize>(built.size()));
+  const std::vector<std::uint8_t> built = IndependentProfile(image);
+  ASSERT_TRUE(WriteBytes(Path("built.profile"), built));
 
   std::ostringstream script;
   script << "controller plug\nwait-idle 60\nexpect-state 5\n"
@@ -117,13 +78,12 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
          << "dump-record " << Path("written.bin") << "\n"
          << "dump-flash 0x8C000 1548 " << Path("flash.bin") << "\n";
   const int code = Run(script.str());
-  const std::vector<std::uint8_t> output = ReadBytes(Path("output.txt"));
-  ASSERT_EQ(code, 0) << std::string(output.begin(), output.end());
+  ASSERT_EQ(code, 0) << Output();
 
   // The saved profile is the connected record in the file format, byte for byte.
   const std::vector<std::uint8_t> connected = ReadBytes(Path("connected.bin"));
   ASSERT_EQ(connected.size(), CONFIG_RECORD_SIZE);
-  EXPECT_EQ(ReadBytes(Path("saved.profile")), BuildProfileBytes(connected));
+  EXPECT_EQ(ReadBytes(Path("saved.profile")), IndependentProfile(connected));
 
   // The loaded record is the built image with the carried firmware version.
   std::vector<std::uint8_t> expected = image;
@@ -133,8 +93,7 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
 
   // The write ran the full update (the load marks everything) and left the controller
   // with exactly the live record.
-  const std::string transcript(std::istreambuf_iterator<char>(std::ifstream(Path("transcript.jsonl")).rdbuf()), {});
-  EXPECT_NE(transcript.find("\"to\":12,"), std::string::npos);
+  EXPECT_TRUE(ReachedState(12));
   const std::vector<std::uint8_t> flash = ReadBytes(Path("flash.bin"));
   EXPECT_EQ(ReadBytes(Path("written.bin")), flash);
   ConfigurationRecord stored{};

@@ -10,40 +10,23 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "app/program_services.h"
 #include "profiles/profile_actions.h"
 #include "profiles/profile_file.h"
 #include "tests/connection/link_fixture.h"
+#include "tests/profiles/independent_profile.h"
+#include "tests/support/file_bytes.h"
 
 namespace torq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::IndependentProfile;
 using testing::LinkFixture;
-
-// The format written out again here, from its description, without the program's code.
-std::vector<std::uint8_t> IndependentProfile(const std::vector<std::uint8_t>& image) {
-  unsigned sum = 0;
-  for (std::uint8_t byte : image) {
-    sum = (sum + byte) & 0xFFFF;
-    sum = (sum & 1) != 0 ? (sum >> 1) ^ 0xFACE : sum >> 1;
-  }
-  sum ^= 0xFACE;
-  std::vector<std::uint8_t> file(8 + image.size());
-  file[0] = 'B';
-  file[1] = 'T';
-  file[2] = 'C';
-  file[3] = 'P';
-  file[4] = static_cast<std::uint8_t>(sum >> 8);
-  file[5] = static_cast<std::uint8_t>(sum & 0xFF);
-  file[6] = 'E';
-  file[7] = 'E';
-  std::copy(image.begin(), image.end(), file.begin() + 8);
-  return file;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // A record image in which every byte is different from its neighbours and from the
 // default, with the firmware version given.
@@ -53,16 +36,6 @@ std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
   image[6] = static_cast<std::uint8_t>(firmwareVersion & 0xFF);
   image[7] = static_cast<std::uint8_t>(firmwareVersion >> 8);
   return image;
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> LiveBytes() {
@@ -130,7 +103,7 @@ class Profiles : public LinkFixture {
 TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
   const std::vector<std::uint8_t> file = IndependentProfile(PatternImage(0x0233));
   const fs::path path = directory_ / "built.profile";
-  WriteAll(path, file);
+  ASSERT_TRUE(WriteBytes(path, file));
   ClearFlags();
 
   ASSERT_TRUE(LoadProfileFrom(path.string()));
@@ -142,12 +115,12 @@ TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
 
   const fs::path saved = directory_ / "saved.profile";
   ASSERT_TRUE(SaveProfileTo(saved.string()));
-  EXPECT_EQ(ReadAll(saved), file);
+  EXPECT_EQ(ReadBytes(saved), file);
 }
 
 TEST_F(Profiles, LoadTakesTheCarriedFirmwareVersion) {
   const fs::path path = directory_ / "old.profile";
-  WriteAll(path, IndependentProfile(PatternImage(0x0232)));
+  ASSERT_TRUE(WriteBytes(path, IndependentProfile(PatternImage(0x0232))));
   ASSERT_TRUE(LoadProfileFrom(path.string()));
   std::vector<std::uint8_t> expected = PatternImage(0x0233);
   EXPECT_EQ(LiveBytes(), expected);
@@ -162,7 +135,7 @@ TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
   const ConfigurationRecord saved = record;
   const fs::path path = directory_ / "mine.profile";
   ASSERT_TRUE(SaveProfileTo(path.string()));
-  EXPECT_EQ(ReadAll(path).size(), PROFILE_FILE_SIZE);
+  EXPECT_EQ(ReadBytes(path).size(), PROFILE_FILE_SIZE);
   LiveRecord() = DefaultRecord();
   ASSERT_TRUE(LoadProfileFrom(path.string()));
   ConfigurationRecord expected = saved;
@@ -203,7 +176,7 @@ TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
     LiveRecord() = DefaultRecord();
     ClearFlags();
     const fs::path path = directory_ / "bad.profile";
-    WriteAll(path, c.file);
+    ASSERT_TRUE(WriteBytes(path, c.file));
     EXPECT_FALSE(LoadProfileFrom(path.string()));
     EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
     EXPECT_FALSE(LiveConfig().configDirty);
@@ -235,7 +208,7 @@ TEST_F(Profiles, AcceptedDespiteOddFields) {
     std::vector<std::uint8_t> file = IndependentProfile(image);
     if (c.fileOffset != 0) file[c.fileOffset] = c.value;
     const fs::path path = directory_ / "odd.profile";
-    WriteAll(path, file);
+    ASSERT_TRUE(WriteBytes(path, file));
     EXPECT_TRUE(LoadProfileFrom(path.string()));
     EXPECT_EQ(LiveBytes(), image);
   }
@@ -271,7 +244,7 @@ TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
   SaveProfileCommand();
   EXPECT_EQ(dialogs_.Calls().back().fileKind, FileDialogKind::Save);
   EXPECT_EQ(dialogs_.Calls().back().filter, kProfileFilter);
-  const std::vector<std::uint8_t> bytes = ReadAll(path);
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), PROFILE_FILE_SIZE);
   EXPECT_EQ(std::memcmp(bytes.data(), "BTCP", 4), 0);
   EXPECT_EQ(bytes[6], 'E');
@@ -283,7 +256,7 @@ TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
 TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   const fs::path path = directory_ / "keep.profile";
   const std::vector<std::uint8_t> old = IndependentProfile(PatternImage(0x0233));
-  WriteAll(path, old);
+  ASSERT_TRUE(WriteBytes(path, old));
 
   // A disk that fills up part of the way through: the file size limit stops the write.
   struct rlimit previous {};
@@ -297,7 +270,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   ::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_TRUE(Logged("SAVE COMPLETE PROFILE\n \nWRITE ERROR"));
   // Nothing but the old profile is left in the directory.
@@ -312,12 +285,12 @@ TEST_F(Profiles, SaveIntoMissingDirectoryFails) {
 TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
   const fs::path path = directory_ / "keep.profile";
   const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
-  WriteAll(path, old);
+  ASSERT_TRUE(WriteBytes(path, old));
   fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
   PermissionsBind bind;
   if (!PermissionsBind::CannotCreateIn(directory_)) GTEST_SKIP() << "the directory cannot be made unwritable here";
   EXPECT_FALSE(SaveProfileTo(path.string()));
-  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_TRUE(Logged(kProfileSaveError));
 }
@@ -326,11 +299,11 @@ TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
 TEST_F(Profiles, SaveKeepsAReadOnlyProfile) {
   const fs::path path = directory_ / "locked.profile";
   const std::vector<std::uint8_t> old(PROFILE_FILE_SIZE, 0x5A);
-  WriteAll(path, old);
+  ASSERT_TRUE(WriteBytes(path, old));
   ::chmod(path.c_str(), 0444);
   PermissionsBind bind;
   EXPECT_FALSE(SaveProfileTo(path.string()));
-  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
 }
@@ -338,26 +311,26 @@ TEST_F(Profiles, SaveKeepsAReadOnlyProfile) {
 TEST_F(Profiles, SaveThroughALinkReplacesTheFileItNames) {
   const fs::path target = directory_ / "real.profile";
   const fs::path link = directory_ / "link.profile";
-  WriteAll(target, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x5A));
+  ASSERT_TRUE(WriteBytes(target, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x5A)));
   fs::create_symlink(target.filename(), link);
   ASSERT_TRUE(SaveProfileTo(link.string()));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadAll(target), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(LiveBytes()));
 }
 
 TEST_F(Profiles, SaveReplacesAnExistingProfile) {
   const fs::path path = directory_ / "replace.profile";
-  WriteAll(path, std::vector<std::uint8_t>(3000, 0x11));
+  ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(3000, 0x11)));
   ::chmod(path.c_str(), 0640);
   ASSERT_TRUE(SaveProfileTo(path.string()));
-  EXPECT_EQ(ReadAll(path), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(LiveBytes()));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
   const fs::path path = directory_ / "theirs.profile";
-  WriteAll(path, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x11));
+  ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x11)));
   const uid_t otherUser = 65534;
   if (::geteuid() != 0 || ::chown(path.c_str(), otherUser, otherUser) != 0) {
     GTEST_SKIP() << "only root can give the file to another owner";
@@ -367,7 +340,7 @@ TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, otherUser);
   EXPECT_EQ(after.st_gid, static_cast<gid_t>(otherUser));
-  EXPECT_EQ(ReadAll(path), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(LiveBytes()));
 }
 
 class FeatureReset : public LinkFixture {

@@ -1,44 +1,28 @@
 // torq-demo --headless: scripts drive the real program; the transcript records what it did.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/title_bar.h"
-#include "platform/dialogs/system/child_process.h"
+#include "tests/support/scenario_run.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/transcript.h"
 
 namespace torq {
 namespace {
 
-class RunnerTest : public ::testing::Test {
+class RunnerTest : public testing::ScenarioTest {
  protected:
-  void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("torq-runner-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-
   // Runs the script; returns the exit code and fills `lines` with the transcript.
   int Run(const std::string& script) {
-    std::ofstream((folder / "script.txt").string()) << script;
-    ChildResult result = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "script.txt").string(),
-                                   "--transcript", (folder / "out.jsonl").string()},
-                                  false, std::chrono::seconds(120));
-    lines.clear();
-    std::ifstream transcript((folder / "out.jsonl").string());
-    for (std::string line; std::getline(transcript, line);) lines.push_back(line);
-    EXPECT_TRUE(result.exited);
-    return result.exitCode;
+    const int code = ScenarioTest::Run(script);
+    lines = TranscriptLines();
+    EXPECT_NE(code, -1) << "torq-demo did not end by itself";
+    return code;
   }
 
   // Index of the first transcript line that holds every piece, or -1.
@@ -51,13 +35,12 @@ class RunnerTest : public ::testing::Test {
     return -1;
   }
 
-  std::filesystem::path folder;
   std::vector<std::string> lines;
 };
 
 TEST_F(RunnerTest, AboutButtonShowsTheAboutTextThenEscapeEnds) {
   ASSERT_EQ(Run("# the About box, then leave\nclick 940 8\nanswer ok\nkey escape\n"), 0);
-  std::string about = "\"text\":" + JsonString(AboutBoxText(0, false));
+  std::string about = testing::JsonField("text", AboutBoxText(0, false));
   int box = Find({"\"event\":\"message\"", about, "\"caption\":\"Torq Customizer\"", "\"icon\":\"information\"",
                   "\"buttons\":\"ok\"", "\"answer\":\"ok\""});
   ASSERT_GE(box, 0);
@@ -91,16 +74,16 @@ TEST_F(RunnerTest, FailedExpectationsAndBadLinesStopWithAnError) {
   EXPECT_EQ(Run("press middle\n"), 1);
   EXPECT_EQ(Run("mouse 10\n"), 1);
   // The transcript is still written.
-  EXPECT_TRUE(std::filesystem::exists(folder / "out.jsonl"));
+  EXPECT_TRUE(std::filesystem::exists(Path("transcript.jsonl")));
 }
 
 TEST_F(RunnerTest, MissingScriptIsASetupError) {
-  ChildResult result = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "none.txt").string(),
-                                 "--transcript", (folder / "out.jsonl").string()},
-                                false, std::chrono::seconds(60));
-  EXPECT_EQ(result.exitCode, 2);
-  result = RunChild({TORQ_DEMO_BINARY, "--headless"}, false, std::chrono::seconds(60));
-  EXPECT_EQ(result.exitCode, 2);
+  const std::chrono::seconds limit(60);
+  EXPECT_EQ(testing::RunProgram(
+                {TORQ_DEMO_BINARY, "--headless", "--script", Path("none.txt"), "--transcript", Path("transcript.jsonl")},
+                {}, limit),
+            2);
+  EXPECT_EQ(testing::RunProgram({TORQ_DEMO_BINARY, "--headless"}, {}, limit), 2);
 }
 
 TEST_F(RunnerTest, SupportButtonOpensTheSupportPage) {
@@ -109,7 +92,7 @@ TEST_F(RunnerTest, SupportButtonOpensTheSupportPage) {
 }
 
 TEST_F(RunnerTest, ScreenshotIsTheWholeWindowAsPng) {
-  std::string shot = (folder / "waiting.png").string();
+  std::string shot = Path("waiting.png");
   ASSERT_EQ(Run("frames 2\nscreenshot " + shot + "\n"), 0);
   std::ifstream file(shot, std::ios::binary);
   std::vector<unsigned char> header(24);
