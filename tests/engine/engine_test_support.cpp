@@ -103,7 +103,11 @@ std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector
   return EncodePng(spec);
 }
 
-std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grey) {
+namespace {
+
+// One JPEG from interleaved samples, `components` bytes a pixel in `colourSpace`.
+std::vector<std::uint8_t> EncodeJpegSamples(int width, int height, int components, J_COLOR_SPACE colourSpace,
+                                            bool adobeMarker, const std::vector<std::uint8_t>& samples) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -113,25 +117,16 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = grey ? 1 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = colourSpace;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 95, TRUE);
+  if (adobeMarker) cinfo.write_Adobe_marker = TRUE;
   jpeg_start_compress(&cinfo, TRUE);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  const std::size_t rowLength = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = argb[cinfo.next_scanline * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-      if (grey) {
-        row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(p >> 8);
-        continue;
-      }
-      row[static_cast<std::size_t>(x) * 3] = static_cast<std::uint8_t>(p >> 16);
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<std::uint8_t>(p);
-    }
-    JSAMPROW rowPointer = row.data();
-    jpeg_write_scanlines(&cinfo, &rowPointer, 1);
+    auto* row = const_cast<JSAMPROW>(samples.data() + cinfo.next_scanline * rowLength);
+    jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
@@ -140,31 +135,25 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
   return out;
 }
 
-std::vector<std::uint8_t> EncodeJpegCmyk(int width, int height, const std::vector<std::uint8_t>& cmyk) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 95, TRUE);
-  cinfo.write_Adobe_marker = TRUE;
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    auto* row = const_cast<JSAMPROW>(cmyk.data() + cinfo.next_scanline * static_cast<std::size_t>(width) * 4);
-    jpeg_write_scanlines(&cinfo, &row, 1);
+}  // namespace
+
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grey) {
+  std::vector<std::uint8_t> samples;
+  samples.reserve(argb.size() * (grey ? 1 : 3));
+  for (const std::uint32_t p : argb) {
+    if (grey) {
+      samples.push_back(static_cast<std::uint8_t>(p >> 8));
+      continue;
+    }
+    samples.push_back(static_cast<std::uint8_t>(p >> 16));
+    samples.push_back(static_cast<std::uint8_t>(p >> 8));
+    samples.push_back(static_cast<std::uint8_t>(p));
   }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  std::vector<std::uint8_t> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return EncodeJpegSamples(width, height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, false, samples);
+}
+
+std::vector<std::uint8_t> EncodeJpegCmyk(int width, int height, const std::vector<std::uint8_t>& cmyk) {
+  return EncodeJpegSamples(width, height, 4, JCS_CMYK, true, cmyk);
 }
 
 std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb) {

@@ -106,7 +106,7 @@ class FirmwareRunnerThreaded : public testing::ScenarioTest {
     EXPECT_LT(toWait, notice);
     EXPECT_FALSE(ReachedState(17));
     EXPECT_EQ(TextAt("An error occurred when updating your controller\nplease remove your controller and restart "
-                        "the application\n"),
+                     "the application\n"),
               std::string::npos);
 
     const std::vector<std::uint8_t> application = ReadBytes(Path("application.bin"));

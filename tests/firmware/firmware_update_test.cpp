@@ -42,6 +42,18 @@ bool UpdatedAndBackAtWork(const ProgramHarness& harness) {
   return shell.appState == STATE_WORKING && !shell.workerBusy && harness.BoxShown(kUpdatedNotice);
 }
 
+// Runs the program until the updated controller is back at work; the controller's resets
+// counted by then, or -1 when it never got there.
+int ResetsWhenBackAtWork(ProgramHarness& harness) {
+  int resets = -1;
+  const bool back = harness.RunUntil([&] {
+    if (!UpdatedAndBackAtWork(harness)) return false;
+    resets = harness.setup.controller->Stats().resets;
+    return true;
+  });
+  return back ? resets : -1;
+}
+
 void ExpectControllerUpdated(ProgramHarness& harness) {
   VirtualController& controller = *harness.setup.controller;
   const auto image = FirmwareImage();
@@ -64,12 +76,8 @@ void ExpectControllerUpdated(ProgramHarness& harness) {
 
 TEST(FirmwareUpdateThreaded, ControllerWithoutMarkerIsUpdatedAtOnce) {
   auto harness = PlugOldController(false);
-  int resetsAtEnd = -1;
-  ASSERT_TRUE(harness->RunUntil([&] {
-    if (!UpdatedAndBackAtWork(*harness)) return false;
-    resetsAtEnd = harness->setup.controller->Stats().resets;
-    return true;
-  }));
+  const int resetsAtEnd = ResetsWhenBackAtWork(*harness);
+  ASSERT_NE(resetsAtEnd, -1);
   ExpectControllerUpdated(*harness);
   EXPECT_EQ(resetsAtEnd, 1);
   EXPECT_FALSE(harness->Logged("Auto update activated"));
@@ -77,12 +85,8 @@ TEST(FirmwareUpdateThreaded, ControllerWithoutMarkerIsUpdatedAtOnce) {
 
 TEST(FirmwareUpdateThreaded, ControllerWithMarkerDropsItFirstAndUpdatesWhenBack) {
   auto harness = PlugOldController(true);
-  int resetsAtEnd = -1;
-  ASSERT_TRUE(harness->RunUntil([&] {
-    if (!UpdatedAndBackAtWork(*harness)) return false;
-    resetsAtEnd = harness->setup.controller->Stats().resets;
-    return true;
-  }));
+  const int resetsAtEnd = ResetsWhenBackAtWork(*harness);
+  ASSERT_NE(resetsAtEnd, -1);
   ExpectControllerUpdated(*harness);
   EXPECT_TRUE(harness->Logged("Device already upgraded"));
   EXPECT_TRUE(harness->Logged("Auto update activated"));

@@ -79,9 +79,9 @@ TEST_F(RunnerTest, FailedExpectationsAndBadLinesStopWithAnError) {
 
 TEST_F(RunnerTest, MissingScriptIsASetupError) {
   const std::chrono::seconds limit(60);
-  EXPECT_EQ(testing::RunProgram(
-                {TORQ_DEMO_BINARY, "--headless", "--script", Path("none.txt"), "--transcript", Path("transcript.jsonl")},
-                {}, limit),
+  EXPECT_EQ(testing::RunProgram({TORQ_DEMO_BINARY, "--headless", "--script", Path("none.txt"), "--transcript",
+                                 Path("transcript.jsonl")},
+                                {}, limit),
             2);
   EXPECT_EQ(testing::RunProgram({TORQ_DEMO_BINARY, "--headless"}, {}, limit), 2);
 }
