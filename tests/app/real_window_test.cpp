@@ -19,7 +19,8 @@ namespace {
 // program ended.
 constexpr const char* kWindowScript = R"SCRIPT(#!/bin/bash
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-"$1" > "$2/demo.out" 2>&1 &
+# A closed local port stands in for the settings server: the test never leaves the machine.
+"$1" --settings-url http://127.0.0.1:9/none.xml > "$2/demo.out" 2>&1 &
 pid=$!
 window=""
 for i in $(seq 1 100); do

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,12 @@ int ScenarioTest::Run(const std::string& script, const std::vector<std::string>&
                                    scriptPath,       "--transcript", transcriptPath};
   argv.insert(argv.end(), standingArguments_.begin(), standingArguments_.end());
   argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+  // A test never reaches the built-in address of the maker's server: without an address of
+  // its own, a run gets a closed local port.
+  if (std::find(argv.begin(), argv.end(), "--settings-url") == argv.end()) {
+    const std::vector<std::string> none = NoSettingsServer();
+    argv.insert(argv.end(), none.begin(), none.end());
+  }
   const int code = RunProgram(argv, captureOutput_ ? fs::path(Path("output.txt")) : fs::path(), kRunLimit);
 
   const std::vector<std::uint8_t> bytes = ReadBytes(transcriptPath);

@@ -36,7 +36,7 @@ namespace torq::testing {
 class ScenarioTest : public ::testing::Test {
  protected:
   // `standingArguments` are passed to torq-demo on every run, after the script and the
-  // transcript.
+  // transcript. A run without --settings-url gets NoSettingsServer().
   explicit ScenarioTest(std::vector<std::string> standingArguments = {});
   ~ScenarioTest() override;
   ScenarioTest(const ScenarioTest&) = delete;
