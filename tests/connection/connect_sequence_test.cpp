@@ -232,9 +232,12 @@ TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   EXPECT_TRUE(Logged("Auto update activated"));
   EXPECT_FALSE(Shell().autoUpdate);
   EXPECT_FALSE(Shell().firmwareOutOfDate);  // the update is already under way
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
-  EXPECT_STREQ(Shell().progressHeading.load(), kFirmwareHeading);
+  // On the instant link the worker may already have finished by now, so its run is judged
+  // once it has ended: it was started (state 15) and went all the way to the reset.
   JoinFirmwareUpdateWorker();
+  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
+  EXPECT_TRUE(Logged("Reset complete"));
+  EXPECT_STREQ(Shell().progressHeading.load(), kFirmwareDoneHeading);
   ResetFirmwareUpdateState();
 }
 
