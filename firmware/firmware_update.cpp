@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -29,6 +30,8 @@ struct FirmwareWorkerData {
   // The controller a successful update reset. Held (not only remembered) so that a new
   // connection can never reuse its address and look like the old one.
   std::shared_ptr<HidDevice> resetDevice;
+  // Firmware threads started and not yet ended.
+  std::atomic<int> running{0};
 
   ~FirmwareWorkerData() {
     if (thread.joinable()) thread.join();
@@ -142,7 +145,11 @@ void StartFirmwareUpdate() {
     Data().resetDevice.reset();
     if (Data().thread.joinable()) Data().finishing.push_back(std::move(Data().thread));
   }
-  std::thread worker([device = ActiveHidDevice()]() mutable { (void)ReprogramFirmwareComplete(std::move(device)); });
+  Data().running.fetch_add(1);
+  std::thread worker([device = ActiveHidDevice()]() mutable {
+    (void)ReprogramFirmwareComplete(std::move(device));
+    Data().running.fetch_sub(1);
+  });
   std::lock_guard lock(Data().mutex);
   Data().thread = std::move(worker);
 }
@@ -155,6 +162,8 @@ bool FirmwareResetConnectionGone() {
   }
   return reset != nullptr && ActiveHidDevice() != reset;
 }
+
+bool FirmwareUpdateWorkerRunning() { return Data().running.load() > 0; }
 
 void JoinFirmwareUpdateWorker() {
   std::vector<std::thread> finished;

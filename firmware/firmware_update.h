@@ -60,6 +60,9 @@ int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device);
 // return before the worker's pause after the reset ends.
 [[nodiscard]] bool FirmwareResetConnectionGone();
 
+// True while a firmware thread is running, its closing pause included.
+[[nodiscard]] bool FirmwareUpdateWorkerRunning();
+
 // Waits until every started firmware thread has ended, earlier ones still in their closing
 // pause included (shutdown and tests).
 void JoinFirmwareUpdateWorker();

@@ -178,5 +178,18 @@ TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorP
   EXPECT_FALSE(ReachedState(15));
 }
 
+// A failed update leaves the program in state 15 with its failure text; a script can still
+// wait for things to settle there (the clock keeps moving once the worker has ended).
+TEST_F(FirmwareRunnerThreaded, FailedUpdateSettlesInTheUpdateState) {
+  std::ostringstream script;
+  script << PlugOldController(false) << "controller fault bad-crc\n"
+         << "answer yes\n"
+         << "wait-idle 60\n"
+         << "expect-state 15\n";
+  ASSERT_EQ(Run(script.str()), 0) << Transcript();
+  EXPECT_NE(LogAt("CRC check failed"), std::string::npos);
+  EXPECT_EQ(LogAt("ReprogramFirmwareComplete - Reset"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torq

@@ -8,6 +8,7 @@
 
 #include "app/program_entry.h"
 #include "app/shell_state.h"
+#include "firmware/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "sim/firmware_image_rule.h"
@@ -193,7 +194,7 @@ class ScriptDriver {
   void AdvanceControllerClock() {
     if (!context_.transport) return;
     ++frames_;
-    if (Shell().workerBusy || Shell().firmwareBusy) {
+    if (Shell().workerBusy || FirmwareUpdateWorkerRunning()) {
       advancedMs_ = frames_ * 1000 / 60;
       return;
     }
