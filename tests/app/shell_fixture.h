@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,10 +31,24 @@
 
 namespace torq::testing {
 
+// A folder for this test process, removed when the process ends.
 inline std::string TemporaryFolder(const std::string& name) {
+  struct Cleanup {
+    std::vector<std::filesystem::path> folders;
+    ~Cleanup() {
+      for (const auto& folder : folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+      }
+    }
+  };
+  static Cleanup cleanup;
   auto folder = std::filesystem::temp_directory_path() /
                 ("torq-shell-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  if (std::find(cleanup.folders.begin(), cleanup.folders.end(), folder) == cleanup.folders.end()) {
+    cleanup.folders.push_back(folder);
+  }
   return folder.string();
 }
 
