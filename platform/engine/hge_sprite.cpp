@@ -1,6 +1,23 @@
 #include "platform/engine/hge_sprite.h"
 
 namespace torq {
+namespace {
+
+// Writes one rectangle into a pair of vertex fields (position or texture coordinate), the
+// corners in the quad's order: top left, top right, bottom right, bottom left.
+void SetCorners(hgeQuad& quad, float hgeVertex::*horizontal, float hgeVertex::*vertical, float left, float top,
+                float right, float bottom) {
+  quad.v[0].*horizontal = left;
+  quad.v[0].*vertical = top;
+  quad.v[1].*horizontal = right;
+  quad.v[1].*vertical = top;
+  quad.v[2].*horizontal = right;
+  quad.v[2].*vertical = bottom;
+  quad.v[3].*horizontal = left;
+  quad.v[3].*vertical = bottom;
+}
+
+}  // namespace
 
 hgeSprite::hgeSprite(Engine* engine, HTEXTURE texture, float x, float y, float w, float h) : engine_(engine) {
   quad_.tex = texture;
@@ -49,14 +66,7 @@ void hgeSprite::UpdateTextureCoordinates() {
   const float top = texY_ / textureHeight;
   const float right = (texX_ + texW_) / textureWidth;
   const float bottom = (texY_ + texH_) / textureHeight;
-  quad_.v[0].tx = left;
-  quad_.v[0].ty = top;
-  quad_.v[1].tx = right;
-  quad_.v[1].ty = top;
-  quad_.v[2].tx = right;
-  quad_.v[2].ty = bottom;
-  quad_.v[3].tx = left;
-  quad_.v[3].ty = bottom;
+  SetCorners(quad_, &hgeVertex::tx, &hgeVertex::ty, left, top, right, bottom);
 }
 
 void hgeSprite::SetColor(std::uint32_t color, int corner) {
@@ -90,14 +100,7 @@ void hgeSprite::Render(float x, float y) {
 
 void hgeSprite::RenderStretch(float x1, float y1, float x2, float y2) {
   if (engine_ == nullptr) return;
-  quad_.v[0].x = x1;
-  quad_.v[0].y = y1;
-  quad_.v[1].x = x2;
-  quad_.v[1].y = y1;
-  quad_.v[2].x = x2;
-  quad_.v[2].y = y2;
-  quad_.v[3].x = x1;
-  quad_.v[3].y = y2;
+  SetCorners(quad_, &hgeVertex::x, &hgeVertex::y, x1, y1, x2, y2);
   engine_->Gfx_RenderQuad(&quad_);
 }
 
