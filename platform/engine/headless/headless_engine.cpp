@@ -83,10 +83,7 @@ void HeadlessEngine::System_Shutdown() {
 }
 
 void HeadlessEngine::DestroySurface() {
-  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
-    DetachRenderer();
-    SDL_DestroyRenderer(renderer);
-  }
+  DestroyRenderer();
   if (surface_ != nullptr) {
     SDL_FreeSurface(surface_);
     surface_ = nullptr;

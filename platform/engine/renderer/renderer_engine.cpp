@@ -28,7 +28,8 @@ SDL_BlendMode ToSdlBlend(int blend) {
 }  // namespace
 
 RendererEngine::~RendererEngine() {
-  // Backends detach their renderer before they destroy it; what is left is CPU memory.
+  // Backends destroy their renderer (DestroyRenderer) when they shut down; what is left is
+  // CPU memory.
   textures_.clear();
 }
 
@@ -200,7 +201,8 @@ int RendererEngine::Input_GetMouseWheel() const { return input_.wheel; }
 
 void RendererEngine::AttachRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
-void RendererEngine::DetachRenderer() {
+void RendererEngine::DestroyRenderer() {
+  if (renderer_ == nullptr) return;
   for (auto& [handle, texture] : textures_) {
     if (texture.uploaded != nullptr) {
       SDL_DestroyTexture(texture.uploaded);
@@ -212,6 +214,7 @@ void RendererEngine::DetachRenderer() {
     SDL_DestroyTexture(whiteTexel_);
     whiteTexel_ = nullptr;
   }
+  SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
 }
 

@@ -99,11 +99,11 @@ class RendererEngine : public Engine {
     MessageFunc messageFunc;
   };
 
-  // Takes the renderer the backend made (the backend still destroys it, after
-  // DetachRenderer).
+  // Takes the renderer the backend made; from then on this class owns it.
   void AttachRenderer(SDL_Renderer* renderer);
-  // Drops every renderer copy of a texture; the CPU pixels stay, so textures survive.
-  void DetachRenderer();
+  // Drops every renderer copy of a texture, then destroys the renderer; the CPU pixels
+  // stay, so textures survive. Does nothing without a renderer.
+  void DestroyRenderer();
   [[nodiscard]] SDL_Renderer* Renderer() const { return renderer_; }
 
   // Opens the log file named by HGE_LOGFILE, the title as its first line.

@@ -156,10 +156,7 @@ bool SdlEngine::System_Start() {
 }
 
 void SdlEngine::System_Shutdown() {
-  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
-    DetachRenderer();
-    SDL_DestroyRenderer(renderer);
-  }
+  DestroyRenderer();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
