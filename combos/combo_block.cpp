@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "config/configuration_record.h"
+#include "device/little_endian.h"
 
 namespace torq {
 namespace {

@@ -1,15 +1,12 @@
 #include "combos/glyph_metrics.h"
 
 #include "assets/embedded_assets.h"
+#include "device/little_endian.h"
 
 namespace torq {
 namespace {
 std::int32_t ReadLittleEndian32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
-                              static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
-                              static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
-                              static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(LoadLE32(bytes.data() + offset));
 }
 }  // namespace
 

@@ -3,7 +3,8 @@
 //
 // The record is a plain byte layout. Every multi-byte field is little-endian and stored as
 // a byte array, so the struct has no padding, no alignment needs and the same bytes on
-// every host; the accessors below do the explicit little-endian reads and writes.
+// every host; the accessors below do the explicit little-endian reads and writes
+// (device/little_endian.h).
 #pragma once
 
 #include <array>
@@ -12,29 +13,11 @@
 #include <cstdint>
 #include <span>
 
+#include "device/little_endian.h"
+
 namespace torq {
 
 struct HidDevice;
-
-// ---- Little-endian helpers -------------------------------------------------------------
-
-[[nodiscard]] constexpr std::uint16_t LoadLE16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-[[nodiscard]] constexpr std::uint32_t LoadLE32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-constexpr void StoreLE16(std::uint8_t* p, std::uint16_t value) {
-  p[0] = static_cast<std::uint8_t>(value & 0xFF);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-constexpr void StoreLE32(std::uint8_t* p, std::uint32_t value) {
-  p[0] = static_cast<std::uint8_t>(value & 0xFF);
-  p[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-  p[2] = static_cast<std::uint8_t>((value >> 16) & 0xFF);
-  p[3] = static_cast<std::uint8_t>(value >> 24);
-}
 
 // ---- Constants -------------------------------------------------------------------------
 

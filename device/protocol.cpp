@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "device/device_log.h"
+#include "device/little_endian.h"
 
 namespace torq {
 namespace {
@@ -75,22 +76,19 @@ Payload MakePayload(std::uint8_t command) {
 }
 
 void PutU16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
-  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+  StoreLE16(bytes.data() + offset, value);
 }
 
 void PutU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF);
+  StoreLE32(bytes.data() + offset, value);
 }
 
 std::uint16_t GetU16(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return LoadLE16(bytes.data() + offset);
 }
 
 std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes[offset + i]) << (8 * i);
-  return value;
+  return LoadLE32(bytes.data() + offset);
 }
 
 bool CheckResponse(std::span<const std::uint8_t> answerPayload, std::uint8_t command) {

@@ -5,21 +5,13 @@
 #include <cstring>
 
 #include "device/crc32.h"
+#include "device/little_endian.h"
 
 namespace torq {
 namespace {
 
 constexpr std::size_t kProgramLength = 49152;  // the part of the body that is program
 static_assert(APPLICATION_DESCRIPTOR_SIZE + kProgramLength <= FIRMWARE_BODY_LENGTH);
-
-std::uint32_t ReadLE32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void WriteLE32(std::uint8_t* p, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 }  // namespace
 
@@ -34,9 +26,9 @@ std::optional<std::uint16_t> BodyVersion(std::span<const std::uint8_t> body) {
   if (body.size() < FIRMWARE_BODY_LENGTH) return std::nullopt;
   const std::uint8_t* d = body.data();
   if (std::memcmp(d, APPLICATION_MAGIC, 4) != 0) return std::nullopt;
-  if (static_cast<std::uint16_t>(d[6] | (d[7] << 8)) != APPLICATION_DESCRIPTOR_REVISION) return std::nullopt;
-  if (ReadLE32(d + 8) > FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE) return std::nullopt;
-  const std::uint32_t expected = ReadLE32(d + 12);
+  if (LoadLE16(d + 6) != APPLICATION_DESCRIPTOR_REVISION) return std::nullopt;
+  if (LoadLE32(d + 8) > FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE) return std::nullopt;
+  const std::uint32_t expected = LoadLE32(d + 12);
   const std::uint32_t actual =
       ControllerCrc32(body.subspan(APPLICATION_DESCRIPTOR_SIZE, FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE));
   if (expected != actual) return std::nullopt;
@@ -71,14 +63,13 @@ FirmwareImageBytes BuildFirmwareImage(std::uint16_t version) {
   std::memcpy(body, APPLICATION_MAGIC, 4);
   body[4] = static_cast<std::uint8_t>(version >> 8);
   body[5] = static_cast<std::uint8_t>(version & 0xFF);
-  body[6] = static_cast<std::uint8_t>(APPLICATION_DESCRIPTOR_REVISION & 0xFF);
-  body[7] = static_cast<std::uint8_t>(APPLICATION_DESCRIPTOR_REVISION >> 8);
-  WriteLE32(body + 8, static_cast<std::uint32_t>(kProgramLength));
+  StoreLE16(body + 6, APPLICATION_DESCRIPTOR_REVISION);
+  StoreLE32(body + 8, static_cast<std::uint32_t>(kProgramLength));
   char name[16] = {};
   std::snprintf(name, sizeof(name), "TORQ PAD %x.%02x", version >> 8, version & 0xFF);
   std::memcpy(body + 16, name, sizeof(name));
   const std::span<const std::uint8_t> checked(program, FIRMWARE_BODY_LENGTH - APPLICATION_DESCRIPTOR_SIZE);
-  WriteLE32(body + 12, ControllerCrc32(checked));
+  StoreLE32(body + 12, ControllerCrc32(checked));
   return image;
 }
 
