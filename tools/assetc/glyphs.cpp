@@ -19,6 +19,33 @@ struct FaceCloser {
 using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser>;
 using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
 
+// A FreeType face opened and set to one pixel size. The face is declared after the library so
+// that it is closed first.
+struct SizedFace {
+  LibraryPtr library;
+  FacePtr face;
+};
+
+bool OpenSizedFace(const std::string& fontPath, int pixelSize, SizedFace& sized, std::string& error) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) {
+    error = "FreeType could not start";
+    return false;
+  }
+  sized.library.reset(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(sized.library.get(), fontPath.c_str(), 0, &rawFace) != 0) {
+    error = fontPath + ": not a font FreeType can open";
+    return false;
+  }
+  sized.face.reset(rawFace);
+  if (FT_Set_Pixel_Sizes(sized.face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    error = fontPath + ": cannot be set to the pixel size";
+    return false;
+  }
+  return true;
+}
+
 struct RawGlyph {
   int left = 0, top = 0;  // bitmap offset from the pen position on the baseline
   int width = 0, rows = 0;
@@ -41,22 +68,9 @@ void AppendLittleEndian32(std::vector<std::uint8_t>& out, std::int32_t value) {
 
 bool RenderGlyphPage(const std::string& fontPath, int pixelSize, int pageWidth, int fixedHeight, int padding,
                      GlyphPage& page, std::string& error) {
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) {
-    error = "FreeType could not start";
-    return false;
-  }
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), fontPath.c_str(), 0, &rawFace) != 0) {
-    error = fontPath + ": not a font FreeType can open";
-    return false;
-  }
-  FacePtr face(rawFace);
-  if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-    error = fontPath + ": cannot be set to the pixel size";
-    return false;
-  }
+  SizedFace sized;
+  if (!OpenSizedFace(fontPath, pixelSize, sized, error)) return false;
+  const FacePtr& face = sized.face;
 
   std::vector<RawGlyph> raw(kGlyphCount);
   int ascent = 0;
@@ -143,22 +157,9 @@ bool RenderGlyphPage(const std::string& fontPath, int pixelSize, int pageWidth, 
 
 bool MeasureText(const std::string& fontPath, int pixelSize, const std::string& text, double& width,
                  std::string& error) {
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) {
-    error = "FreeType could not start";
-    return false;
-  }
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), fontPath.c_str(), 0, &rawFace) != 0) {
-    error = fontPath + ": not a font FreeType can open";
-    return false;
-  }
-  FacePtr face(rawFace);
-  if (FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
-    error = fontPath + ": cannot be set to the pixel size";
-    return false;
-  }
+  SizedFace sized;
+  if (!OpenSizedFace(fontPath, pixelSize, sized, error)) return false;
+  const FacePtr& face = sized.face;
   long total = 0;
   FT_UInt previous = 0;
   for (const char c : text) {
