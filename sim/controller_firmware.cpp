@@ -29,18 +29,10 @@ bool FaultFires(ControllerState& state, std::initializer_list<FaultKind> kinds, 
   return any;
 }
 
-// Decrements every armed fault of kind; true when one fired.
+// Counts one event for every armed fault of kind; true when one of them fires now.
 bool CountFault(ControllerState& state, FaultKind kind) {
-  bool fired = false;
-  for (auto it = state.faults.begin(); it != state.faults.end();) {
-    if (it->kind == kind && --it->remaining <= 0) {
-      it = state.faults.erase(it);
-      fired = true;
-    } else {
-      ++it;
-    }
-  }
-  return fired;
+  FaultKind fired{};
+  return FaultFires(state, {kind}, fired);
 }
 
 }  // namespace

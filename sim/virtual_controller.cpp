@@ -4,14 +4,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "firmware/firmware_layout.h"
 #include "sim/virtual_bus.h"
 
 namespace torq {
 namespace {
-
-constexpr char kFirmwareMarker[] = "QUARN_DFU";
-constexpr std::size_t kMarkerSize = 9;
-constexpr std::size_t kHeaderSize = 16;
 
 bool SamePath(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -90,10 +87,8 @@ FirmwareRule& RuleSlot() {
 FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion) {
   return [applicationVersion](std::span<const std::uint8_t> flash) {
     FirmwareStatus status;
-    if (flash.size() < kApplicationAddress + kHeaderSize) return status;
-    const std::uint8_t* header = flash.data() + kApplicationAddress;
-    status.applicationRuns = std::memcmp(header, kFirmwareMarker, kMarkerSize) == 0 &&
-                             std::all_of(header + kMarkerSize, header + kHeaderSize, [](std::uint8_t b) { return b == 0; });
+    if (flash.size() < FIRMWARE_FLASH_ADDRESS + FIRMWARE_HEADER_SIZE) return status;
+    status.applicationRuns = IsFirmwareHeader(flash.subspan(FIRMWARE_FLASH_ADDRESS, FIRMWARE_HEADER_SIZE));
     status.version = status.applicationRuns ? applicationVersion : 0;
     return status;
   };
@@ -224,10 +219,10 @@ std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, st
 }
 
 void VirtualController::SetFirmwareMarker(bool present) {
-  std::uint8_t header[kHeaderSize];
+  std::uint8_t header[FIRMWARE_HEADER_SIZE];
   std::memset(header, present ? 0x00 : 0xFF, sizeof header);
-  if (present) std::memcpy(header, kFirmwareMarker, kMarkerSize);
-  ProgramFlash(kApplicationAddress, header);
+  if (present) std::memcpy(header, FIRMWARE_MARKER, FIRMWARE_MARKER_SIZE);
+  ProgramFlash(FIRMWARE_FLASH_ADDRESS, header);
 }
 
 bool VirtualController::ApplicationRuns() const {

@@ -46,11 +46,8 @@ class VirtualBus;  // the shared state behind a VirtualHidTransport (sim/virtual
 struct ControllerState;
 
 constexpr std::size_t kVirtualFlashSize = 1024 * 1024;
-// Flash offsets the tool uses.
-constexpr std::uint32_t kApplicationAddress = 0x20000;
-constexpr std::uint32_t kApplicationAreaSize = 0x20000;
+// Where the tool keeps its configuration record (for tests that read it back).
 constexpr std::uint32_t kConfigurationRecordAddress = 0x8C000;
-constexpr std::uint32_t kComboBlockAddress = 0x75000;
 
 enum class LinkMode {
   Instant,  // virtual clock: waits jump ahead, the link still keeps its frame timing
