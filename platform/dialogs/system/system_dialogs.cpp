@@ -7,6 +7,21 @@
 #include "platform/dialogs/system/child_process.h"
 
 namespace torq {
+namespace {
+
+// The desktop's dialog program: zenity when it is installed, kdialog otherwise.
+struct DialogProgram {
+  std::string path;
+  bool isZenity = false;
+};
+
+std::optional<DialogProgram> FindDialogProgram() {
+  if (auto zenity = FindProgram("zenity")) return DialogProgram{*zenity, true};
+  if (auto kdialog = FindProgram("kdialog")) return DialogProgram{*kdialog, false};
+  return std::nullopt;
+}
+
+}  // namespace
 
 MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
                                          MessageButtons buttons) {
@@ -78,14 +93,11 @@ std::vector<std::string> KdialogMessageArguments(const std::string& program, con
 
 MessageAnswer SystemDialogs::DesktopMessage(const std::string& caption, const std::string& text, MessageIcon icon,
                                             MessageButtons buttons) {
-  std::vector<std::string> argv;
-  if (auto zenity = FindProgram("zenity")) {
-    argv = ZenityMessageArguments(*zenity, caption, text, icon, buttons);
-  } else if (auto kdialog = FindProgram("kdialog")) {
-    argv = KdialogMessageArguments(*kdialog, caption, text, icon, buttons);
-  } else {
-    return MessageAnswer::Failed;
-  }
+  const std::optional<DialogProgram> program = FindDialogProgram();
+  if (!program) return MessageAnswer::Failed;
+  const std::vector<std::string> argv = program->isZenity
+                                            ? ZenityMessageArguments(program->path, caption, text, icon, buttons)
+                                            : KdialogMessageArguments(program->path, caption, text, icon, buttons);
   ChildResult child = RunChild(argv, false, std::chrono::hours(24));
   if (child.spawnError != 0 || !child.exited) return MessageAnswer::Failed;
   // Both programs: 0 for Yes or OK, 1 for No or a closed box; anything else is a failure.
@@ -140,17 +152,15 @@ std::optional<std::string> ChosenPath(const std::string& output, FileDialogKind 
 
 std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, const std::string& filter,
                                                          const std::string& defaultExtension) {
-  std::vector<std::string> argv;
-  if (auto zenity = FindProgram("zenity")) {
-    argv = ZenityArguments(*zenity, kind, filter);
-  } else if (auto kdialog = FindProgram("kdialog")) {
-    argv = KdialogArguments(*kdialog, kind, filter);
-  } else {
+  const std::optional<DialogProgram> program = FindDialogProgram();
+  if (!program) {
     Log("No file chooser found (zenity or kdialog)");
     ShowError("Files cannot be chosen: no file chooser program was found.\n"
               "Please install zenity or kdialog and try again.");
     return std::nullopt;
   }
+  const std::vector<std::string> argv = program->isZenity ? ZenityArguments(program->path, kind, filter)
+                                                          : KdialogArguments(program->path, kind, filter);
   // The chooser is modal: wait for the user however long it takes.
   ChildResult child = RunChild(argv, true, std::chrono::hours(24));
   if (child.spawnError != 0) {
