@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
+#include "tests/support/log_lines.h"
 
 namespace torq::testing {
 
@@ -35,10 +34,7 @@ class LinkFixture : public ::testing::Test {
     ResetConnection();
     ResetActiveHidDevice();
     engine_ = std::make_unique<HeadlessEngine>();
-    engine_->SetLogObserver([this](std::string_view line) {
-      std::lock_guard lock(logMutex_);
-      log_.emplace_back(line);
-    });
+    log_.Attach(*engine_);
     Shell().engine = engine_.get();
     Shell().dialogs = &dialogs_;
     pauses_.clear();
@@ -76,18 +72,9 @@ class LinkFixture : public ::testing::Test {
     return record;
   }
 
-  [[nodiscard]] std::vector<std::string> Log() {
-    std::lock_guard lock(logMutex_);
-    return log_;
-  }
-  [[nodiscard]] bool Logged(const std::string& line) {
-    const std::vector<std::string> lines = Log();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-  void ClearLog() {
-    std::lock_guard lock(logMutex_);
-    log_.clear();
-  }
+  [[nodiscard]] std::vector<std::string> Log() const { return log_.Lines(); }
+  [[nodiscard]] bool Logged(const std::string& line) const { return log_.Contains(line); }
+  void ClearLog() { log_.Clear(); }
   // The texts of the message boxes shown so far.
   [[nodiscard]] std::vector<std::string> Boxes() const {
     std::vector<std::string> texts;
@@ -102,8 +89,7 @@ class LinkFixture : public ::testing::Test {
   std::vector<int> pauses_;
 
  private:
-  std::mutex logMutex_;
-  std::vector<std::string> log_;
+  LogLines log_;
 };
 
 }  // namespace torq::testing

@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
+#include "tests/support/log_lines.h"
 
 namespace torq::testing {
 
@@ -28,10 +27,7 @@ class DeviceTest : public ::testing::Test {
     ResetActiveHidDevice();
     ResetDefaultFirmwareRule();
     engine_ = std::make_unique<HeadlessEngine>();
-    engine_->SetLogObserver([this](std::string_view line) {
-      std::lock_guard lock(logMutex_);
-      log_.emplace_back(line);
-    });
+    log_.Attach(*engine_);
     Shell().engine = engine_.get();
   }
 
@@ -68,18 +64,9 @@ class DeviceTest : public ::testing::Test {
   [[nodiscard]] std::vector<TraceEntry> Requests() const { return Reports(TraceDirection::Out); }
   [[nodiscard]] std::vector<TraceEntry> Answers() const { return Reports(TraceDirection::In); }
 
-  [[nodiscard]] std::vector<std::string> Log() {
-    std::lock_guard lock(logMutex_);
-    return log_;
-  }
-  [[nodiscard]] long Count(const std::string& line) {
-    const std::vector<std::string> lines = Log();
-    return std::count(lines.begin(), lines.end(), line);
-  }
-  void ClearLog() {
-    std::lock_guard lock(logMutex_);
-    log_.clear();
-  }
+  [[nodiscard]] std::vector<std::string> Log() const { return log_.Lines(); }
+  [[nodiscard]] long Count(const std::string& line) const { return log_.Count(line); }
+  void ClearLog() { log_.Clear(); }
 
   // Bytes 0, 1, 2, ... (mod 251, so chunks differ from each other).
   static std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed = 0) {
@@ -99,8 +86,7 @@ class DeviceTest : public ::testing::Test {
   std::shared_ptr<HidDevice> device_;
 
  private:
-  std::mutex logMutex_;
-  std::vector<std::string> log_;
+  LogLines log_;
 };
 
 }  // namespace torq::testing

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/virtual_controller.h"
+#include "tests/support/log_lines.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq::testing {
@@ -57,10 +57,7 @@ class ProgramHarness {
     platform.dialogs = &dialogs;
     platform.createEngine = [&](int) -> std::unique_ptr<Engine> {
       auto engine = std::make_unique<HeadlessEngine>();
-      engine->SetLogObserver([this](std::string_view line) {
-        std::lock_guard lock(logMutex_);
-        log_.emplace_back(line);
-      });
+      log_.Attach(*engine);
       engine->SetFrameDriver([&] {
         if (done()) {
           reached = true;
@@ -79,13 +76,7 @@ class ProgramHarness {
     return reached;
   }
 
-  [[nodiscard]] bool Logged(const std::string& line) {
-    std::lock_guard lock(logMutex_);
-    for (const std::string& entry : log_) {
-      if (entry == line) return true;
-    }
-    return false;
-  }
+  [[nodiscard]] bool Logged(const std::string& line) const { return log_.Contains(line); }
 
   [[nodiscard]] bool BoxShown(const std::string& text) const {
     for (const DialogCall& call : dialogs.Calls()) {
@@ -99,8 +90,7 @@ class ProgramHarness {
 
  private:
   std::filesystem::path stateDir_;
-  std::mutex logMutex_;
-  std::vector<std::string> log_;
+  LogLines log_;
 };
 
 }  // namespace torq::testing

@@ -1,0 +1,45 @@
+// The log lines an engine writes, collected for a test. The engine may log from a worker
+// thread while the test reads, so every access takes the lock.
+#pragma once
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/headless/headless_engine.h"
+
+namespace torq::testing {
+
+class LogLines {
+ public:
+  // Collects every line `engine` logs from now on. The engine must not log after this collector
+  // is gone: detach it (SetLogObserver(nullptr)) or let it go first.
+  void Attach(HeadlessEngine& engine) {
+    engine.SetLogObserver([this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+
+  [[nodiscard]] std::vector<std::string> Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  [[nodiscard]] long Count(const std::string& line) const {
+    std::lock_guard lock(mutex_);
+    return std::count(lines_.begin(), lines_.end(), line);
+  }
+  [[nodiscard]] bool Contains(const std::string& line) const { return Count(line) > 0; }
+  void Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace torq::testing
