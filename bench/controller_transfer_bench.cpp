@@ -113,7 +113,19 @@ struct Totals {
   }
 };
 
-double ElapsedMs(std::uint64_t startMs) { return static_cast<double>(ControllerNowMs() - startMs); }
+// Times one transfer on a fresh trace and adds its bus load to totals. Called with the
+// timing paused (after the caller's set-up); only the transfer itself is timed.
+template <typename Transfer>
+void MeasureTransfer(benchmark::State& state, Link& link, Totals& totals, const char* failure, Transfer transfer) {
+  link.setup.controller->ClearTrace();
+  state.ResumeTiming();
+  const std::uint64_t start = ControllerNowMs();
+  if (!transfer()) state.SkipWithError(failure);
+  const double wallMs = static_cast<double>(ControllerNowMs() - start);
+  state.PauseTiming();
+  totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
+  state.ResumeTiming();
+}
 
 // The firmware body: 4095 chunks after the application area has been erased.
 void BM_FirmwareBodyWrite(benchmark::State& state) {
@@ -128,14 +140,8 @@ void BM_FirmwareBodyWrite(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     if (!EraseMemory(*link.device, FIRMWARE_FLASH_ADDRESS, FIRMWARE_AREA_SIZE)) state.SkipWithError("erase failed");
-    link.setup.controller->ClearTrace();
-    state.ResumeTiming();
-    const std::uint64_t start = ControllerNowMs();
-    if (!WriteMemory(*link.device, FIRMWARE_BODY_ADDRESS, body, true)) state.SkipWithError("write failed");
-    const double wallMs = ElapsedMs(start);
-    state.PauseTiming();
-    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
-    state.ResumeTiming();
+    MeasureTransfer(state, link, totals, "write failed",
+                    [&] { return WriteMemory(*link.device, FIRMWARE_BODY_ADDRESS, body, true); });
   }
   totals.Report(state);
   CloseLink(link);
@@ -199,18 +205,11 @@ void BM_FullUpdate(benchmark::State& state) {
     link.device->overallDone = 0;
     link.device->overallPercent = 0;
     link.device->overallTotal = total / 16;
-    link.setup.controller->ClearTrace();
-    state.ResumeTiming();
-
-    const std::uint64_t start = ControllerNowMs();
     UpdateRun run;
     run.device = link.device;
-    if (!WriteConfiguration(*link.device) || !UploadFeatureData(run)) state.SkipWithError("update failed");
-    const double wallMs = ElapsedMs(start);
+    MeasureTransfer(state, link, totals, "update failed",
+                    [&] { return WriteConfiguration(*link.device) && UploadFeatureData(run); });
     state.counters["data_reports"] = link.device->overallDone.load();
-    state.PauseTiming();
-    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
-    state.ResumeTiming();
   }
   totals.Report(state);
   CloseLink(link);
@@ -228,14 +227,8 @@ void BM_RecordRead(benchmark::State& state) {
   Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    link.setup.controller->ClearTrace();
-    state.ResumeTiming();
-    const std::uint64_t start = ControllerNowMs();
-    if (!ReadMemory(*link.device, CONFIG_RECORD_ADDRESS, record)) state.SkipWithError("read failed");
-    const double wallMs = ElapsedMs(start);
-    state.PauseTiming();
-    totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
-    state.ResumeTiming();
+    MeasureTransfer(state, link, totals, "read failed",
+                    [&] { return ReadMemory(*link.device, CONFIG_RECORD_ADDRESS, record); });
   }
   totals.Report(state);
   CloseLink(link);
