@@ -1,5 +1,7 @@
 #include "platform/hid/hid_transport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,12 @@ std::uint64_t SteadyNowMs() {
 }
 
 }  // namespace
+
+bool SameDevicePath(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 bool HidTransport::WatchDeviceChanges(Engine& /*engine*/) { return true; }
 

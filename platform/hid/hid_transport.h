@@ -63,6 +63,10 @@ class HidConnection {
   virtual void SetNumInputBuffers(int count) = 0;
 };
 
+// True when a and b name the same device interface: paths compare without regard to case
+// (see HidTransport::Open). Every backend matches paths with this.
+[[nodiscard]] bool SameDevicePath(const std::string& a, const std::string& b);
+
 class HidTransport {
  public:
   virtual ~HidTransport() = default;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,12 +17,6 @@ namespace {
 // The controller's reports: report id 0 and a 32-byte payload.
 constexpr std::size_t kDefaultReportLength = 33;
 constexpr std::size_t kLargestReport = 64;
-
-bool SamePath(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // Report lengths (report id byte included) from the device's report descriptor, which the
 // kernel publishes beside the hidraw node. Only unnumbered reports are counted, which is
@@ -168,7 +161,7 @@ class HidapiTransport final : public HidTransport {
     if (handle == nullptr) {
       // The hot-plug hook upper-cases paths; find the node the path names.
       for (const HidDeviceInfo& info : Enumerate(0, 0)) {
-        if (SamePath(info.path, path)) {
+        if (SameDevicePath(info.path, path)) {
           actual = info.path;
           handle = hid_open_path(actual.c_str());
           break;
