@@ -1,7 +1,5 @@
 // The main screen's drawing: palette, help panel, the controller display preview, the
 // tooltip and the dragged icon.
-#include <algorithm>
-
 #include "app/main_screen.h"
 #include "app/palette.h"
 #include "app/program_constants.h"
@@ -23,19 +21,15 @@ constexpr std::uint32_t kTooltipBody = 0xFF303030;
 constexpr std::uint32_t kTooltipOutline = 0xFF000000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-std::uint32_t WithAlpha(int alpha, std::uint32_t rgb) {
-  return (static_cast<std::uint32_t>(std::clamp(alpha, 0, 255)) << 24) | rgb;
-}
-
 void DrawHelp(int alpha, std::int32_t titleSprite, const char* heading, const char* text) {
   ShellState& shell = Shell();
   DrawSprite(titleSprite, kHelpLeft, kHelpTitleY, alpha);
   if (hgeFont* large = shell.largeFont) {
-    large->SetColor(WithAlpha(alpha, 0x00A000));
+    large->SetColor(ColourWithAlpha(alpha, 0x00A000));
     large->Render(static_cast<float>(kHelpLeft), static_cast<float>(kHelpHeadingY), HGETEXT_LEFT, heading);
   }
   if (hgeFont* small = shell.smallFont) {
-    small->SetColor(WithAlpha(alpha, 0xFFFFFF));
+    small->SetColor(WhiteWithAlpha(alpha));
     small->printfb(static_cast<float>(kHelpLeft), static_cast<float>(kHelpTextTop), static_cast<float>(kHelpTextWidth),
                    static_cast<float>(kHelpTextHeight), HGETEXT_LEFT | HGETEXT_TOP, "%s", text);
   }
@@ -99,7 +93,7 @@ void DrawHelpPanel(int alpha) {
 void DrawControllerPreview(int alpha) {
   const MainScreenState& screen = MainScreen();
   const ConfigurationRecord& record = LiveRecord();
-  const std::uint32_t black = WithAlpha(alpha, 0x000000);
+  const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
   FillRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black);
   DrawRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black | 0x0A0A0A);
   DrawSprite(kDisplaySideBarSprite, PREVIEW_LEFT + kSideBarX, PREVIEW_TOP + kSideBarY, alpha);

@@ -21,10 +21,12 @@ Engine* CurrentEngine() {
 
 }  // namespace
 
-std::uint32_t WhiteWithAlpha(std::int32_t alpha) {
+std::uint32_t ColourWithAlpha(std::int32_t alpha, std::uint32_t rgb) {
   const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0, 255));
-  return (a << 24) | 0x00FFFFFFu;
+  return (a << 24) | (rgb & 0x00FFFFFFu);
 }
+
+std::uint32_t WhiteWithAlpha(std::int32_t alpha) { return ColourWithAlpha(alpha, 0x00FFFFFFu); }
 
 void DrawSprite(std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t alpha) {
   UIAtlas* atlas = CurrentAtlas();

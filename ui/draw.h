@@ -24,6 +24,8 @@ void FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, st
 void DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour);
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t colour);
 
+// The 24-bit colour `rgb` with the given opacity (clamped to 0..255) as its top byte.
+[[nodiscard]] std::uint32_t ColourWithAlpha(std::int32_t alpha, std::uint32_t rgb);
 // White with the given opacity (clamped to 0..255), the tint of every atlas picture.
 [[nodiscard]] std::uint32_t WhiteWithAlpha(std::int32_t alpha);
 
