@@ -93,6 +93,14 @@ void ApplyRow(int row) {
   }
 }
 
+// The menu and its colour picker share one look: a shadow offset down and right, the body,
+// a black outline.
+void DrawMenuBox(int left, int top, int width, int height) {
+  FillRect(left + 8, top + 8, width, height, kMenuShadow);
+  FillRect(left, top, width, height, kMenuBody);
+  DrawRect(left, top, width, height, kMenuOutline);
+}
+
 bool Inside(int px, int py, int left, int top, int width, int height) {
   return px >= left && px < left + width && py >= top && py < top + height;
 }
@@ -223,9 +231,7 @@ void DrawContextMenu() {
   if (!menu.menuOpen) return;
   hgeFont* font = Shell().smallFont;
   const int lineHeight = LineHeight();
-  FillRect(menu.left + 8, menu.top + 8, menu.width, menu.height, kMenuShadow);
-  FillRect(menu.left, menu.top, menu.width, menu.height, kMenuBody);
-  DrawRect(menu.left, menu.top, menu.width, menu.height, kMenuOutline);
+  DrawMenuBox(menu.left, menu.top, menu.width, menu.height);
   int y = menu.top + 5;
   for (int row = 0; row < MENU_ROWS; ++row) {
     const MenuItem& item = menu.items[row];
@@ -248,9 +254,7 @@ void DrawContextMenu() {
     y += lineHeight;
   }
   if (!menu.pickerOpen) return;
-  FillRect(menu.pickerLeft + 8, menu.pickerTop + 8, menu.pickerWidth, menu.pickerHeight, kMenuShadow);
-  FillRect(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight, kMenuBody);
-  DrawRect(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight, kMenuOutline);
+  DrawMenuBox(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight);
   for (int colour = 0; colour < ICON_COLOURS; ++colour) {
     const int swatchX = menu.pickerLeft + 6 + 32 * (colour % PICKER_COLUMNS);
     const int swatchY = menu.pickerTop + (colour < PICKER_COLUMNS ? 6 : 38);
