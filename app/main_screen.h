@@ -76,8 +76,8 @@ void RecomputeSlotAreas();
 
 // Drops a palette drag in progress without assigning anything and closes the slot menu:
 // the screen left the working state (the controller went away), so neither may act later
-// on a release or a click meant for a screen that is gone. The palette drawing calls it in
-// every frame outside STATE_WORKING.
+// on a release or a click meant for a screen that is gone. The fade out that starts when
+// the controller is removed calls it.
 void CancelMainScreenGestures();
 
 // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening.
