@@ -43,11 +43,6 @@ constexpr std::uint32_t FIRMWARE_BODY_ADDRESS = FIRMWARE_FLASH_ADDRESS + FIRMWAR
 constexpr std::uint32_t FIRMWARE_BODY_LENGTH =
     static_cast<std::uint32_t>(((FIRMWARE_IMAGE_SIZE + 3) & ~std::size_t{3}) - FIRMWARE_HEADER_SIZE);
 static_assert(FIRMWARE_BODY_LENGTH == 65520 && FIRMWARE_BODY_LENGTH % 16 == 0);
-// In the controller's own address space flash offset x is 0x200000 + x; the checksum
-// command takes such an address.
-constexpr std::uint32_t CONTROLLER_FLASH_BASE = 0x200000;
-constexpr std::uint32_t FIRMWARE_CHECKSUM_START = CONTROLLER_FLASH_BASE + FIRMWARE_BODY_ADDRESS;
-static_assert(FIRMWARE_CHECKSUM_START == 0x220010);
 
 // The version of the image the tool carries.
 constexpr std::uint16_t CARRIED_FIRMWARE_VERSION = 0x0233;

@@ -46,6 +46,9 @@ FirmwareWorkerData& Data() {
   return data;
 }
 
+// The checksum command names the body by its address in the controller's own address space.
+static_assert(kChecksumStartAddress == kControllerFlashBase + FIRMWARE_BODY_ADDRESS);
+
 // The image rounded up to whole words, the extra bytes zero.
 using WorkImage = std::array<std::uint8_t, FIRMWARE_IMAGE_SIZE + 4>;
 
