@@ -25,6 +25,7 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "tools/runner/desktop_cursor_engine.h"
 #include "platform/engine/hge_font.h"
+#include "tests/support/embedded_font.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
@@ -85,13 +86,8 @@ class ShellFixture : public ::testing::Test {
                              picture.data(), picture.size()));
     ASSERT_TRUE(DefineProgramBoxStyles(atlas));
     Shell().uiAtlas = &atlas;
-    auto font = [this](const char* descriptor, const char* page) {
-      auto text = assets::Find(descriptor);
-      auto pagePicture = assets::Find(page);
-      return std::make_unique<hgeFont>(&engine, text.data(), text.size(), pagePicture.data(), pagePicture.size(), false);
-    };
-    smallFont = font("myriad_16s.fnt", "myriad_16s.png");
-    largeFont = font("myriad_20s.fnt", "myriad_20s.png");
+    smallFont = EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
+    largeFont = EmbeddedFont(engine, "myriad_20s.fnt", "myriad_20s.png");
     ASSERT_TRUE(smallFont->IsValid());
     ASSERT_TRUE(largeFont->IsValid());
     Shell().smallFont = smallFont.get();

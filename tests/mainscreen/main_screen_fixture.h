@@ -18,17 +18,12 @@
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/hge_font.h"
+#include "tests/support/embedded_font.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
 
 namespace torq::testing {
-
-inline std::unique_ptr<hgeFont> EmbeddedFont(Engine& engine, const char* descriptorName, const char* pageName) {
-  auto descriptor = assets::Find(descriptorName);
-  auto page = assets::Find(pageName);
-  return std::make_unique<hgeFont>(&engine, descriptor.data(), descriptor.size(), page.data(), page.size(), false);
-}
 
 class MainScreenTest : public ::testing::Test {
  protected:

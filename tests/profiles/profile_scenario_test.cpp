@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "assets/embedded_assets.h"
 #include "config/configuration_record.h"
-#include "platform/engine/hge_font.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "tests/profiles/independent_profile.h"
+#include "tests/support/embedded_font.h"
 #include "tests/support/scenario_run.h"
 
 namespace torq {
@@ -29,10 +28,7 @@ class ProfileScenario : public testing::ScenarioTest {
   void SetUp() override {
     // The menu's rows are as high as the small font.
     HeadlessEngine engine;
-    auto descriptor = assets::Find("myriad_16s.fnt");
-    auto page = assets::Find("myriad_16s.png");
-    hgeFont font(&engine, descriptor.data(), descriptor.size(), page.data(), page.size(), false);
-    lineHeight_ = static_cast<int>(font.GetHeight());
+    lineHeight_ = static_cast<int>(testing::EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png")->GetHeight());
   }
   // The middle of a menu row's hit band, for a menu opened at y = menuTop: rows 1, 3, 6, 9,
   // 11, 13 and 16 are 16-pixel separators, the others one line high.
