@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/shell_state.h"
-#include "device/device_log.h"
+#include "config/record_log.h"
 
 namespace torq {
 namespace {
@@ -88,7 +88,7 @@ bool OpenControllerPath(HidDevice& device, const std::string& path) {
   std::shared_ptr<HidTransport> transport = CurrentHidTransport();
   std::unique_ptr<HidConnection> connection = transport ? transport->Open(path) : nullptr;
   if (!connection) {
-    DeviceLog("HidDevHandle = INVALID_HANDLE_VALUE");
+    LogLine("HidDevHandle = INVALID_HANDLE_VALUE");
     return false;
   }
   return Adopt(device, std::move(connection), std::move(transport), path);
@@ -161,7 +161,7 @@ bool ExchangeReports(HidDevice& device, std::span<std::uint8_t> answers, std::sp
     k += 2;
     if (k == kBatchEvents) {
       if (!WaitAllExchanges(device, k)) {
-        DeviceLog("EMR - Timeout");
+        LogLine("EMR - Timeout");
         connection.SetNumInputBuffers(kIdleInputBuffers);
         return false;
       }
@@ -171,7 +171,7 @@ bool ExchangeReports(HidDevice& device, std::span<std::uint8_t> answers, std::sp
   }
   if (k != 0 && !WaitAllExchanges(device, k)) {
     connection.SetNumInputBuffers(kIdleInputBuffers);
-    DeviceLog("EMR - Timeout2");
+    LogLine("EMR - Timeout2");
     return false;
   }
   connection.SetNumInputBuffers(kIdleInputBuffers);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device/device_log.h"
+#include "config/record_log.h"
 #include "device/little_endian.h"
 
 namespace torq {
@@ -96,7 +96,7 @@ bool CheckResponse(std::span<const std::uint8_t> answerPayload, std::uint8_t com
       answerPayload[kCommandByte] == command) {
     return true;
   }
-  DeviceLog("CheckResponse : data lost");
+  LogLine("CheckResponse : data lost");
   return false;
 }
 
@@ -106,7 +106,7 @@ bool GetResponse(HidDevice& device, std::span<std::uint8_t> buffer, std::uint8_t
     std::fill_n(buffer.begin(), kReportPayloadSize, std::uint8_t{0});
     if (!ReadReport(device, buffer)) return false;
     if (CheckResponse(buffer.first(kReportPayloadSize), command)) return true;
-    DeviceLog("GetResponse : data lost");
+    LogLine("GetResponse : data lost");
   }
   return false;
 }
