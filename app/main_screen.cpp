@@ -17,11 +17,8 @@ namespace {
 // Slot rectangles inside the controller's display.
 constexpr SlotArea kSlotInDisplay[SLOT_COUNT] = {{4, 7, 54, 54}, {64, 7, 54, 54}, {4, 67, 54, 54}, {64, 67, 54, 54}};
 
-struct ActionButtonLayout {
-  std::int32_t id, normal, down, hover, x, y;
-};
 // "Reset Controller" and "Assign Setting" at the bottom right.
-constexpr ActionButtonLayout kActionButtons[] = {
+constexpr UIButtonLayout kActionButtons[] = {
     {ACTION_BUTTON_RESET, 135, 137, 136, 865, 545},
     {ACTION_BUTTON_WRITE, 97, 99, 98, 930, 545},
 };
@@ -122,12 +119,7 @@ void BuildMainScreen() {
   panels.titlePanel = std::make_unique<UIPanel>(0, 0);
   AddTitleButtons(*panels.titlePanel);
   panels.actionPanel = std::make_unique<UIPanel>(0, 0);
-  for (const ActionButtonLayout& layout : kActionButtons) {
-    auto* button =
-        panels.actionPanel->Add<UIButton>(layout.id, layout.normal, layout.down, layout.hover, layout.x, layout.y);
-    button->callback = OnActionButton;
-    button->userData = 0;
-  }
+  AddButtons(*panels.actionPanel, kActionButtons, OnActionButton);
 }
 
 void DestroyMainScreen() {

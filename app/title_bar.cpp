@@ -12,12 +12,9 @@
 
 namespace torq {
 namespace {
-struct TitleButtonLayout {
-  std::int32_t id, normal, down, hover, x, y;
-};
 // Close (a cross), minimise (a dash) and About (a question mark) at the right end of the
 // title band; the support page (a round i) under the product name on the left.
-constexpr TitleButtonLayout kTitleButtons[] = {
+constexpr UIButtonLayout kTitleButtons[] = {
     {TITLE_BUTTON_CLOSE, 107, 109, 108, 992, 8},
     {TITLE_BUTTON_MINIMISE, 125, 127, 126, 966, 8},
     {TITLE_BUTTON_ABOUT, 122, 124, 123, 940, 8},
@@ -25,14 +22,7 @@ constexpr TitleButtonLayout kTitleButtons[] = {
 };
 }  // namespace
 
-void AddTitleButtons(UIPanel& titlePanel) {
-  for (const TitleButtonLayout& layout : kTitleButtons) {
-    auto* button =
-        titlePanel.Add<UIButton>(layout.id, layout.normal, layout.down, layout.hover, layout.x, layout.y);
-    button->callback = OnTitleButton;
-    button->userData = 0;
-  }
-}
+void AddTitleButtons(UIPanel& titlePanel) { AddButtons(titlePanel, kTitleButtons, OnTitleButton); }
 
 void OnTitleButton(UIBase* button, std::int32_t /*event*/, std::int32_t /*userData*/) {
   if (button == nullptr) return;

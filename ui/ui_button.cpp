@@ -1,5 +1,7 @@
 #include "ui/ui_button.h"
 
+#include "ui/ui_panel.h"
+
 namespace torq {
 
 UIButton::UIButton(std::int32_t buttonId, std::int32_t normalRect, std::int32_t downRect, std::int32_t hoverRect,
@@ -74,6 +76,14 @@ void UIButton::SetState(bool enable, bool show) {
   } else {
     normal.Show();
     down.Hide();
+  }
+}
+
+void AddButtons(UIPanel& panel, std::span<const UIButtonLayout> layouts, const UICallback& callback) {
+  for (const UIButtonLayout& layout : layouts) {
+    auto* button = panel.Add<UIButton>(layout.id, layout.normal, layout.down, layout.hover, layout.x, layout.y);
+    button->callback = callback;
+    button->userData = 0;
   }
 }
 

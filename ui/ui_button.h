@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "ui/ui_base.h"
 #include "ui/ui_sprite.h"
 
 namespace torq {
+
+class UIPanel;
 
 class UIButton : public UIBase {
  public:
@@ -27,5 +30,15 @@ class UIButton : public UIBase {
  private:
   void Release();
 };
+
+// One row of a table of buttons: the id, the rest, pressed and hover pictures, and the
+// top-left corner.
+struct UIButtonLayout {
+  std::int32_t id, normal, down, hover, x, y;
+};
+
+// Adds one button per row to `panel`, in table order, each calling `callback` with
+// userData 0.
+void AddButtons(UIPanel& panel, std::span<const UIButtonLayout> layouts, const UICallback& callback);
 
 }  // namespace torq
