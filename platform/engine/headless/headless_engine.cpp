@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "platform/engine/image/image_codec.h"
 
 namespace torq {
@@ -49,14 +51,10 @@ bool HeadlessEngine::System_Start() {
 }
 
 bool HeadlessEngine::RunOneFrame() {
-  input_.key = pendingKey_;
-  input_.wheel = pendingWheel_;
-  pendingKey_ = 0;
-  pendingWheel_ = 0;
+  const int key = std::exchange(pendingKey_, 0);
+  const int wheel = std::exchange(pendingWheel_, 0);
   ++frameCount_;
-  stopped_ = RunFrameCallbacks();
-  input_.key = 0;
-  input_.wheel = 0;
+  stopped_ = RunFrameCallbacks(key, wheel);
   return !stopped_;
 }
 

@@ -165,15 +165,17 @@ void RendererEngine::DispatchDeviceChanges() {
   }
 }
 
-bool RendererEngine::RunFrameCallbacks() {
+bool RendererEngine::RunFrameCallbacks(int key, int wheel) {
+  input_.key = key;
+  input_.wheel = wheel;
   DispatchDeviceChanges();
-  if (!settings_.frameFunc || settings_.frameFunc()) {
-    return true;
-  }
-  if (settings_.renderFunc) {
+  const bool stop = !settings_.frameFunc || settings_.frameFunc();
+  if (!stop && settings_.renderFunc) {
     (void)settings_.renderFunc();
   }
-  return false;
+  input_.key = 0;
+  input_.wheel = 0;
+  return stop;
 }
 
 // ---- input ----

@@ -115,7 +115,9 @@ class RendererEngine : public Engine {
 
   // One frame: queued device changes, the frame function, then (unless it asked to stop)
   // the render function. True when the frame function asked to stop (or there is none).
-  bool RunFrameCallbacks();
+  // `key` (the key pressed since the last frame) and `wheel` (the wheel steps since then)
+  // are what Input_GetKey and Input_GetMouseWheel report during this frame only.
+  bool RunFrameCallbacks(int key, int wheel);
 
   // Shows the finished frame (Gfx_EndScene).
   virtual void PresentFrame() = 0;

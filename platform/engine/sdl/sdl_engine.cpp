@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace torq {
 
@@ -133,13 +134,7 @@ bool SdlEngine::System_Start() {
   for (;;) {
     PumpEvents();
     SamplePointer();
-    input_.key = frameKey_;
-    input_.wheel = frameWheel_;
-    frameKey_ = 0;
-    frameWheel_ = 0;
-    const bool stop = RunFrameCallbacks();
-    input_.key = 0;
-    input_.wheel = 0;
+    const bool stop = RunFrameCallbacks(std::exchange(frameKey_, 0), std::exchange(frameWheel_, 0));
     if (stop) {
       break;
     }
