@@ -200,11 +200,7 @@ void BM_FullUpdate(benchmark::State& state) {
       active.gameTitles[i] = "Benchmark Game";
     }
     active.count = MAX_ACTIVE_COMBOS;
-    const int total = UploadByteCount();
-    link.device->overallProgress = true;
-    link.device->overallDone = 0;
-    link.device->overallPercent = 0;
-    link.device->overallTotal = total / 16;
+    BeginUploadProgress(*link.device);
     UpdateRun run;
     run.device = link.device;
     MeasureTransfer(state, link, totals, "update failed",

@@ -273,6 +273,15 @@ bool UploadFeatureData(UpdateRun& run) {
   return ok;
 }
 
+void BeginUploadProgress(HidDevice& device) {
+  const int total = UploadByteCount();
+  device.overallProgress = total != 0;
+  if (total == 0) return;
+  device.overallDone = 0;
+  device.overallPercent = 0;
+  device.overallTotal = total / static_cast<int>(kChunkSize);
+}
+
 // ---- The worker -----------------------------------------------------------------------------
 
 int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
@@ -281,18 +290,7 @@ int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
   shell.progressStep = kStepInitialising;
 
   bool ok = device != nullptr;
-  if (ok) {
-    const int total = UploadByteCount();
-    if (total == 0) {
-      device->overallProgress = false;
-    } else {
-      device->overallProgress = true;
-      device->overallDone = 0;
-      device->overallPercent = 0;
-      device->overallTotal = total / static_cast<int>(kChunkSize);
-      shell.progressPercent = 0;
-    }
-  }
+  if (ok) BeginUploadProgress(*device);
 
   ok = ok && WriteConfiguration(*device);
   if (ok) {

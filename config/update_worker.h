@@ -110,6 +110,10 @@ void JoinControllerUpdateWorker();
 // and custom picture those slots bring with them. The record and the erases are not counted.
 [[nodiscard]] int UploadByteCount();
 
+// Makes the device's counted transfers move one bar over the UploadByteCount bytes; with
+// nothing to count, each transfer shows its own percentage.
+void BeginUploadProgress(HidDevice& device);
+
 // Uploads the marked slots' images, then the combo block and images, then the custom
 // picture; true when every upload it started succeeded.
 [[nodiscard]] bool UploadFeatureData(UpdateRun& run);
