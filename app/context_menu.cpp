@@ -114,12 +114,12 @@ void ResetContextMenu() { Menu() = InitialMenu(); }
 void PrepareContextMenu(int slot) {
   ContextMenu& menu = SlotMenu();
   menu.menuSlot = slot;
-  const FeatureInfo* feature = FindFeature(LiveRecord().SlotFeature(slot));
+  const int index = LiveRecord().SlotFeature(slot);
+  const FeatureInfo* feature = FindFeature(index);
   menu.items[0].text = feature != nullptr ? feature->name : kInitialRows[0].text;
   for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2, MENU_ROW_ALWAYS_ACTIVE}) {
     menu.items[row].rowKind = MENU_ROW_COMMAND;
   }
-  const int index = LiveRecord().SlotFeature(slot);
   if (index == FEATURE_COMBO_SEQUENCES || index == FEATURE_CUSTOM_IMAGE) {
     // These features are either off or always on: the controller cannot switch them.
     for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2}) {
