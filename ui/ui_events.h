@@ -15,6 +15,8 @@ constexpr std::int32_t UI_EVENT_RELEASE = 3;
 // A widget that compares the code with 1, 2 or 3 sees a code with a wheel flag as none of them.
 constexpr std::int32_t UI_EVENT_WHEEL_UP = 0x10;
 constexpr std::int32_t UI_EVENT_WHEEL_DOWN = 0x20;
+// The bits of a code that hold the press, move or release without the wheel flags.
+constexpr std::int32_t UI_EVENT_KIND_MASK = 0x0F;
 
 // Kind tags: a panel tells child panels from other widgets by UI_KIND_PANEL.
 constexpr std::int32_t UI_KIND_BASE = 0;

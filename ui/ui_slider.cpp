@@ -48,7 +48,7 @@ bool UISlider::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py)
   PlaceThumb();
   // Any release ends the drag, also one that arrives with a wheel flag added: otherwise
   // the thumb would go on following a pointer whose button is up.
-  if ((event & 0x0F) == UI_EVENT_RELEASE) {
+  if ((event & UI_EVENT_KIND_MASK) == UI_EVENT_RELEASE) {
     if (parent != nullptr && parent->capture == this) parent->capture = nullptr;
     dragging = false;
   }
