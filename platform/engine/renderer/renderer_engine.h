@@ -2,9 +2,9 @@
 // device-change queue, the input state, and all drawing and textures on an SDL renderer
 // (always SDL's software renderer, so that both backends produce the same pixels).
 //
-// A backend creates its renderer in System_Initiate and hands it over with AttachRenderer,
-// keeps the input state current, runs frames with RunFrameCallbacks and shows them in
-// PresentFrame.
+// A backend creates its renderer in System_Initiate and hands it over with AttachRenderer
+// (DestroyRenderer ends it at shutdown), keeps the input state current, runs frames with
+// RunFrameCallbacks and shows them in PresentFrame.
 #pragma once
 
 #include <cstdint>
