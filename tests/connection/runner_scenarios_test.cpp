@@ -2,12 +2,16 @@
 // checked against the transcript and the dumps the scripts write.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "config/configuration_record.h"
+#include "device/protocol.h"
 #include "tests/support/scenario_run.h"
+#include "tests/support/trace_file.h"
 
 namespace torq {
 namespace {
@@ -36,20 +40,13 @@ struct RecordReads {
 
 RecordReads CountRecordReads(const std::string& tracePath) {
   RecordReads reads;
-  std::ifstream in(tracePath);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto hexAt = line.find("\"hex\":\"");
-    if (hexAt == std::string::npos) continue;
-    const std::string hex = line.substr(hexAt + 7, 2 * 33);
-    if (hex.size() < 2 * 13) continue;
-    auto byte = [&](std::size_t i) { return static_cast<unsigned>(std::stoul(hex.substr(2 * i, 2), nullptr, 16)); };
-    // Report id, then the tag "QUARN" and the command code.
-    if (hex.substr(2, 10) != "515541524e" || byte(6) != 14) continue;
-    const unsigned address = byte(9) | (byte(10) << 8) | (byte(11) << 16) | (byte(12) << 24);
+  for (const testing::TracedReport& report : testing::ReadTraceFile(tracePath)) {
+    if (report.bytes.size() < 13) continue;
+    const std::span<const std::uint8_t> payload = std::span<const std::uint8_t>(report.bytes).subspan(1);
+    if (!std::equal(payload.begin(), payload.begin() + kTagSize, kPayloadTag) || payload[kCommandByte] != 14) continue;
+    const std::uint32_t address = GetU32(payload, kAddressByte);
     if (address < CONFIG_RECORD_ADDRESS || address >= CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE) continue;
-    if (line.find("\"dir\":\"out\"") != std::string::npos) ++reads.requests;
-    if (line.find("\"dir\":\"in\"") != std::string::npos) ++reads.answers;
+    ++(report.out ? reads.requests : reads.answers);
   }
   return reads;
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "tests/support/scenario_run.h"
+#include "tests/support/trace_file.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq {
@@ -60,21 +60,15 @@ class FirmwareRunnerThreaded : public testing::ScenarioTest {
 
   // The command code of each report of the trace in one direction, in order (byte 6 of
   // the report after its id).
-  [[nodiscard]] std::vector<int> TraceCommands(const char* direction) const {
-    std::ifstream in(Path("trace.jsonl"));
-    std::string line;
+  [[nodiscard]] std::vector<int> TraceCommands(bool out) const {
     std::vector<int> commands;
-    const std::string wanted = std::string("\"dir\":\"") + direction + "\"";
-    while (std::getline(in, line)) {
-      const std::size_t hex = line.find("\"hex\":\"");
-      if (line.find(wanted) == std::string::npos || hex == std::string::npos) continue;
-      commands.push_back(std::stoi(line.substr(hex + 7 + 12, 2), nullptr, 16));
-    }
+    for (const testing::TracedReport& report : testing::ReadTraceFile(Path("trace.jsonl")))
+      if (report.out == out && report.bytes.size() > 6) commands.push_back(report.bytes[6]);
     return commands;
   }
   [[nodiscard]] int ResetRequests() const {
     int resets = 0;
-    for (int command : TraceCommands("out")) resets += command == kResetCommand;
+    for (int command : TraceCommands(true)) resets += command == kResetCommand;
     return resets;
   }
 
@@ -156,7 +150,7 @@ TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorP
   // Which answer belongs to the zero header write: the one before the first reset's answer
   // on a run that goes through.
   ASSERT_EQ(RunUpdate(true), 0) << Transcript();
-  const std::vector<int> answers = TraceCommands("in");
+  const std::vector<int> answers = TraceCommands(false);
   const auto firstReset = std::find(answers.begin(), answers.end(), kResetCommand);
   ASSERT_NE(firstReset, answers.end());
   const long zeroWriteAnswer = firstReset - answers.begin();  // 1-based: the answer before the reset's
