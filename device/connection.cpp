@@ -11,6 +11,7 @@
 #include "config/record_log.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "firmware/firmware_layout.h"
 #include "platform/hid/hid_transport.h"
 
 namespace torq {
@@ -25,13 +26,6 @@ ConnectionState& State() {
   static ConnectionState state;
   return state;
 }
-
-// The controller carries an application installed by this tool when the first bytes of
-// its application area are the firmware marker.
-constexpr char kFirmwareMarker[] = "QUARN_DFU";
-constexpr std::size_t kFirmwareMarkerLength = 9;
-constexpr std::uint32_t kApplicationHeaderAddress = 0x20000;
-constexpr std::size_t kApplicationHeaderLength = 16;
 
 void DropDevice() {
   State().device.reset();
@@ -52,10 +46,12 @@ void Pause(int ms) {
   }
 }
 
+// The controller carries an application installed by this tool when the first bytes of
+// its application area are the firmware marker (the rest of the header is not looked at).
 bool CarriesFirmwareMarker(HidDevice& device) {
-  std::array<std::uint8_t, kApplicationHeaderLength> header{};
-  if (!ReadMemory(device, kApplicationHeaderAddress, header)) return false;
-  return std::memcmp(header.data(), kFirmwareMarker, kFirmwareMarkerLength) == 0;
+  std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
+  if (!ReadMemory(device, FIRMWARE_FLASH_ADDRESS, header)) return false;
+  return std::memcmp(header.data(), FIRMWARE_MARKER, FIRMWARE_MARKER_SIZE) == 0;
 }
 
 }  // namespace
