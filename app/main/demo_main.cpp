@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_entry.h"
+#include "app/desktop_program.h"
 #include "online/settings_document.h"
-#include "platform/dialogs/system/system_dialogs.h"
-#include "platform/engine/engine_factory.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/controller_commands.h"
@@ -34,12 +32,5 @@ int main(int argc, char** argv) {
   // holds a valid configuration (as one out of its box does).
   InstallFirmwareImageRule();
   VirtualSetup setup = InstallDemoController();
-  SystemDialogs dialogs;
-  ProgramPlatform platform;
-  platform.createEngine = [](int version) { return hgeCreate(version); };
-  platform.dialogs = &dialogs;
-  platform.onWindowCreated = [&dialogs](Engine& engine) {
-    dialogs.SetOwnerWindow(reinterpret_cast<SDL_Window*>(engine.System_GetState(HGE_HWND)));
-  };
-  return RunProgram(platform);
+  return RunDesktopProgram();
 }
