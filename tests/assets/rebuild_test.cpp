@@ -8,19 +8,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "tests/support/file_bytes.h"
 
 namespace torq {
 namespace {
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadBytes;
 
 TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
   const auto dir = std::filesystem::temp_directory_path() / ("torq-assets-rebuild-" + std::to_string(::getpid()));
@@ -33,8 +30,8 @@ TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
     const std::string command = std::string("'") + TORQ_ASSETC_BINARY + "' atlas '" + TORQ_ATLAS_MANIFEST + "' '" +
                                 TORQ_ATLAS_RENDERED_DIR + "' '" + png.string() + "' '" + table.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    pictures.push_back(ReadAll(png));
-    tables.push_back(ReadAll(table));
+    pictures.push_back(ReadBytes(png));
+    tables.push_back(ReadBytes(table));
   }
   std::filesystem::remove_all(dir);
   ASSERT_FALSE(pictures[0].empty());

@@ -8,9 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/image/image_codec.h"
+#include "tests/support/file_bytes.h"
 #include "ui/draw.h"
 #include "ui/sprite_rect.h"
 #include "ui/ui_atlas.h"
@@ -114,8 +113,7 @@ inline std::vector<std::uint8_t> TestAtlasPng() {
                             ("torq_ui_test_atlas_" + std::to_string(::getpid()) + ".png"))
                                .string();
   if (!image::WritePng(path, pixels.data(), kTestAtlasWidth, kTestAtlasHeight, kTestAtlasWidth, true)) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes = ReadBytes(path);
   std::filesystem::remove(path);
   return bytes;
 }
