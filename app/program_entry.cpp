@@ -94,10 +94,7 @@ void ShutDown(Resources& resources) {
   services.discardImage();
   services.freeComboDatabase();
   // 25, 26.
-  if (resources.atlas) {
-    resources.atlas->Destroy();
-    resources.atlas.reset();
-  }
+  resources.atlas.reset();  // the atlas frees its texture as it goes
   shell.uiAtlas = nullptr;
   resources.smallFont.reset();
   resources.largeFont.reset();
