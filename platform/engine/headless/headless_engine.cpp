@@ -133,12 +133,6 @@ void HeadlessEngine::PressKey(int key) { pendingKey_ = key; }
 
 void HeadlessEngine::SetWheel(int count) { pendingWheel_ = count; }
 
-void HeadlessEngine::PresentFrame() {
-  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
-    SDL_RenderPresent(renderer);
-  }
-}
-
 std::uint32_t HeadlessEngine::PixelAt(int x, int y) {
   if (surface_ == nullptr || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) {
     return 0;

@@ -74,9 +74,6 @@ class HeadlessEngine : public RendererEngine {
 
   [[nodiscard]] bool IsMinimised() const { return minimised_; }
 
- protected:
-  void PresentFrame() override;
-
  private:
   [[nodiscard]] bool RunOneFrame();
   void DestroySurface();

@@ -232,7 +232,7 @@ void RendererEngine::Gfx_Clear(std::uint32_t color) {
 
 void RendererEngine::Gfx_EndScene() {
   if (renderer_ != nullptr) {
-    PresentFrame();
+    SDL_RenderPresent(renderer_);
   }
 }
 

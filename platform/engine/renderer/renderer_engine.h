@@ -3,8 +3,8 @@
 // (always SDL's software renderer, so that both backends produce the same pixels).
 //
 // A backend creates its renderer in System_Initiate and hands it over with AttachRenderer
-// (DestroyRenderer ends it at shutdown), keeps the input state current, runs frames with
-// RunFrameCallbacks and shows them in PresentFrame.
+// (DestroyRenderer ends it at shutdown), keeps the input state current and runs frames
+// with RunFrameCallbacks; Gfx_EndScene presents each finished frame on the renderer.
 #pragma once
 
 #include <cstdint>
@@ -119,8 +119,6 @@ class RendererEngine : public Engine {
   // are what Input_GetKey and Input_GetMouseWheel report during this frame only.
   bool RunFrameCallbacks(int key, int wheel);
 
-  // Shows the finished frame (Gfx_EndScene).
-  virtual void PresentFrame() = 0;
   // HGE_TITLE changed while the engine runs.
   virtual void OnTitleChanged() {}
 

@@ -175,12 +175,6 @@ void SdlEngine::Release() {
   ReleaseResources();
 }
 
-void SdlEngine::PresentFrame() {
-  if (SDL_Renderer* renderer = Renderer(); renderer != nullptr) {
-    SDL_RenderPresent(renderer);
-  }
-}
-
 void SdlEngine::OnTitleChanged() {
   if (window_ != nullptr) {
     SDL_SetWindowTitle(window_, settings_.title.c_str());

@@ -26,7 +26,6 @@ class SdlEngine final : public RendererEngine {
   void Release() override;
 
  protected:
-  void PresentFrame() override;
   void OnTitleChanged() override;
 
  private:
