@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "device/little_endian.h"
+
 namespace torq::assetc {
 namespace {
 
@@ -60,8 +62,8 @@ int NextPowerOfTwo(int value) {
 }
 
 void AppendLittleEndian32(std::vector<std::uint8_t>& out, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(bits >> shift));
+  out.resize(out.size() + 4);
+  StoreLE32(out.data() + out.size() - 4, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace
