@@ -88,11 +88,6 @@ void HeadlessEngine::DestroySurface() {
   }
 }
 
-void HeadlessEngine::Release() {
-  System_Shutdown();
-  ReleaseResources();
-}
-
 void HeadlessEngine::Window_GetRect(int& left, int& top, int& width, int& height) const {
   left = windowLeft_;
   top = windowTop_;

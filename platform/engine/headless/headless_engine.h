@@ -42,7 +42,6 @@ class HeadlessEngine : public RendererEngine {
   void Window_Move(int left, int top, int width, int height) override;
   void Window_Minimise() override;
   void Input_GetCursorScreenPos(int& x, int& y) const override;
-  void Release() override;
 
   // Frames
   void SetFrameDriver(std::function<bool()> driver);

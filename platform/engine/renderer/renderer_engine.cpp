@@ -383,7 +383,8 @@ SDL_Texture* RendererEngine::Uploaded(HTEXTURE tex) {
   return texture.uploaded;
 }
 
-void RendererEngine::ReleaseResources() {
+void RendererEngine::Release() {
+  System_Shutdown();
   if (whiteTexel_ != nullptr) {
     SDL_DestroyTexture(whiteTexel_);
     whiteTexel_ = nullptr;

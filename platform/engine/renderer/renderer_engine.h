@@ -61,6 +61,9 @@ class RendererEngine : public Engine {
   [[nodiscard]] std::uint32_t* Texture_Lock(HTEXTURE tex, bool readOnly = true) override;
   void Texture_Unlock(HTEXTURE tex) override;
 
+  // Shuts the backend down (System_Shutdown), then frees the textures and the log.
+  void Release() override;
+
   // Where a relative HGE_LOGFILE name is put instead of the user's state directory (the
   // tests and the scenario runner use it). Takes effect at the next System_Initiate.
   void SetLogDirectory(std::string directory);
@@ -121,9 +124,6 @@ class RendererEngine : public Engine {
 
   // HGE_TITLE changed while the engine runs.
   virtual void OnTitleChanged() {}
-
-  // Frees the textures and the log; the backends' Release calls it after shutting down.
-  void ReleaseResources();
 
   Settings settings_;
   InputState input_;

@@ -170,11 +170,6 @@ void SdlEngine::System_Shutdown() {
   CloseLog();
 }
 
-void SdlEngine::Release() {
-  System_Shutdown();
-  ReleaseResources();
-}
-
 void SdlEngine::OnTitleChanged() {
   if (window_ != nullptr) {
     SDL_SetWindowTitle(window_, settings_.title.c_str());

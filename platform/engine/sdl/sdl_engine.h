@@ -23,7 +23,6 @@ class SdlEngine final : public RendererEngine {
   void Window_Move(int left, int top, int width, int height) override;
   void Window_Minimise() override;
   void Input_GetCursorScreenPos(int& x, int& y) const override;
-  void Release() override;
 
  protected:
   void OnTitleChanged() override;
