@@ -64,7 +64,7 @@ class HidConnection {
 };
 
 // True when a and b name the same device interface: paths compare without regard to case
-// (see HidTransport::Open). Every backend matches paths with this.
+// (see HidTransport::Open).
 [[nodiscard]] bool SameDevicePath(const std::string& a, const std::string& b);
 
 class HidTransport {
