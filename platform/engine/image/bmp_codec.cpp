@@ -6,11 +6,21 @@
 #include <cstdlib>
 #include <memory>
 
-#include "device/little_endian.h"
 #include "platform/engine/image/image_codec.h"
 
 namespace torq::image {
 namespace {
+
+std::int64_t ReadLe(const std::uint8_t* p, int bytes, bool isSigned) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) {
+    value = (value << 8) | p[i];
+  }
+  if (isSigned && bytes == 4) {
+    return static_cast<std::int32_t>(value);
+  }
+  return value;
+}
 
 // Width and height from the file and information headers; false when they are missing.
 bool ReadBmpSize(const std::uint8_t* data, std::size_t size, std::int64_t& width, std::int64_t& height) {
@@ -18,20 +28,20 @@ bool ReadBmpSize(const std::uint8_t* data, std::size_t size, std::int64_t& width
   if (size < kInfoHeaderOffset + 4) {
     return false;
   }
-  const std::int64_t headerSize = LoadLE32(data + kInfoHeaderOffset);
+  const std::int64_t headerSize = ReadLe(data + kInfoHeaderOffset, 4, false);
   if (headerSize == 12) {  // the old OS/2 header: 16-bit sizes
     if (size < kInfoHeaderOffset + 12) {
       return false;
     }
-    width = LoadLE16(data + 18);
-    height = LoadLE16(data + 20);
+    width = ReadLe(data + 18, 2, false);
+    height = ReadLe(data + 20, 2, false);
     return true;
   }
   if (headerSize < 40 || size < kInfoHeaderOffset + 40) {
     return false;
   }
-  width = static_cast<std::int32_t>(LoadLE32(data + 18));
-  height = std::llabs(static_cast<std::int32_t>(LoadLE32(data + 22)));  // negative: rows stored top-down
+  width = ReadLe(data + 18, 4, true);
+  height = std::llabs(ReadLe(data + 22, 4, true));  // negative: rows stored top-down
   return true;
 }
 
