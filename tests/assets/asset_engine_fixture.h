@@ -4,31 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
-#include <string>
 
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace torq::test {
 
 class AssetEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    logDir_ = std::filesystem::temp_directory_path() /
-              ("torq-assets-test-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(logDir_);
-    engine.SetLogDirectory(logDir_.string());
+    engine.SetLogDirectory(logDir_.path().string());
     engine.System_SetState(HGE_LOGFILE, "assets-test.log");
     ASSERT_TRUE(engine.System_Initiate(false));
   }
-  void TearDown() override {
-    engine.System_Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(logDir_, ignored);
-  }
+  void TearDown() override { engine.System_Shutdown(); }
 
   // The embedded file, failing the test when it is missing.
   std::span<const std::uint8_t> Embedded(const char* name) {
@@ -37,10 +29,12 @@ class AssetEngineTest : public ::testing::Test {
     return bytes;
   }
 
-  HeadlessEngine engine;
 
  private:
-  std::filesystem::path logDir_;
+  torq::testing::TempDir logDir_{"torq-assets-test"};  // made before the engine that logs into it
+
+ protected:
+  HeadlessEngine engine;
 };
 
 }  // namespace torq::test

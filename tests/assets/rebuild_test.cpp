@@ -2,8 +2,6 @@
 // packer and the PNG writer depend on nothing but their inputs.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "assets/embedded_assets.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace torq {
 namespace {
@@ -20,8 +19,8 @@ namespace {
 using testing::ReadBytes;
 
 TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
-  const auto dir = std::filesystem::temp_directory_path() / ("torq-assets-rebuild-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempDir folder("torq-assets-rebuild");
+  const std::filesystem::path& dir = folder.path();
   std::vector<std::vector<std::uint8_t>> pictures;
   std::vector<std::vector<std::uint8_t>> tables;
   for (int run = 0; run < 2; ++run) {
@@ -33,7 +32,6 @@ TEST(AssetRebuild, PackingAgainGivesTheSameAtlasAndTable) {
     pictures.push_back(ReadBytes(png));
     tables.push_back(ReadBytes(table));
   }
-  std::filesystem::remove_all(dir);
   ASSERT_FALSE(pictures[0].empty());
   EXPECT_EQ(pictures[0], pictures[1]);
   EXPECT_EQ(tables[0], tables[1]);
@@ -55,8 +53,8 @@ TEST(AssetRebuild, BadManifestsAreRefused) {
       {"larger than the atlas", "0 4096 54 frame\n"},
       {"rendered picture of another size", "0 55 54 frame\n"},
   };
-  const auto dir = std::filesystem::temp_directory_path() / ("torq-assets-bad-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempDir folder("torq-assets-bad");
+  const std::filesystem::path& dir = folder.path();
   // Rectangle 0 of the real atlas is 54 x 54.
   std::filesystem::copy_file(std::string(TORQ_ATLAS_RENDERED_DIR) + "/0.png", dir / "0.png");
   for (const Case& c : cases) {
@@ -67,7 +65,6 @@ TEST(AssetRebuild, BadManifestsAreRefused) {
     EXPECT_NE(std::system(command.c_str()), 0) << c.what;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.cpp")) << c.what;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

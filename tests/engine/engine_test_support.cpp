@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -12,19 +11,6 @@
 #include <random>
 
 namespace torq::test {
-
-TempDir::TempDir() {
-  static int counter = 0;
-  path_ = std::filesystem::temp_directory_path() /
-          ("torq-engine-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 void HeadlessEngineTest::SetUp() {
   engine.SetLogDirectory(dir.path().string());

@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "platform/engine/headless/headless_engine.h"
+#include "tests/support/temp_dir.h"
 
 namespace torq::test {
 
-// A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = torq::testing::TempDir;
 
 class HeadlessEngineTest : public ::testing::Test {
  protected:

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/virtual_controller.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/temp_dir.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq::testing {
@@ -32,9 +32,7 @@ class ProgramHarness {
     ResetEverything();
     ResetProgramServices();
     ResetStateMachine();
-    stateDir_ = std::filesystem::temp_directory_path() / ("torq-writer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(stateDir_);
-    ::setenv("XDG_STATE_HOME", stateDir_.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", stateDir_.path().c_str(), 1);
     Services().fetchSettingsDocument = [] { return false; };
     InstallFirmwareImageRule();
     setup = InstallVirtualController(std::move(options), LinkMode::Instant, true);
@@ -45,8 +43,6 @@ class ProgramHarness {
     JoinFirmwareUpdateWorker();
     ResetProgramServices();
     ResetEverything();
-    std::error_code ignored;
-    std::filesystem::remove_all(stateDir_, ignored);
   }
 
   // Runs the program until done() holds before a frame; false when the limit passed first.
@@ -89,7 +85,7 @@ class ProgramHarness {
   VirtualSetup setup;
 
  private:
-  std::filesystem::path stateDir_;
+  TempDir stateDir_{"torq-writer"};
   LogLines log_;
 };
 
