@@ -7,6 +7,7 @@
 #include "app/shell_state.h"
 #include "build_settings.h"
 #include "online/xml/xml_reader.h"
+#include "online/xml/xml_symbols.h"
 #include "platform/http/http_client.h"
 
 namespace torq {
@@ -16,8 +17,6 @@ std::unique_ptr<SettingsDocumentState>& Instance() {
   static std::unique_ptr<SettingsDocumentState> instance = std::make_unique<SettingsDocumentState>();
   return instance;
 }
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string ChildText(const XmlHandle& parent, std::string_view name) {
   const char* text = TextAt(ChildByName(parent, name), 0);

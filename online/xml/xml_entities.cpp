@@ -17,8 +17,6 @@ constexpr NamedEntity kNamedEntities[] = {
     {"amp;", '&'}, {"lt;", '<'}, {"gt;", '>'}, {"quot;", '"'}, {"apos;", '\''},
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool MatchesNoCase(const char* position, const char* end, std::string_view name) {
   if (end - position < static_cast<std::ptrdiff_t>(name.size())) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {

@@ -10,8 +10,6 @@
 namespace torq {
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // An end tag closes an element when its word begins with the element's name and the name
 // is followed by the end of the word or a "/" (so "</a/x>" still closes "a").
 bool EndTagCloses(const XmlNode& element, const XmlSymbol& word) {

@@ -13,6 +13,8 @@ namespace torq {
 [[nodiscard]] const char* StepCharacter(const char* position, const char* end);
 
 [[nodiscard]] constexpr bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Names, entities and the document start compare without regard to ASCII letter case.
+[[nodiscard]] constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 enum class XmlSymbolKind {
   EndOfText,
