@@ -21,6 +21,7 @@
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/stamped_record.h"
 
 namespace torq::testing {
 
@@ -64,13 +65,7 @@ class LinkFixture : public ::testing::Test {
   }
 
   // The default record as a write leaves it in the controller.
-  static ConfigurationRecord StampedDefault() {
-    ConfigurationRecord record = DefaultRecord();
-    record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
-    record.SetGenCrc(0);
-    record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
-    return record;
-  }
+  static ConfigurationRecord StampedDefault() { return StampedAsWritten(DefaultRecord()); }
 
   [[nodiscard]] std::vector<std::string> Log() const { return log_.Lines(); }
   [[nodiscard]] bool Logged(const std::string& line) const { return log_.Contains(line); }

@@ -18,6 +18,7 @@
 #include "platform/hid/hid_transport.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
+#include "tests/support/stamped_record.h"
 
 namespace torq::testing {
 
@@ -38,9 +39,7 @@ inline void ResetEverything() {
 inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
   ConfigurationRecord record = DefaultRecord();
   record.SetFirmwareVersion(version);
-  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
-  record.SetGenCrc(0);
-  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  record = StampedAsWritten(record);
   return std::vector<std::uint8_t>(record.Bytes().begin(), record.Bytes().end());
 }
 

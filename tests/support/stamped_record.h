@@ -1,0 +1,18 @@
+// A record as the program leaves it in the controller after a write: the factory-defaults
+// flag cleared and the checksum computed over the record with its checksum field zero.
+#pragma once
+
+#include <cstdint>
+
+#include "config/configuration_record.h"
+
+namespace torq::testing {
+
+inline ConfigurationRecord StampedAsWritten(ConfigurationRecord record) {
+  record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
+  record.SetGenCrc(0);
+  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  return record;
+}
+
+}  // namespace torq::testing
