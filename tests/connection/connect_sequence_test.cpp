@@ -10,6 +10,7 @@ namespace torq {
 namespace {
 
 using testing::LinkFixture;
+using testing::StampedAsWritten;
 
 // Command codes of the requests the controller took, in order (payload byte 5).
 std::vector<int> RequestCommands(const VirtualController& controller) {
@@ -90,8 +91,7 @@ TEST_F(ConnectSequence, NoControllerIsQuiet) {
 TEST_F(ConnectSequence, OldFirmwareAsksForAnUpdate) {
   ConfigurationRecord record = StampedDefault();
   record.SetFirmwareVersion(0x0232);
-  record.SetGenCrc(0);
-  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  record = StampedAsWritten(record);
   AddController(0x0232, &record);
   Plug();
   WriteRadioState(nullptr);
@@ -104,8 +104,7 @@ TEST_F(ConnectSequence, OldFirmwareAsksForAnUpdate) {
 TEST_F(ConnectSequence, NewerFirmwareIsNotOutOfDate) {
   ConfigurationRecord record = StampedDefault();
   record.SetFirmwareVersion(0x0240);
-  record.SetGenCrc(0);
-  record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+  record = StampedAsWritten(record);
   AddController(0x0240, &record);
   Plug();
   WriteRadioState(nullptr);
@@ -159,8 +158,7 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
     Combos().active.gameTitles[0] = "stale";
     ConfigurationRecord record = StampedDefault();
     if (comboSlot) record.slots[2].featureCode = 200;
-    record.SetGenCrc(0);
-    record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
+    record = StampedAsWritten(record);
     AddController(0x0233, &record);
     setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
     Plug();
