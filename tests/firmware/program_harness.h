@@ -17,6 +17,7 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
+#include "firmware/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/virtual_controller.h"
@@ -61,7 +62,8 @@ class ProgramHarness {
         }
         if (std::chrono::steady_clock::now() > deadline) return false;
         ShellState& shell = Shell();
-        if (!shell.workerBusy && !shell.firmwareBusy) setup.transport->AdvanceClock(17);
+        // As the runner does: a worker thread moves the clock itself while it runs.
+        if (!shell.workerBusy && !FirmwareUpdateWorkerRunning()) setup.transport->AdvanceClock(17);
         return true;
       });
       return engine;
