@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/controller_operations.h"
 #include "app/program_constants.h"
+#include "app/program_services.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
-#include "app/program_services.h"
+#include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 
 namespace torq {
@@ -76,7 +76,7 @@ bool FrameFunction() {
     shell.firmwareOutOfDate = false;
   }
   if (shell.syncWriteRequested) {
-    if (!WriteRecordOnlyNow()) {
+    if (!WriteRecordOnly()) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/controller_operations.h"
 #include "app/main_screen.h"
 #include "config/configuration_record.h"
+#include "config/update_worker.h"
 #include "firmware/firmware_update.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_events.h"
@@ -61,14 +61,14 @@ void BeginFirmwareUpdate() {
     // The controller must first drop its current application; the update then starts by
     // itself when it comes back.
     shell.autoUpdate = true;
-    if (ClearControllerFirmwareId()) {
+    if (ClearFirmwareId()) {
       shell.progressStep = "";
       shell.progressHeading = kResettingHeading;
     } else {
       shell.appState = STATE_UPDATE_ERROR;
     }
   } else {
-    StartFirmwareWorker();
+    StartFirmwareUpdate();
   }
 }
 
@@ -147,7 +147,7 @@ int UpdateAppState() {
       PageInput(mouse.buttons, mouse.x, mouse.y, mouse.wheel);
       return shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
     case STATE_FLASH_WRITE_START:
-      StartWriteWorker();
+      StartControllerUpdate();
       return kUpdatePointerFree;
     case STATE_FLASH_WRITE_WAIT:
       WaitForWriteWorker();

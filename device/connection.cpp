@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "app/controller_fade.h"
-#include "app/controller_operations.h"
 #include "app/shell_state.h"
 #include "config/configuration_record.h"
 #include "config/record_log.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
+#include "firmware/firmware_update.h"
 #include "platform/hid/hid_transport.h"
 
 namespace torq {
@@ -132,7 +132,7 @@ void WriteRadioState(const char* path) {
   if (shell.autoUpdate) {
     LogLine("Auto update activated");
     shell.autoUpdate = false;
-    StartFirmwareWorker();
+    StartFirmwareUpdate();
   } else if (version < REQUIRED_FIRMWARE_VERSION) {
     LogLine("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     shell.firmwareOutOfDate = true;
