@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <span>
 
-#include "ui/sprite_rect.h"
+#include "assets/sprite_rect.h"
 
 namespace torq::assets {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "ui/sprite_rect.h"
+#include "assets/sprite_rect.h"
 
 namespace torq {
 

@@ -18,7 +18,7 @@
 #include "platform/engine/image/image_codec.h"
 #include "tests/support/file_bytes.h"
 #include "ui/draw.h"
-#include "ui/sprite_rect.h"
+#include "assets/sprite_rect.h"
 #include "ui/ui_atlas.h"
 
 namespace torq::testing {

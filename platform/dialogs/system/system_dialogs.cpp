@@ -40,7 +40,8 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
   };
   SDL_MessageBoxData box{};
   box.flags = flags;
-  box.window = std::this_thread::get_id() == ownerThread_ ? owner_ : nullptr;
+  // The real engine's window handle is its SDL_Window.
+  box.window = std::this_thread::get_id() == ownerThread_ ? reinterpret_cast<SDL_Window*>(owner_) : nullptr;
   box.title = caption.c_str();
   box.message = text.c_str();
   if (buttons == MessageButtons::YesNo) {

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
-
-struct SDL_Window;
+#include "platform/engine/engine.h"
 
 namespace torq {
 
 class SystemDialogs final : public Dialogs {
  public:
   // Boxes shown from the calling thread (the window's own) are made modal to this window
-  // (nullptr: no owner). A box a worker thread shows has no owner: SDL ties an owned box
-  // to the thread of its window.
-  void SetOwnerWindow(SDL_Window* window) {
+  // (0: no owner). `window` is the engine's window handle (System_GetState(HGE_HWND)). A box
+  // a worker thread shows has no owner: SDL ties an owned box to the thread of its window.
+  void SetOwnerWindow(WindowHandle window) {
     owner_ = window;
     ownerThread_ = std::this_thread::get_id();
   }
@@ -34,7 +33,7 @@ class SystemDialogs final : public Dialogs {
   MessageAnswer DesktopMessage(const std::string& caption, const std::string& text, MessageIcon icon,
                                MessageButtons buttons);
 
-  SDL_Window* owner_ = nullptr;
+  WindowHandle owner_ = 0;
   std::thread::id ownerThread_;
 };
 

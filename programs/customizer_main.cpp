@@ -1,5 +1,5 @@
 // torq-customizer: the product. A real window, the controller over USB HID, no arguments.
-#include "app/desktop_program.h"
+#include "programs/desktop_program.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
 
 int main() {

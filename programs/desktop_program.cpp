@@ -1,4 +1,4 @@
-#include "app/desktop_program.h"
+#include "programs/desktop_program.h"
 
 #include "app/program_entry.h"
 #include "platform/dialogs/system/system_dialogs.h"
@@ -12,7 +12,7 @@ int RunDesktopProgram() {
   platform.createEngine = [](int version) { return hgeCreate(version); };
   platform.dialogs = &dialogs;
   platform.onWindowCreated = [&dialogs](Engine& engine) {
-    dialogs.SetOwnerWindow(reinterpret_cast<SDL_Window*>(engine.System_GetState(HGE_HWND)));
+    dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND));
   };
   return RunProgram(platform);
 }

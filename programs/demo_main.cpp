@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_program.h"
+#include "programs/desktop_program.h"
 #include "online/settings_document.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
