@@ -7,16 +7,8 @@
 
 namespace torq {
 namespace {
-std::unique_ptr<ComboState>& Instance() {
-  static std::unique_ptr<ComboState> instance = std::make_unique<ComboState>();
-  return instance;
-}
 constexpr std::size_t kEntrySize = 8;
 }  // namespace
-
-ComboState& Combos() { return *Instance(); }
-
-void ResetComboState() { Instance() = std::make_unique<ComboState>(); }
 
 ComboDirectoryEntry ReadDirectoryEntry(const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index) {
   const std::uint8_t* p = block.data() + static_cast<std::size_t>(index) * kEntrySize;
@@ -31,8 +23,7 @@ void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int 
   StoreLE16(p + 6, entry.id);
 }
 
-void RestoreActiveCombos() {
-  ComboState& combos = Combos();
+void RestoreActiveCombos(ComboState& combos) {
   ActiveCombos& active = combos.active;
   // The list starts empty, not just its ids: lengths, bodies and texts left from an earlier
   // confirm of the editor belong to other sequences, and a write would pair them with the
@@ -45,8 +36,7 @@ void RestoreActiveCombos() {
   }
 }
 
-void BuildComboBlock() {
-  ComboState& combos = Combos();
+void BuildComboBlock(ComboState& combos) {
   const ActiveCombos& active = combos.active;
   std::size_t offset = COMBO_DIRECTORY_SIZE;
   int entry = 0;
@@ -66,6 +56,6 @@ void BuildComboBlock() {
   for (; entry < MAX_ACTIVE_COMBOS; ++entry) WriteDirectoryEntry(combos.block, entry, ComboDirectoryEntry{});
 }
 
-void ClearActiveCombos() { Combos().active = ActiveCombos{}; }
+void ClearActiveCombos(ComboState& combos) { combos.active = ActiveCombos{}; }
 
 }  // namespace torq

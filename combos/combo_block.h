@@ -43,24 +43,19 @@ struct ComboState {
   std::int32_t checkedBytes = 0;
 };
 
-// The one process-wide combo state.
-[[nodiscard]] ComboState& Combos();
-// Everything back to zero (tests; the program never calls it).
-void ResetComboState();
-
 [[nodiscard]] ComboDirectoryEntry ReadDirectoryEntry(const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index);
 void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index, const ComboDirectoryEntry& entry);
 
 // Empties the active list (all five arrays) and fills ids and count from the live block's
 // directory: entries whose id is neither 0 nor 0xFFFF, in directory order.
-void RestoreActiveCombos();
+void RestoreActiveCombos(ComboState& combos);
 
 // Fills the live block's directory and body area from the active list, bodies packed in
 // list order after the directory; unused directory entries are zero. Entries without a
 // body (ids read back but not yet resolved) are skipped here; the caller resolves them first.
-void BuildComboBlock();
+void BuildComboBlock(ComboState& combos);
 
 // Empties the active list (all five arrays, count 0).
-void ClearActiveCombos();
+void ClearActiveCombos(ComboState& combos);
 
 }  // namespace torq

@@ -1,30 +1,21 @@
 // Loading the record (and the combo block read with it) from the controller, and writing
 // the record back.
-#include <memory>
-
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/record_log.h"
+#include "config/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 
 namespace torq {
 
-int LoadConfiguration(std::uint16_t controllerVersion) {
-  const std::shared_ptr<HidDevice> device = ActiveHidDevice();
-  if (!device) return LOAD_READ_FAILED;
-  return LoadConfiguration(*device, controllerVersion);
-}
-
-int LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion) {
-  LiveConfiguration& live = LiveConfig();
-  ComboState& combos = Combos();
+LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion, LiveConfiguration& live,
+                             ComboState& combos, const Reporter& reporter) {
   // The reads go straight into the live copies; a failed read may leave them partly
   // overwritten, and the connection then does not count the controller as connected.
-  if (!ReadMemory(device, CONFIG_RECORD_ADDRESS, live.record.Bytes())) return LOAD_READ_FAILED;
-  if (!ReadMemory(device, COMBO_BLOCK_ADDRESS, combos.block)) return LOAD_READ_FAILED;
+  if (!ReadMemory(device, CONFIG_RECORD_ADDRESS, live.record.Bytes())) return LoadResult::ReadFailed;
+  if (!ReadMemory(device, COMBO_BLOCK_ADDRESS, combos.block)) return LoadResult::ReadFailed;
 
-  if (ValidateRecord(live.record, controllerVersion)) {
+  if (ValidateRecord(live.record, controllerVersion, reporter)) {
     bool holdsCombos = false;
     for (const SlotAssignment& slot : live.record.slots)
       holdsCombos = holdsCombos || slot.featureCode == FEATURE_CODE_BASE + FEATURE_COMBO_SEQUENCES;
@@ -33,25 +24,17 @@ int LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion) {
   } else {
     // An invalid record is never used: the defaults take its place and everything is
     // marked for upload, so the next write repairs the controller.
-    ShowErrorMessage("CONTROLLER DATA NOT VALID - RESETING!");
-    LogLine("Copy some default data for the current version\n");
+    reporter.ShowError("CONTROLLER DATA NOT VALID - RESETING!");
+    reporter.Log("Copy some default data for the current version\n");
     combos.block.fill(0);
     live.record = DefaultRecord();
     live.MarkAllDirty();
   }
-  RestoreActiveCombos();
-  RunSlotLayoutHook();
-  return LOAD_USABLE;
+  RestoreActiveCombos(combos);
+  return LoadResult::Usable;
 }
 
-bool WriteConfiguration() {
-  const std::shared_ptr<HidDevice> device = ActiveHidDevice();
-  if (!device) return false;
-  return WriteConfiguration(*device);
-}
-
-bool WriteConfiguration(HidDevice& device) {
-  ConfigurationRecord& record = LiveRecord();
+bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record) {
   record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
   record.SetClearedWord(0);
   record.SetGenCrc(0);

@@ -1,22 +1,11 @@
 #include "config/configuration_record.h"
 
 #include <cstring>
-#include <memory>
 
-#include "config/record_log.h"
+#include "config/reporter.h"
 
 namespace torq {
 namespace {
-
-std::unique_ptr<LiveConfiguration>& Instance() {
-  static std::unique_ptr<LiveConfiguration> instance = std::make_unique<LiveConfiguration>();
-  return instance;
-}
-
-SlotLayoutHook& LayoutHook() {
-  static SlotLayoutHook hook = nullptr;
-  return hook;
-}
 
 constexpr std::uint8_t kDefaultFireRates[8][2] = {{25, 25}, {17, 17}, {10, 10}, {8, 8},
                                                   {6, 6},   {4, 4},   {3, 3},   {2, 2}};
@@ -59,8 +48,7 @@ ConfigurationRecord BuildDefaultRecord() {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < SLOT_COUNT; }
 
-void MarkSlotChanged(int slot) {
-  LiveConfiguration& live = LiveConfig();
+void MarkSlotChanged(LiveConfiguration& live, int slot) {
   live.configDirty = true;
   live.slotDirty[static_cast<std::size_t>(slot)] = true;
   live.unsavedChanges = true;
@@ -78,19 +66,10 @@ void LiveConfiguration::MarkAllDirty() {
   unsavedChanges = true;
 }
 
-LiveConfiguration& LiveConfig() { return *Instance(); }
-
-void ResetLiveConfiguration() { Instance() = std::make_unique<LiveConfiguration>(); }
-
 const ConfigurationRecord& DefaultRecord() {
+  // Built once on first use and never changed: a constant, not program state.
   static const ConfigurationRecord record = BuildDefaultRecord();
   return record;
-}
-
-void SetSlotLayoutHook(SlotLayoutHook hook) { LayoutHook() = hook; }
-
-void RunSlotLayoutHook() {
-  if (SlotLayoutHook hook = LayoutHook()) hook();
 }
 
 std::uint16_t ComputeGenCrc(std::span<const std::uint8_t> bytes, std::uint16_t constant) {
@@ -102,17 +81,17 @@ std::uint16_t ComputeGenCrc(std::span<const std::uint8_t> bytes, std::uint16_t c
   return static_cast<std::uint16_t>(sum ^ constant);
 }
 
-bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion) {
+bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion, const Reporter& reporter) {
   if (record.VersionId() != RECORD_VERSION_ID) {
-    LogLine("VERSION ID (%08X) not matching", RECORD_VERSION_ID);
+    reporter.Log("VERSION ID (%08X) not matching", RECORD_VERSION_ID);
     return false;
   }
   if ((record.SizeFlags() & RECORD_SIZE_MASK) != RECORD_SIZE_VALUE) {
-    LogLine("Config size mismatch");
+    reporter.Log("Config size mismatch");
     return false;
   }
   if (record.FirmwareVersion() != controllerVersion) {
-    LogLine("firmware version %04X", static_cast<unsigned>(controllerVersion));
+    reporter.Log("firmware version %04X", static_cast<unsigned>(controllerVersion));
     return false;
   }
   // The checksum is computed with its own field zeroed, and the field stays zero: every
@@ -121,15 +100,15 @@ bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion
   record.SetGenCrc(0);
   const std::uint16_t computed = ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT);
   if (computed != stored) {
-    LogLine("GENCRC = %04X", static_cast<unsigned>(computed));
+    reporter.Log("GENCRC = %04X", static_cast<unsigned>(computed));
     return false;
   }
   return true;
 }
 
-void AssignFeature(int slot, int feature) {
+void AssignFeature(LiveConfiguration& live, int slot, int feature) {
   if (!ValidSlot(slot) || feature < 0 || feature >= FEATURE_COUNT) return;
-  ConfigurationRecord& record = LiveRecord();
+  ConfigurationRecord& record = live.record;
   const auto code = static_cast<std::uint8_t>(FEATURE_CODE_BASE + feature);
   if (IsSingleSlotFeature(feature)) {
     for (const SlotAssignment& assignment : record.slots)
@@ -139,12 +118,12 @@ void AssignFeature(int slot, int feature) {
   record.slotMode[slot] = FreshSlotMode(record.slotMode[slot]);
   record.SetIconColourValue(slot, 0);
   // The feature's own settings block is left as it was.
-  MarkSlotChanged(slot);
+  MarkSlotChanged(live, slot);
 }
 
-void SetActivationMode(int slot, int mode) {
+void SetActivationMode(LiveConfiguration& live, int slot, int mode) {
   if (!ValidSlot(slot)) return;
-  ConfigurationRecord& record = LiveRecord();
+  ConfigurationRecord& record = live.record;
   const std::uint8_t old = record.slotMode[slot];
   std::uint8_t next = old;
   // Each mode clears only the mode bits it does not set, and every mode but "Not active"
@@ -163,22 +142,22 @@ void SetActivationMode(int slot, int mode) {
     default: return;
   }
   record.slotMode[slot] = next;
-  LiveConfig().unsavedChanges = true;
+  live.unsavedChanges = true;
 }
 
-void SetIconColour(int slot, std::int32_t colour) {
+void SetIconColour(LiveConfiguration& live, int slot, std::int32_t colour) {
   if (!ValidSlot(slot)) return;
-  LiveRecord().SetIconColourValue(slot, colour);
-  MarkSlotChanged(slot);
+  live.record.SetIconColourValue(slot, colour);
+  MarkSlotChanged(live, slot);
 }
 
-void RestoreFeatureDefaults(int slot) {
+void RestoreFeatureDefaults(LiveConfiguration& live, int slot) {
   if (!ValidSlot(slot)) return;
-  ConfigurationRecord& record = LiveRecord();
+  ConfigurationRecord& record = live.record;
   const ConfigurationRecord& defaults = DefaultRecord();
   record.slotMode[slot] = FreshSlotMode(record.slotMode[slot]);
   record.SetIconColourValue(slot, 0);
-  MarkSlotChanged(slot);
+  MarkSlotChanged(live, slot);
 
   auto restore = [&](auto& field, const auto& source) { std::memcpy(&field, &source, sizeof field); };
   auto restoreFirstFireRates = [&] { std::memcpy(record.fireRates, defaults.fireRates, 4); };

@@ -18,6 +18,8 @@
 namespace torq {
 
 struct HidDevice;
+struct ComboState;
+class Reporter;
 
 // ---- Constants -------------------------------------------------------------------------
 
@@ -218,12 +220,6 @@ struct LiveConfiguration {
   void MarkAllDirty();  // configDirty, every slotDirty and unsavedChanges
 };
 
-// The one process-wide live configuration.
-[[nodiscard]] LiveConfiguration& LiveConfig();
-[[nodiscard]] inline ConfigurationRecord& LiveRecord() { return LiveConfig().record; }
-// Back to all zeros and every flag clear (tests; the program never calls it).
-void ResetLiveConfiguration();
-
 // The record built into the tool.
 [[nodiscard]] const ConfigurationRecord& DefaultRecord();
 
@@ -235,37 +231,31 @@ void ResetLiveConfiguration();
 
 // Checks identifier, size, firmware version and checksum in that order, logging the first
 // failure. When the checksum test is reached the record's genCrc is left at 0.
-[[nodiscard]] bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion);
+[[nodiscard]] bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion,
+                                  const Reporter& reporter);
 
-// Results of LoadConfiguration.
-constexpr int LOAD_READ_FAILED = 0;
-constexpr int LOAD_USABLE = 2;
+// What LoadConfiguration found.
+enum class LoadResult {
+  ReadFailed,  // a read failed; the live copies may be partly overwritten
+  Usable,      // the live record is the controller's, or the defaults that replaced an invalid one
+};
 
 // Reads the record and the combo block from the open controller into the live copies,
-// replacing an invalid record with the default one. Returns LOAD_READ_FAILED or LOAD_USABLE.
-// Uses the connection's controller (ActiveHidDevice); the second form takes it explicitly.
-[[nodiscard]] int LoadConfiguration(std::uint16_t controllerVersion);
-[[nodiscard]] int LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion);
+// replacing an invalid record with the default one (and saying so).
+[[nodiscard]] LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion, LiveConfiguration& live,
+                                           ComboState& combos, const Reporter& reporter);
 
 // Stamps the live record (factoryDefaults off, clearedWord 0, fresh genCrc), erases its
 // page and writes it. True only when both the erase and the write succeeded.
-// Uses the connection's controller; a worker passes the device it holds for its run.
-[[nodiscard]] bool WriteConfiguration();
-[[nodiscard]] bool WriteConfiguration(HidDevice& device);
+[[nodiscard]] bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record);
 
 // A feature dropped on a slot. Nothing changes for a single-slot feature already held.
-void AssignFeature(int slot, int feature);
+void AssignFeature(LiveConfiguration& live, int slot, int feature);
 // A mode chosen from the slot's context menu (ActivationMode).
-void SetActivationMode(int slot, int mode);
+void SetActivationMode(LiveConfiguration& live, int slot, int mode);
 // A colour chosen from the picker: 0..17, or -1 between swatches (stored as it is).
-void SetIconColour(int slot, std::int32_t colour);
+void SetIconColour(LiveConfiguration& live, int slot, std::int32_t colour);
 // Puts the slot's feature data, mode and colour back to the built-in defaults.
-void RestoreFeatureDefaults(int slot);
-
-// Hook for the main screen: recompute the slot hit areas after a load. Empty until the
-// main screen installs one (tests can leave it empty).
-using SlotLayoutHook = void (*)();
-void SetSlotLayoutHook(SlotLayoutHook hook);
-void RunSlotLayoutHook();
+void RestoreFeatureDefaults(LiveConfiguration& live, int slot);
 
 }  // namespace torq

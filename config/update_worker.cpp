@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "app/shell_state.h"
 #include "assets/embedded_assets.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "config/pixel_packing.h"
-#include "config/record_log.h"
+#include "config/program_status.h"
+#include "config/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "platform/hid/hid_transport.h"
@@ -59,38 +58,15 @@ std::span<const std::uint8_t> FeatureBanner(int feature) {
   return bytes;
 }
 
-// ---- Worker data --------------------------------------------------------------------------
-
-struct WorkerData {
-  std::mutex mutex;  // guards the thread handle and the hooks
-  std::thread thread;
-  ComboImageRenderer comboImageRenderer;
-  ImageBufferAllocator allocator;
-  CustomImageBuffer customImage{};
-
-  ~WorkerData() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
-WorkerData& Data() {
-  static WorkerData data;
-  return data;
-}
+// ---- Worker data ------------------------------------------------------------------------
 
 std::unique_ptr<std::uint8_t[]> DefaultAllocator(std::size_t size) {
   return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
 }
 
-void ClearDirtyFlags() {
-  LiveConfiguration& live = LiveConfig();
-  live.configDirty = false;
-  for (auto& dirty : live.slotDirty) dirty = false;
-}
-
 // The feature a slot holds, or -1 for a code outside the ten features.
-int SlotFeatureIndex(int slot) {
-  const int feature = LiveRecord().SlotFeature(slot);
+int SlotFeatureIndex(const ConfigurationRecord& record, int slot) {
+  const int feature = record.SlotFeature(slot);
   return (feature >= 0 && feature < FEATURE_COUNT) ? feature : -1;
 }
 
@@ -98,8 +74,8 @@ bool FeatureHasBanner(int feature) { return feature >= 0 && !FeatureBanner(featu
 
 // Colours outside the swatches (a damaged record, or -1 from a click between swatches)
 // are drawn with the first one.
-int SlotColour(int slot) {
-  const std::int32_t colour = LiveRecord().IconColour(slot);
+int SlotColour(const ConfigurationRecord& record, int slot) {
+  const std::int32_t colour = record.IconColour(slot);
   return (colour >= 0 && colour < ICON_COLOUR_COUNT) ? colour : 0;
 }
 
@@ -122,23 +98,25 @@ bool EraseAndWrite(HidDevice& device, std::uint32_t address, std::uint32_t erase
   return WriteMemory(device, address, bytes, true);
 }
 
-bool UploadCombos(UpdateRun& run) {
-  ShellState& shell = Shell();
-  ComboState& combos = Combos();
+}  // namespace
+
+void ControllerUpdater::ClearDirtyFlags() {
+  target_.live.configDirty = false;
+  for (auto& dirty : target_.live.slotDirty) dirty = false;
+}
+
+bool ControllerUpdater::UploadCombos(UpdateRun& run) {
+  ProgramStatus& shell = target_.status;
+  ComboState& combos = target_.combos;
   bool ok = true;
 
   shell.progressStep = kStepUploadingComboData;
-  BuildComboBlock();
+  BuildComboBlock(combos);
   ok = EraseAndWrite(*run.device, COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, combos.block);
 
   shell.progressStep = kStepUploadingComboImages;
-  ImageBufferAllocator allocator;
-  ComboImageRenderer renderer;
-  {
-    std::lock_guard lock(Data().mutex);
-    allocator = Data().allocator;
-    renderer = Data().comboImageRenderer;
-  }
+  const ImageBufferAllocator& allocator = allocator_;
+  const ComboImageRenderer& renderer = comboImageRenderer_;
   std::unique_ptr<std::uint8_t[]> image = allocator ? allocator(COMBO_IMAGE_SIZE) : DefaultAllocator(COMBO_IMAGE_SIZE);
   if (!image) return false;
   const std::span<std::uint8_t, COMBO_IMAGE_SIZE> imageBytes(image.get(), COMBO_IMAGE_SIZE);
@@ -157,13 +135,11 @@ bool UploadCombos(UpdateRun& run) {
   return ok;
 }
 
-}  // namespace
-
 // ---- Slot images ----------------------------------------------------------------------------
 
-std::size_t BuildSlotImageArea(int slot, SlotImageArea& area) {
-  const int feature = SlotFeatureIndex(slot);
-  const int colour = SlotColour(slot);
+std::size_t BuildSlotImageArea(const ConfigurationRecord& record, int slot, SlotImageArea& area) {
+  const int feature = SlotFeatureIndex(record, slot);
+  const int colour = SlotColour(record, slot);
   area.fill(0);
 
   std::uint8_t iconA[kIconPixels * RGB_BYTES_PER_PIXEL];
@@ -196,16 +172,17 @@ std::size_t BuildSlotImageArea(int slot, SlotImageArea& area) {
   return SLOT_IMAGE_SIZE_WITHOUT_BANNER;
 }
 
-bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
-  const int feature = SlotFeatureIndex(slot);
+bool ControllerUpdater::UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
+  const ConfigurationRecord& record = target_.live.record;
+  const int feature = SlotFeatureIndex(record, slot);
   if (feature == FEATURE_CUSTOM_IMAGE) run.customImagePending = true;
   if (feature == FEATURE_COMBO_SEQUENCES) run.comboPending = true;
 
   // The whole area is built before its erase, so the controller's copy is never left
   // erased while pictures are still being made.
-  const std::size_t length = BuildSlotImageArea(slot, run.slotArea);
+  const std::size_t length = BuildSlotImageArea(record, slot, run.slotArea);
   if (length == 0) {
-    LogLine("Slot %d artwork missing", slot + 1);
+    target_.reporter.Log("Slot %d artwork missing", slot + 1);
     return false;
   }
   if (!EraseMemory(*run.device, address, SLOT_IMAGE_ERASE_SIZE)) return false;
@@ -214,8 +191,8 @@ bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
 
 // ---- Counting and uploading -----------------------------------------------------------------
 
-bool ActiveCombosReadyForUpload() {
-  const ActiveCombos& active = Combos().active;
+bool ActiveCombosReadyForUpload(const ComboState& combos) {
+  const ActiveCombos& active = combos.active;
   const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
   for (int i = 0; i < count; ++i) {
     if (active.bodies[i] == nullptr || active.names[i] == nullptr || active.gameTitles[i] == nullptr) return false;
@@ -223,25 +200,24 @@ bool ActiveCombosReadyForUpload() {
   return true;
 }
 
-int UploadByteCount() {
-  const LiveConfiguration& live = LiveConfig();
+int UploadByteCount(const LiveConfiguration& live, const ComboState& combos) {
   int total = 0;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     if (!live.slotDirty[slot]) continue;
-    const int feature = SlotFeatureIndex(slot);
+    const int feature = SlotFeatureIndex(live.record, slot);
     total += static_cast<int>(FeatureHasBanner(feature) ? SLOT_IMAGE_AREA_SIZE : SLOT_IMAGE_SIZE_WITHOUT_BANNER);
     if (feature == FEATURE_CUSTOM_IMAGE) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
-    if (feature == FEATURE_COMBO_SEQUENCES && ActiveCombosReadyForUpload()) {
-      const int combos = std::clamp(Combos().active.count, 0, MAX_ACTIVE_COMBOS);
-      total += static_cast<int>(COMBO_BLOCK_SIZE) + combos * static_cast<int>(COMBO_IMAGE_SIZE);
+    if (feature == FEATURE_COMBO_SEQUENCES && ActiveCombosReadyForUpload(combos)) {
+      const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
+      total += static_cast<int>(COMBO_BLOCK_SIZE) + count * static_cast<int>(COMBO_IMAGE_SIZE);
     }
   }
   return total;
 }
 
-bool UploadFeatureData(UpdateRun& run) {
-  ShellState& shell = Shell();
-  const LiveConfiguration& live = LiveConfig();
+bool ControllerUpdater::UploadFeatureData(UpdateRun& run) {
+  ProgramStatus& shell = target_.status;
+  const LiveConfiguration& live = target_.live;
   run.comboPending = false;
   run.customImagePending = false;
   bool ok = true;
@@ -255,26 +231,26 @@ bool UploadFeatureData(UpdateRun& run) {
   if (!ok) return false;
 
   if (run.comboPending) {
-    if (ActiveCombosReadyForUpload()) {
+    if (ActiveCombosReadyForUpload(target_.combos)) {
       // A failure here also keeps the custom picture from being written.
       ok = UploadCombos(run);
     } else {
-      LogLine("Combo sequences not resolved - combo data left unchanged");
+      target_.reporter.Log("Combo sequences not resolved - combo data left unchanged");
     }
   }
 
   if (ok && run.customImagePending) {
     shell.progressStep = kStepUploadingCustomImage;
     if (!EraseAndWrite(*run.device, CUSTOM_IMAGE_ADDRESS, static_cast<std::uint32_t>(CUSTOM_IMAGE_SIZE),
-                       CustomImagePixels())) {
+                       target_.customImage)) {
       return false;
     }
   }
   return ok;
 }
 
-void BeginUploadProgress(HidDevice& device) {
-  const int total = UploadByteCount();
+void ControllerUpdater::BeginUploadProgress(HidDevice& device) const {
+  const int total = UploadByteCount(target_.live, target_.combos);
   device.overallProgress = total != 0;
   if (total == 0) return;
   device.overallDone = 0;
@@ -284,15 +260,15 @@ void BeginUploadProgress(HidDevice& device) {
 
 // ---- The worker -----------------------------------------------------------------------------
 
-int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
-  ShellState& shell = Shell();
+void ControllerUpdater::Run(std::shared_ptr<HidDevice> device) {
+  ProgramStatus& shell = target_.status;
   shell.progressPercent = 0;
   shell.progressStep = kStepInitialising;
 
   bool ok = device != nullptr;
   if (ok) BeginUploadProgress(*device);
 
-  ok = ok && WriteConfiguration(*device);
+  ok = ok && WriteConfiguration(*device, target_.live.record);
   if (ok) {
     shell.progressStep = kStepWritingFeatureData;
     UpdateRun run;
@@ -303,81 +279,54 @@ int ControllerUpdateWorker(std::shared_ptr<HidDevice> device) {
   if (ok) {
     shell.progressStep = kStepComplete;
     shell.progressPercent = 100;
-    ControllerSleep(kUpdateSettleMs);
+    device->link.Sleep(kUpdateSettleMs);
     std::uint16_t version = 0;
     (void)ReadFirmwareVersion(*device, version);  // the controller wants it; the answer is not used
   } else {
-    ShowErrorMessage(kUpdateFailedText);
+    target_.reporter.ShowError(kUpdateFailedText);
     shell.stopAfterError = true;
   }
   if (device) device->overallProgress = false;
 
   ClearDirtyFlags();
   shell.workerBusy = false;
-  return 0;
 }
 
-void StartControllerUpdate() {
+void ControllerUpdater::Start(std::shared_ptr<HidDevice> device) {
   // A previous run has normally cleared workerBusy already and is at most returning. It is
   // joined before workerBusy is set again, so that a run that is still ending (its
   // controller pulled out) cannot clear the flag of this one.
-  JoinControllerUpdateWorker();
+  Join();
 
-  ShellState& shell = Shell();
-  shell.progressHeading = "Please Wait - Do NOT unplug your controller!";
-  shell.appState = STATE_FLASH_WRITE_WAIT;
-  shell.workerBusy = true;
-
-  std::thread worker([device = ActiveHidDevice()]() mutable { (void)ControllerUpdateWorker(std::move(device)); });
-  std::lock_guard lock(Data().mutex);
-  Data().thread = std::move(worker);
+  target_.status.progressHeading = "Please Wait - Do NOT unplug your controller!";
+  target_.status.workerBusy = true;
+  thread_ = std::thread([this, device = std::move(device)]() mutable { Run(std::move(device)); });
 }
 
-void JoinControllerUpdateWorker() {
-  std::thread finished;
-  {
-    std::lock_guard lock(Data().mutex);
-    finished = std::move(Data().thread);
-  }
-  if (finished.joinable()) finished.join();
+void ControllerUpdater::Join() {
+  if (thread_.joinable()) thread_.join();
 }
 
-bool WriteRecordOnly() {
+bool ControllerUpdater::WriteRecordOnly(const std::shared_ptr<HidDevice>& device) {
   bool written = false;
-  if (std::shared_ptr<HidDevice> device = ActiveHidDevice()) {
-    written = WriteConfiguration(*device);
+  if (device) {
+    written = WriteConfiguration(*device, target_.live.record);
     if (written) {
       std::uint16_t version = 0;
       (void)ReadFirmwareVersion(*device, version);
-      ControllerSleep(kUpdateSettleMs);
+      device->link.Sleep(kUpdateSettleMs);
     }
   }
   ClearDirtyFlags();
   return written;
 }
 
-// ---- Data other parts provide ---------------------------------------------------------------
-
-CustomImageBuffer& CustomImagePixels() { return Data().customImage; }
-
-void ResetCustomImagePixels() { Data().customImage.fill(0); }
-
-void SetComboImageRenderer(ComboImageRenderer renderer) {
-  std::lock_guard lock(Data().mutex);
-  Data().comboImageRenderer = std::move(renderer);
+void ControllerUpdater::SetComboImageRenderer(ComboImageRenderer renderer) {
+  comboImageRenderer_ = std::move(renderer);
 }
 
-void SetImageBufferAllocator(ImageBufferAllocator allocator) {
-  std::lock_guard lock(Data().mutex);
-  Data().allocator = std::move(allocator);
-}
-
-void ResetUpdateWorkerData() {
-  JoinControllerUpdateWorker();
-  std::lock_guard lock(Data().mutex);
-  Data().comboImageRenderer = nullptr;
-  Data().allocator = nullptr;
-  Data().customImage.fill(0);
+void ControllerUpdater::SetImageBufferAllocator(ImageBufferAllocator allocator) {
+  allocator_ = std::move(allocator);
 }
 
 }  // namespace torq

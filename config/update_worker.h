@@ -7,10 +7,11 @@
 // images when a marked slot holds Combo Sequences, then the custom picture when a marked
 // slot holds Custom Image. One progress bar covers all of it.
 //
-// The worker shares with the main thread only atomic values: the shell's progress values,
+// The worker shares with the main thread only atomic values: the program's progress values,
 // workerBusy and stopAfterError, and the record's dirty flags. It keeps its own reference to
 // the controller for the whole run, so a removal makes its transfers fail instead of freeing
-// the device under it.
+// the device under it. The ControllerUpdater that starts it joins it before the state it
+// reads goes away.
 #pragma once
 
 #include <array>
@@ -19,10 +20,16 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <thread>
+
+#include "config/configuration_record.h"
 
 namespace torq {
 
+struct ComboState;
 struct HidDevice;
+struct ProgramStatus;
+class Reporter;
 
 // ---- Controller flash areas written by the update --------------------------------------
 
@@ -81,6 +88,26 @@ constexpr int kUpdateSettleMs = 500;
 
 // ---- The update ---------------------------------------------------------------------------
 
+// Draws combo entry `entry` of the active list into a 20480-byte combo image (image A, then
+// image B, then 512 unused bytes). Installed by the combo images; without one the images
+// are left black.
+using ComboImageRenderer = std::function<void(int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image)>;
+
+// Allocates the combo image buffer; the update fails when it returns nullptr. The default
+// uses the free store without throwing; tests replace it to reach that failure.
+using ImageBufferAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::size_t size)>;
+
+// What an update reads and writes: the program's live record, combo state and custom
+// picture, the shared progress and busy flags, and where failures are reported. All of it
+// belongs to the program and outlives the updater.
+struct UpdateTarget {
+  LiveConfiguration& live;
+  ComboState& combos;
+  const CustomImageBuffer& customImage;
+  ProgramStatus& status;
+  const Reporter& reporter;
+};
+
 // One run of the update: the controller it writes to and what the slot images found.
 struct UpdateRun {
   std::shared_ptr<HidDevice> device;
@@ -89,70 +116,66 @@ struct UpdateRun {
   SlotImageArea slotArea{};         // the slot being uploaded, built whole before its erase
 };
 
-// State 12 of the state machine: sets the write heading, STATE_FLASH_WRITE_WAIT and
-// workerBusy, and starts ControllerUpdateWorker on its own thread with the connected
-// controller. The state machine then waits until workerBusy is clear.
-void StartControllerUpdate();
+class ControllerUpdater {
+ public:
+  explicit ControllerUpdater(UpdateTarget target) : target_(target) {}
+  ~ControllerUpdater() { Join(); }
+  ControllerUpdater(const ControllerUpdater&) = delete;
+  ControllerUpdater& operator=(const ControllerUpdater&) = delete;
 
-// The thread body. Always returns 0; reports only through the progress values, a message
-// box on failure (then stopAfterError) and workerBusy, which it clears last.
-int ControllerUpdateWorker(std::shared_ptr<HidDevice> device);
+  // Sets the write heading and workerBusy, and starts the update on its own thread with
+  // device. The state machine then waits until workerBusy is clear.
+  void Start(std::shared_ptr<HidDevice> device);
 
-// Waits until a started update thread has ended (shutdown and tests). Safe to call when
-// none was started.
-void JoinControllerUpdateWorker();
+  // The thread body. Reports only through the progress values, a message box on failure
+  // (then stopAfterError) and workerBusy, which it clears last.
+  void Run(std::shared_ptr<HidDevice> device);
 
-// The record-only write, on the calling thread: writes the record, then (on success) reads
-// the firmware version once and pauses. The dirty flags are cleared either way.
-[[nodiscard]] bool WriteRecordOnly();
+  // Waits until a started update thread has ended. Safe to call when none was started.
+  void Join();
+
+  // The record-only write, on the calling thread: writes the record, then (on success)
+  // reads the firmware version once and pauses. The dirty flags are cleared either way.
+  [[nodiscard]] bool WriteRecordOnly(const std::shared_ptr<HidDevice>& device);
+
+  // Uploads the marked slots' images, then the combo block and images, then the custom
+  // picture; true when every upload it started succeeded.
+  [[nodiscard]] bool UploadFeatureData(UpdateRun& run);
+
+  // Builds the slot's image area, erases the slot's flash area at address and writes it.
+  [[nodiscard]] bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address);
+
+  // Makes the device's counted transfers move one bar over the UploadByteCount bytes; with
+  // nothing to count, each transfer shows its own percentage.
+  void BeginUploadProgress(HidDevice& device) const;
+
+  void SetComboImageRenderer(ComboImageRenderer renderer);
+  void SetImageBufferAllocator(ImageBufferAllocator allocator);
+
+ private:
+  [[nodiscard]] bool UploadCombos(UpdateRun& run);
+  void ClearDirtyFlags();
+
+  UpdateTarget target_;
+  std::thread thread_;  // started and joined by the main thread only
+  ComboImageRenderer comboImageRenderer_;
+  ImageBufferAllocator allocator_;
+};
 
 // The bytes the progress bar counts: the slot areas of the marked slots, and the combo data
 // and custom picture those slots bring with them. The record and the erases are not counted.
-[[nodiscard]] int UploadByteCount();
+[[nodiscard]] int UploadByteCount(const LiveConfiguration& live, const ComboState& combos);
 
-// Makes the device's counted transfers move one bar over the UploadByteCount bytes; with
-// nothing to count, each transfer shows its own percentage.
-void BeginUploadProgress(HidDevice& device);
-
-// Uploads the marked slots' images, then the combo block and images, then the custom
-// picture; true when every upload it started succeeded.
-[[nodiscard]] bool UploadFeatureData(UpdateRun& run);
-
-// Builds the slot's image area, erases the slot's flash area at address and writes it.
-[[nodiscard]] bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address);
-
-// Builds the slot image area of the live record's slot into area and returns the length
-// to write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else
+// Builds the slot image area of the record's slot into area and returns the length to
+// write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else
 // SLOT_IMAGE_SIZE_WITHOUT_BANNER. 0 when the carried artwork is missing. A feature code
 // outside the ten features gets the slot's background without an icon and no banner.
-[[nodiscard]] std::size_t BuildSlotImageArea(int slot, SlotImageArea& area);
+[[nodiscard]] std::size_t BuildSlotImageArea(const ConfigurationRecord& record, int slot, SlotImageArea& area);
 
 // True when the active combo list can be written: every entry has its body and the texts
 // its images show. Ids read back from the controller but not yet matched with the database
 // have none; the controller's combo block and images are then left as they are rather
 // than rebuilt without those bodies.
-[[nodiscard]] bool ActiveCombosReadyForUpload();
-
-// ---- Data other parts of the program provide ---------------------------------------------
-
-// The player's picture for the controller's screen in its 16-bit format (filled by the
-// Custom Image editor). Starts all black.
-[[nodiscard]] CustomImageBuffer& CustomImagePixels();
-void ResetCustomImagePixels();
-
-// Draws combo entry `entry` of the active list into a 20480-byte combo image (image A, then
-// image B, then 512 unused bytes). Installed by the combo images; without one the images
-// are left black.
-using ComboImageRenderer = std::function<void(int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image)>;
-void SetComboImageRenderer(ComboImageRenderer renderer);
-
-// Allocates the combo image buffer; the update fails when it returns nullptr. The default
-// uses the free store without throwing; tests replace it to reach that failure.
-using ImageBufferAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::size_t size)>;
-void SetImageBufferAllocator(ImageBufferAllocator allocator);
-
-// The renderer and the allocator back to their defaults, the custom picture back to black
-// (tests).
-void ResetUpdateWorkerData();
+[[nodiscard]] bool ActiveCombosReadyForUpload(const ComboState& combos);
 
 }  // namespace torq

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
-#include "app/shell_state.h"
-#include "config/record_log.h"
 
 namespace torq {
 namespace {
@@ -49,31 +46,21 @@ void UpdateProgress(HidDevice& device, int j, int count, int& lastPercent) {
     const int done = std::min(device.overallDone + 1, total);
     device.overallDone = done;
     if (total > 0) device.overallPercent = done * 100 / total;
-    Shell().progressPercent = device.overallPercent.load();
+    device.link.ShowProgress(device.overallPercent.load());
     return;
   }
   const int percent = j * 100 / count;
   if (percent != lastPercent) {
     lastPercent = percent;
-    Shell().progressPercent = percent;
+    device.link.ShowProgress(percent);
   }
-}
-
-std::mutex& ActiveMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::shared_ptr<HidDevice>& ActiveSlot() {
-  static std::shared_ptr<HidDevice> device;
-  return device;
 }
 
 }  // namespace
 
 bool OpenController(HidDevice& device) {
   Close(device);
-  std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+  std::shared_ptr<HidTransport> transport = device.link.transport;
   if (!transport) return false;
   for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
     std::unique_ptr<HidConnection> connection = transport->Open(info.path);
@@ -85,10 +72,10 @@ bool OpenController(HidDevice& device) {
 
 bool OpenControllerPath(HidDevice& device, const std::string& path) {
   Close(device);
-  std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+  std::shared_ptr<HidTransport> transport = device.link.transport;
   std::unique_ptr<HidConnection> connection = transport ? transport->Open(path) : nullptr;
   if (!connection) {
-    LogLine("HidDevHandle = INVALID_HANDLE_VALUE");
+    device.link.Log("HidDevHandle = INVALID_HANDLE_VALUE");
     return false;
   }
   return Adopt(device, std::move(connection), std::move(transport), path);
@@ -161,7 +148,7 @@ bool ExchangeReports(HidDevice& device, std::span<std::uint8_t> answers, std::sp
     k += 2;
     if (k == kBatchEvents) {
       if (!WaitAllExchanges(device, k)) {
-        LogLine("EMR - Timeout");
+        device.link.Log("EMR - Timeout");
         connection.SetNumInputBuffers(kIdleInputBuffers);
         return false;
       }
@@ -171,27 +158,11 @@ bool ExchangeReports(HidDevice& device, std::span<std::uint8_t> answers, std::sp
   }
   if (k != 0 && !WaitAllExchanges(device, k)) {
     connection.SetNumInputBuffers(kIdleInputBuffers);
-    LogLine("EMR - Timeout2");
+    device.link.Log("EMR - Timeout2");
     return false;
   }
   connection.SetNumInputBuffers(kIdleInputBuffers);
   return true;
 }
-
-std::shared_ptr<HidDevice> ActiveHidDevice() {
-  std::lock_guard lock(ActiveMutex());
-  return ActiveSlot();
-}
-
-void SetActiveHidDevice(std::shared_ptr<HidDevice> device) {
-  std::shared_ptr<HidDevice> previous;
-  {
-    std::lock_guard lock(ActiveMutex());
-    previous = std::exchange(ActiveSlot(), std::move(device));
-  }
-  // previous is released outside the lock: closing a device may take a moment.
-}
-
-void ResetActiveHidDevice() { SetActiveHidDevice(nullptr); }
 
 }  // namespace torq

@@ -18,7 +18,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
+#include "device/link_context.h"
 #include "platform/hid/hid_transport.h"
 
 namespace torq {
@@ -56,6 +58,12 @@ struct BatchEvent {
 };
 
 struct HidDevice {
+  HidDevice() = default;
+  explicit HidDevice(LinkContext context) : link(std::move(context)) {}
+
+  // Where the device logs, shows progress and is opened; fixed for its life.
+  LinkContext link;
+
   // Overall progress: when set, ExchangeReports counts every report towards an upload total
   // spanning several transfers instead of its own batch.
   std::atomic<bool> overallProgress{false};
@@ -82,8 +90,8 @@ struct HidDevice {
   std::atomic<bool> inputReportsOn{false};
 };
 
-// Finds the first present controller (vendor 0x1C1A, product 0x0272) on the current
-// transport and opens it into device. Logs nothing.
+// Finds the first present controller (vendor 0x1C1A, product 0x0272) on the device's
+// transport (device.link.transport) and opens it into device. Logs nothing.
 [[nodiscard]] bool OpenController(HidDevice& device);
 
 // Opens the device at path into device when it is the controller. When the path cannot be
@@ -101,7 +109,7 @@ struct HidDevice {
 // Sends count prepared output reports (requests: count x OutputReportByteLength bytes,
 // report id included) and collects count whole input reports into answers (count x
 // InputReportByteLength bytes, report id included), keeping up to 48 pairs in flight.
-// countProgress moves Shell().progressPercent (overall or per-batch mode). The answers are
+// countProgress moves the link's progress value (overall or per-batch mode). The answers are
 // not examined. Logs "EMR - Timeout" or "EMR - Timeout2" when a wait fails.
 [[nodiscard]] bool ExchangeReports(HidDevice& device, std::span<std::uint8_t> answers,
                                    std::span<const std::uint8_t> requests, int count, bool countProgress);
@@ -112,12 +120,5 @@ struct HidDevice {
 // its requests are out (a slow erase does not eat into them); a write that failed makes its
 // group fail at once rather than after the time-out.
 [[nodiscard]] bool WaitAllExchanges(HidDevice& device, int count);
-
-// The controller the connection holds at the moment (nullptr when none). Workers take a
-// copy at their start and use it for the whole run. Safe from any thread.
-[[nodiscard]] std::shared_ptr<HidDevice> ActiveHidDevice();
-void SetActiveHidDevice(std::shared_ptr<HidDevice> device);
-// Back to none (tests).
-void ResetActiveHidDevice();
 
 }  // namespace torq

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "config/record_log.h"
 #include "device/little_endian.h"
 
 namespace torq {
@@ -13,13 +12,7 @@ namespace {
 // A buffer large enough for any input report's payload as ReadReport delivers it.
 using AnswerBuffer = std::array<std::uint8_t, kMaxReportLength>;
 
-void Pause(HidDevice& device, int ms) {
-  if (device.transport) {
-    device.transport->SleepMs(ms);
-  } else {
-    ControllerSleep(ms);
-  }
-}
+void Pause(HidDevice& device, int ms) { device.link.Sleep(ms); }
 
 // Writes payload, then waits for the answer that repeats its command.
 bool Transact(HidDevice& device, const Payload& payload, AnswerBuffer& answer, int pauseBeforeAnswerMs = 0) {
@@ -60,7 +53,7 @@ bool RunBatch(HidDevice& device, const std::vector<std::uint8_t>& requests, int 
   if (!ExchangeReports(device, answers, requests, count, countProgress)) return false;
   for (int i = 0; i < count; ++i) {
     std::span<const std::uint8_t> payload = AnswerPayload(device, answers, i);
-    if (!CheckResponse(payload, command)) return false;
+    if (!CheckResponse(device.link, payload, command)) return false;
     onAnswer(i, payload);
   }
   return true;
@@ -91,12 +84,12 @@ std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset) {
   return LoadLE32(bytes.data() + offset);
 }
 
-bool CheckResponse(std::span<const std::uint8_t> answerPayload, std::uint8_t command) {
+bool CheckResponse(const LinkContext& link, std::span<const std::uint8_t> answerPayload, std::uint8_t command) {
   if (answerPayload.size() > kCommandByte && std::memcmp(answerPayload.data(), kPayloadTag, kTagSize) == 0 &&
       answerPayload[kCommandByte] == command) {
     return true;
   }
-  LogLine("CheckResponse : data lost");
+  link.Log("CheckResponse : data lost");
   return false;
 }
 
@@ -105,8 +98,8 @@ bool GetResponse(HidDevice& device, std::span<std::uint8_t> buffer, std::uint8_t
   for (int read = 0; read < kGetResponseReads; ++read) {
     std::fill_n(buffer.begin(), kReportPayloadSize, std::uint8_t{0});
     if (!ReadReport(device, buffer)) return false;
-    if (CheckResponse(buffer.first(kReportPayloadSize), command)) return true;
-    LogLine("GetResponse : data lost");
+    if (CheckResponse(device.link, buffer.first(kReportPayloadSize), command)) return true;
+    device.link.Log("GetResponse : data lost");
   }
   return false;
 }

@@ -75,8 +75,9 @@ void PutU32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t val
 [[nodiscard]] std::uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t offset);
 
 // True when payload bytes 0-4 are the tag and byte 5 is command. Logs
-// "CheckResponse : data lost" otherwise.
-[[nodiscard]] bool CheckResponse(std::span<const std::uint8_t> answerPayload, std::uint8_t command);
+// "CheckResponse : data lost" through link otherwise.
+[[nodiscard]] bool CheckResponse(const LinkContext& link, std::span<const std::uint8_t> answerPayload,
+                                 std::uint8_t command);
 
 // Reads input reports into buffer (at least 64 bytes; the payload lands in bytes 0-31)
 // until one carries the tag and command, at most 65 reads. Logs

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell_state.h"
-#include "config/record_log.h"
+#include "config/program_status.h"
+#include "config/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "device/crc32.h"
@@ -20,32 +20,6 @@
 namespace torq {
 namespace {
 
-struct FirmwareWorkerData {
-  std::mutex mutex;
-  std::thread thread;
-  // Earlier workers that may still be in their closing pause (up to 15 s after a failure).
-  // A new update does not wait for them: they touch nothing shared any more, and the main
-  // thread that starts the update must not stall. Joined at shutdown.
-  std::vector<std::thread> finishing;
-  // The controller a successful update reset. Held (not only remembered) so that a new
-  // connection can never reuse its address and look like the old one.
-  std::shared_ptr<HidDevice> resetDevice;
-  // Firmware threads started and not yet ended.
-  std::atomic<int> running{0};
-
-  ~FirmwareWorkerData() {
-    if (thread.joinable()) thread.join();
-    for (std::thread& earlier : finishing) {
-      if (earlier.joinable()) earlier.join();
-    }
-  }
-};
-
-FirmwareWorkerData& Data() {
-  static FirmwareWorkerData data;
-  return data;
-}
-
 // The checksum command names the body by its address in the controller's own address space.
 static_assert(kChecksumStartAddress == kControllerFlashBase + FIRMWARE_BODY_ADDRESS);
 
@@ -53,8 +27,7 @@ static_assert(kChecksumStartAddress == kControllerFlashBase + FIRMWARE_BODY_ADDR
 using WorkImage = std::array<std::uint8_t, FIRMWARE_IMAGE_SIZE + 4>;
 
 // The steps of the update; the first that fails names the text shown and logged.
-const char* RunUpdateSteps(HidDevice& device, const WorkImage& image) {
-  ShellState& shell = Shell();
+const char* RunUpdateSteps(HidDevice& device, const WorkImage& image, ProgramStatus& shell, const Reporter& reporter) {
   const std::span<const std::uint8_t> header(image.data(), FIRMWARE_HEADER_SIZE);
   const std::span<const std::uint8_t> body(image.data() + FIRMWARE_HEADER_SIZE, FIRMWARE_BODY_LENGTH);
 
@@ -74,16 +47,14 @@ const char* RunUpdateSteps(HidDevice& device, const WorkImage& image) {
   // The header goes last: only a controller that holds a checked body may start it.
   if (!WriteMemory(device, FIRMWARE_FLASH_ADDRESS, header, false)) return kFirmwareHeaderFailed;
 
-  LogLine("ReprogramFirmwareComplete - Reset");
+  reporter.Log("ReprogramFirmwareComplete - Reset");
   if (!ResetController(device, true)) return kFirmwareResetFailed;
   return nullptr;
 }
 
 }  // namespace
 
-bool ClearFirmwareId() {
-  ShellState& shell = Shell();
-  const std::shared_ptr<HidDevice> device = ActiveHidDevice();
+bool ClearFirmwareId(const std::shared_ptr<HidDevice>& device, ProgramStatus& shell) {
   // Zeros can be written over the header without an erase: a write only clears bits.
   const std::uint8_t zeros[FIRMWARE_HEADER_SIZE] = {};
   if (!device || !SendRadioState(*device) || !WriteMemory(*device, FIRMWARE_FLASH_ADDRESS, zeros, false)) {
@@ -99,11 +70,11 @@ bool ClearFirmwareId() {
   return true;
 }
 
-int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device) {
-  ShellState& shell = Shell();
+void FirmwareUpdater::Reprogram(std::shared_ptr<HidDevice> device) {
+  ProgramStatus& shell = status_;
   shell.progressPercent = 0;
   shell.progressStep = kFirmwareStepInitialising;
-  ControllerSleep(kFirmwareStartPauseMs);
+  if (device) device->link.Sleep(kFirmwareStartPauseMs);
 
   const auto carried = FirmwareImage();
   WorkImage image{};
@@ -114,75 +85,63 @@ int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device) {
   if (device) {
     // The body write shows its own percentage, not a share of an overall upload.
     device->overallProgress = false;
-    failure = RunUpdateSteps(*device, image);
+    failure = RunUpdateSteps(*device, image, shell, reporter_);
   }
 
   if (failure == nullptr) {
-    LogLine("Reset complete");
+    reporter_.Log("Reset complete");
     pauseMs = kFirmwareSuccessPauseMs;
     shell.progressPercent = 100;
     shell.progressStep = "";
     shell.progressHeading = kFirmwareDoneHeading;
     {
-      std::lock_guard lock(Data().mutex);
-      Data().resetDevice = device;
+      std::lock_guard lock(mutex_);
+      resetDevice_ = device;
     }
     shell.firmwareBusy = false;
   } else {
     // firmwareBusy stays set: the progress panel keeps the failure on screen.
     shell.progressStep = failure;
-    LogLine("%s", failure);
+    reporter_.Log("%s", failure);
   }
 
-  ControllerSleep(pauseMs);
-  return 0;
+  if (device) device->link.Sleep(pauseMs);
 }
 
-void StartFirmwareUpdate() {
-  ShellState& shell = Shell();
-  shell.progressHeading = kFirmwareHeading;
-  shell.appState = STATE_FIRMWARE_UPDATE;
-
+void FirmwareUpdater::Start(std::shared_ptr<HidDevice> device) {
+  status_.progressHeading = kFirmwareHeading;
   {
-    std::lock_guard lock(Data().mutex);
-    Data().resetDevice.reset();
-    if (Data().thread.joinable()) Data().finishing.push_back(std::move(Data().thread));
+    std::lock_guard lock(mutex_);
+    resetDevice_.reset();
+    if (thread_.joinable()) finishing_.push_back(std::move(thread_));
   }
-  Data().running.fetch_add(1);
-  std::thread worker([device = ActiveHidDevice()]() mutable {
-    (void)ReprogramFirmwareComplete(std::move(device));
-    Data().running.fetch_sub(1);
+  running_.fetch_add(1);
+  std::thread worker([this, device = std::move(device)]() mutable {
+    Reprogram(std::move(device));
+    running_.fetch_sub(1);
   });
-  std::lock_guard lock(Data().mutex);
-  Data().thread = std::move(worker);
+  std::lock_guard lock(mutex_);
+  thread_ = std::move(worker);
 }
 
-bool FirmwareResetConnectionGone() {
+bool FirmwareUpdater::ResetConnectionGone(const std::shared_ptr<HidDevice>& connected) const {
   std::shared_ptr<HidDevice> reset;
   {
-    std::lock_guard lock(Data().mutex);
-    reset = Data().resetDevice;
+    std::lock_guard lock(mutex_);
+    reset = resetDevice_;
   }
-  return reset != nullptr && ActiveHidDevice() != reset;
+  return reset != nullptr && connected != reset;
 }
 
-bool FirmwareUpdateWorkerRunning() { return Data().running.load() > 0; }
-
-void JoinFirmwareUpdateWorker() {
+void FirmwareUpdater::Join() {
   std::vector<std::thread> finished;
   {
-    std::lock_guard lock(Data().mutex);
-    finished = std::move(Data().finishing);
-    Data().finishing.clear();
-    if (Data().thread.joinable()) finished.push_back(std::move(Data().thread));
+    std::lock_guard lock(mutex_);
+    finished = std::move(finishing_);
+    finishing_.clear();
+    if (thread_.joinable()) finished.push_back(std::move(thread_));
   }
   for (std::thread& worker : finished) worker.join();
-}
-
-void ResetFirmwareUpdateState() {
-  JoinFirmwareUpdateWorker();
-  std::lock_guard lock(Data().mutex);
-  Data().resetDevice.reset();
 }
 
 }  // namespace torq

@@ -12,11 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace torq {
 
 struct HidDevice;
+struct ProgramStatus;
+class Reporter;
 
 // Progress texts and failure texts, shown in the progress panel (failures are logged too).
 inline constexpr const char* kFirmwareHeading = "Updating Controller Firmware";
@@ -41,33 +47,56 @@ constexpr int kFirmwareStartPauseMs = 750;
 constexpr int kFirmwareSuccessPauseMs = 1000;
 constexpr int kFirmwareFailurePauseMs = 15000;
 
-// Overwrites the connected controller's header with zeros and resets it (waiting for the
-// restart). False when either fails; progressStep then says which.
-[[nodiscard]] bool ClearFirmwareId();
+// Overwrites the controller's header with zeros and resets it (waiting for the restart).
+// False when either fails; progressStep then says which.
+[[nodiscard]] bool ClearFirmwareId(const std::shared_ptr<HidDevice>& device, ProgramStatus& status);
 
-// Sets the firmware heading and STATE_FIRMWARE_UPDATE and starts ReprogramFirmwareComplete
-// on its own thread with the connected controller. Called by the state machine (controller
-// without the header) and by the connection (autoUpdate set).
-void StartFirmwareUpdate();
+// Runs firmware updates on a worker thread and remembers the controller a successful one
+// reset. It reads and writes only the program's status and log, which outlive it; its
+// destructor joins every thread it started.
+class FirmwareUpdater {
+ public:
+  FirmwareUpdater(ProgramStatus& status, const Reporter& reporter) : status_(status), reporter_(reporter) {}
+  ~FirmwareUpdater() { Join(); }
+  FirmwareUpdater(const FirmwareUpdater&) = delete;
+  FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-// The thread body. Always returns 0; reports through the progress values, the log and
-// firmwareBusy, which it clears only when the update succeeded.
-int ReprogramFirmwareComplete(std::shared_ptr<HidDevice> device);
+  // Sets the firmware heading and starts Reprogram on its own thread with device. Called
+  // by the state machine (controller without the header) and when the connection finds a
+  // controller back in its boot program with autoUpdate set.
+  void Start(std::shared_ptr<HidDevice> device);
 
-// True once a successful update has reset the controller and the connection it reset is
-// gone: the controller has left the bus since, whether or not it is already back. The
-// state that waits for the controller to leave uses it, because the controller may
-// return before the worker's pause after the reset ends.
-[[nodiscard]] bool FirmwareResetConnectionGone();
+  // The thread body: reports through the progress values, the log and firmwareBusy, which
+  // it clears only when the update succeeded.
+  void Reprogram(std::shared_ptr<HidDevice> device);
 
-// True while a firmware thread is running, its closing pause included.
-[[nodiscard]] bool FirmwareUpdateWorkerRunning();
+  // True once a successful update has reset the controller and the connection it reset is
+  // gone (`connected` is the connection's controller now): the controller has left the bus
+  // since, whether or not it is already back. The state that waits for the controller to
+  // leave uses it, because the controller may return before the worker's pause after the
+  // reset ends.
+  [[nodiscard]] bool ResetConnectionGone(const std::shared_ptr<HidDevice>& connected) const;
 
-// Waits until every started firmware thread has ended, earlier ones still in their closing
-// pause included (shutdown and tests).
-void JoinFirmwareUpdateWorker();
+  // True while a firmware thread is running, its closing pause included.
+  [[nodiscard]] bool Running() const { return running_.load() > 0; }
 
-// Forgets the reset connection (tests).
-void ResetFirmwareUpdateState();
+  // Waits until every started firmware thread has ended, earlier ones still in their
+  // closing pause included.
+  void Join();
+
+ private:
+  ProgramStatus& status_;
+  const Reporter& reporter_;
+  mutable std::mutex mutex_;  // guards the threads and resetDevice_
+  std::thread thread_;
+  // Earlier workers that may still be in their closing pause (up to 15 s after a failure).
+  // A new update does not wait for them: they touch nothing shared any more, and the main
+  // thread that starts the update must not stall.
+  std::vector<std::thread> finishing_;
+  // The controller a successful update reset. Held (not only remembered) so that a new
+  // connection can never reuse its address and look like the old one.
+  std::shared_ptr<HidDevice> resetDevice_;
+  std::atomic<int> running_{0};
+};
 
 }  // namespace torq

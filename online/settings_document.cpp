@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/shell_state.h"
 #include "build_settings.h"
 #include "online/xml/xml_reader.h"
 #include "online/xml/xml_symbols.h"
@@ -13,11 +12,6 @@
 namespace torq {
 namespace {
 
-std::unique_ptr<SettingsDocumentState>& Instance() {
-  static std::unique_ptr<SettingsDocumentState> instance = std::make_unique<SettingsDocumentState>();
-  return instance;
-}
-
 std::string ChildText(const XmlHandle& parent, std::string_view name) {
   const char* text = TextAt(ChildByName(parent, name), 0);
   return text != nullptr ? std::string(text) : std::string();
@@ -25,14 +19,8 @@ std::string ChildText(const XmlHandle& parent, std::string_view name) {
 
 }  // namespace
 
-SettingsDocumentState& SettingsDocument() { return *Instance(); }
-
-void ResetSettingsDocument() { Instance() = std::make_unique<SettingsDocumentState>(); }
-
-void SetSettingsUrlOverride(std::string url) { SettingsDocument().urlOverride = std::move(url); }
-
-std::string SettingsUrl() {
-  const std::string& override = SettingsDocument().urlOverride;
+std::string SettingsUrl(const SettingsDocumentState& document) {
+  const std::string& override = document.urlOverride;
   return override.empty() ? std::string(build::kSettingsUrl) : override;
 }
 
@@ -57,27 +45,26 @@ long VersionNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-bool FetchSettingsDocument() {
-  const HttpRequest request{SettingsUrl(), kSettingsUserAgent, kSettingsConnectTimeout, kSettingsTotalTimeout,
+bool FetchSettingsDocument(SettingsDocumentState& document) {
+  const HttpRequest request{SettingsUrl(document), kSettingsUserAgent, kSettingsConnectTimeout, kSettingsTotalTimeout,
                             kMaxSettingsDocumentBytes};
   HttpResponse response;
   if (!HttpGet(request, response)) return false;
   // The text ends at its first zero byte, as a C string would.
-  SettingsDocument().text.assign(response.body.c_str());
-  return HasAcceptedDocumentStart(SettingsDocument().text);
+  document.text.assign(response.body.c_str());
+  return HasAcceptedDocumentStart(document.text);
 }
 
-void ApplySettingsDocument() {
-  SettingsDocumentState& document = SettingsDocument();
+std::optional<SettingsFromDocument> ReadSettingsDocument(SettingsDocumentState& document) {
   XmlParseResult result;
   const XmlHandle settings = ParseXml(document.text.c_str(), "settings", result);
-  if (result.error != XmlError::None || !settings) return;
-
+  if (result.error != XmlError::None || !settings) return std::nullopt;
   document.versionText = ChildText(settings, "version");
-  ShellState& shell = Shell();
-  shell.downloadPageUrl = ChildText(settings, "download");
-  shell.supportPageUrl = ChildText(settings, "support");
-  if (VersionNumber(document.versionText) > kProgramVersionNumber) shell.updateAvailable = true;
+  SettingsFromDocument found;
+  found.downloadPageUrl = ChildText(settings, "download");
+  found.supportPageUrl = ChildText(settings, "support");
+  found.updateAvailable = VersionNumber(document.versionText) > kProgramVersionNumber;
+  return found;
 }
 
 }  // namespace torq

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,16 @@ struct SettingsDocumentState {
   std::string urlOverride;  // empty: the address built into the program
 };
 
-// The process-wide values; ResetSettingsDocument() starts them afresh (tests).
-[[nodiscard]] SettingsDocumentState& SettingsDocument();
-void ResetSettingsDocument();
+// What an accepted document says, for the program to apply.
+struct SettingsFromDocument {
+  std::string downloadPageUrl;  // empty when the document has no "download"
+  std::string supportPageUrl;   // empty when the document has no "support"
+  bool updateAvailable = false;
+};
 
-// Points the fetch at another address (torq-demo's --settings-url; the product never calls
-// it). An empty text goes back to the built-in address.
-void SetSettingsUrlOverride(std::string url);
-[[nodiscard]] std::string SettingsUrl();
+// The address fetched: the override (torq-demo's --settings-url; the product never sets
+// one) or, when it is empty, the address built into the program.
+[[nodiscard]] std::string SettingsUrl(const SettingsDocumentState& document);
 
 // True when `text` begins with kAcceptedDocumentStart, letter case ignored.
 [[nodiscard]] bool HasAcceptedDocumentStart(std::string_view text);
@@ -50,12 +53,12 @@ void SetSettingsUrlOverride(std::string url);
 
 // One GET of SettingsUrl(). Stores the text and returns true when it was fetched and begins
 // as an accepted document. Failures are silent by design: nothing is shown or logged.
-[[nodiscard]] bool FetchSettingsDocument();
+[[nodiscard]] bool FetchSettingsDocument(SettingsDocumentState& document);
 
-// Parses the stored text and sets Shell()'s downloadPageUrl and supportPageUrl from the
-// "download" and "support" elements of "settings" (a missing one empties the value) and
-// updateAvailable when "version" is above kProgramVersionNumber. Leaves everything as it
-// was when the document has any error or no "settings".
-void ApplySettingsDocument();
+// Parses the stored text and keeps the "version" element's text. The download and support
+// addresses are the "download" and "support" elements of "settings" (a missing one is
+// empty), and updateAvailable says whether "version" is above kProgramVersionNumber.
+// nullopt, and nothing kept, when the document has any error or no "settings".
+[[nodiscard]] std::optional<SettingsFromDocument> ReadSettingsDocument(SettingsDocumentState& document);
 
 }  // namespace torq

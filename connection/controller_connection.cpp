@@ -1,0 +1,157 @@
+#include "connection/controller_connection.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "config/program_status.h"
+#include "config/reporter.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+#include "firmware/firmware_layout.h"
+#include "platform/engine/engine.h"
+#include "platform/hid/hid_transport.h"
+
+namespace torq {
+namespace {
+
+// Input reports off and the host's queue emptied, so that nothing stale is read later.
+void QuietDevice(HidDevice& device) {
+  (void)DisableInputReports(device);
+  if (device.HidDevHandle) device.HidDevHandle->FlushInputQueue();
+}
+
+// The controller carries an application installed by this tool when the first bytes of
+// its application area are the firmware marker (the rest of the header is not looked at).
+bool CarriesFirmwareMarker(HidDevice& device) {
+  std::array<std::uint8_t, FIRMWARE_HEADER_SIZE> header{};
+  if (!ReadMemory(device, FIRMWARE_FLASH_ADDRESS, header)) return false;
+  return std::memcmp(header.data(), FIRMWARE_MARKER, FIRMWARE_MARKER_SIZE) == 0;
+}
+
+}  // namespace
+
+bool ControllerConnection::RegisterControllerNotifications(Engine& engine) {
+  // The notifications reach the window through the engine, which owns it.
+  if (!link_.transport || !link_.transport->WatchDeviceChanges(engine)) {
+    target_.reporter.Log("Notification failure");
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<HidDevice> ControllerConnection::Device() const {
+  std::lock_guard lock(deviceMutex_);
+  return device_;
+}
+
+void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
+  std::shared_ptr<HidDevice> previous;
+  {
+    std::lock_guard lock(deviceMutex_);
+    previous = std::exchange(device_, std::move(device));
+  }
+  // previous is released outside the lock: closing a device may take a moment. A worker
+  // that still holds it keeps it alive until it ends; the connection only lets go.
+}
+
+void ControllerConnection::Pause(int ms) const {
+  if (pause_) {
+    pause_(ms);
+  } else {
+    link_.Sleep(ms);
+  }
+}
+
+void ControllerConnection::WriteRadioState(const char* path) {
+  ProgramStatus& status = target_.status;
+  const Reporter& reporter = target_.reporter;
+  SetDevice(nullptr);
+  auto device = std::make_shared<HidDevice>(link_);
+  const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
+  if (!opened) return;
+  SetDevice(device);
+
+  if (!SendRadioState(*device)) {
+    reporter.Log("WriteRadioState - FAIL");
+    reporter.ShowError(kRadioStateFailBox);
+    ControllerRemoved();
+    return;
+  }
+  std::uint16_t version = 0;
+  if (!ReadFirmwareVersion(*device, version)) {
+    reporter.Log("ERROR Reading firmware version");
+    ControllerRemoved();
+    return;
+  }
+  Pause(kVersionReadPauseMs);
+  reporter.Log("Device Version = 0x%04x", static_cast<unsigned>(version));
+
+  // During a firmware update the controller comes and goes with a boot program whose record
+  // means nothing; the record is loaded again once the update has finished.
+  const bool recordRead = !status.firmwareBusy;
+  if (recordRead) {
+    if (LoadConfiguration(*device, version, target_.live, target_.combos, reporter) == LoadResult::ReadFailed) {
+      // The device stays open but does not count as connected; the next arrival replaces it.
+      QuietDevice(*device);
+      return;
+    }
+    if (events_.recordLoaded) events_.recordLoaded();
+  }
+  status.controllerFirmware = version;
+  status.controllerConnected = true;
+  if (!recordRead) reporter.Log("Data mismatch - check version number");
+
+  if (!EnableInputReports(*device)) {
+    reporter.Log("Unable to enable Input Reports");
+    QuietDevice(*device);
+    return;
+  }
+  if (events_.arrived) events_.arrived();
+  QuietDevice(*device);
+  status.alreadyUpgraded = false;
+  if (CarriesFirmwareMarker(*device)) {
+    reporter.Log("Device already upgraded");
+    status.alreadyUpgraded = true;
+  }
+
+  if (status.autoUpdate) {
+    reporter.Log("Auto update activated");
+    status.autoUpdate = false;
+    if (events_.firmwareUpdateNeeded) events_.firmwareUpdateNeeded(device);
+  } else if (version < REQUIRED_FIRMWARE_VERSION) {
+    reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
+    status.firmwareOutOfDate = true;
+  }
+  QuietDevice(*device);
+}
+
+void ControllerConnection::ControllerRemoved() {
+  if (std::shared_ptr<HidDevice> device = Device()) {
+    QuietDevice(*device);
+    SetDevice(nullptr);
+  }
+  target_.status.controllerConnected = false;
+  target_.status.controllerFirmware = 0;
+  // The fade-out itself leaves the waiting state and the firmware states alone: there the
+  // controller is expected to come and go.
+  if (events_.removed) events_.removed();
+}
+
+void ControllerConnection::CloseAtExit() {
+  std::shared_ptr<HidDevice> device = Device();
+  if (!device || !device->isOpen) return;
+  device->inputReportsOn = false;
+  // The program is ending: a controller that does not answer changes nothing.
+  (void)DisableInputReports(*device);
+  if (device->HidDevHandle) device->HidDevHandle->FlushInputQueue();
+  (void)ResetController(*device, false);
+  // Let go of the connection's reference; the handle closes with the last one.
+  device.reset();
+  SetDevice(nullptr);
+  pause_ = nullptr;
+}
+
+}  // namespace torq

@@ -1,0 +1,104 @@
+// Whether a controller is present, and bringing a newly present one into use.
+//
+// At start-up the program registers for HID arrival and removal notifications and calls
+// WriteRadioState without a path to pick up a controller that is already plugged in; the
+// window-message hook then passes each arrival (with its upper-cased device path) and each
+// removal here. Everything runs on the main thread.
+//
+// The connection reads the record and decides what a controller needs, but the screens
+// above it react: it reports an arrival, a removal and a controller that must be updated
+// through the events the program installs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "device/link_context.h"
+
+namespace torq {
+
+class Engine;
+class Reporter;
+struct ComboState;
+struct HidDevice;
+struct LiveConfiguration;
+struct ProgramStatus;
+
+// What the connection tells the program. Every event may be left empty.
+struct ConnectionEvents {
+  // A controller is open and its record loaded: the main screen fades in.
+  std::function<void()> arrived;
+  // The controller left (or could not be brought into use): the main screen fades out.
+  std::function<void()> removed;
+  // A controller came back in its boot program while autoUpdate was set: the firmware
+  // update starts on it.
+  std::function<void(std::shared_ptr<HidDevice> device)> firmwareUpdateNeeded;
+  // The live record was replaced by the one read from the controller.
+  std::function<void()> recordLoaded;
+};
+
+// The program state a connection reads and writes; it all outlives the connection.
+struct ConnectionTarget {
+  LiveConfiguration& live;
+  ComboState& combos;
+  ProgramStatus& status;
+  const Reporter& reporter;
+};
+
+// The pause between reading the firmware version and reading the record. The product
+// sleeps on the controller link's clock; tests may install another.
+using ConnectionPause = std::function<void(int ms)>;
+inline constexpr int kVersionReadPauseMs = 250;
+
+// Texts of the connect sequence.
+inline constexpr const char* kRadioStateFailBox = "WriteRadioState : FAIL";
+inline constexpr int kRequiredFirmwareDecimal = 563;
+
+class ControllerConnection {
+ public:
+  // Every controller opened gets a copy of link (log, progress, transport).
+  ControllerConnection(ConnectionTarget target, LinkContext link) : target_(target), link_(std::move(link)) {}
+
+  void SetEvents(ConnectionEvents events) { events_ = std::move(events); }
+  void SetPause(ConnectionPause pause) { pause_ = std::move(pause); }
+
+  // Registers for HID arrival and removal notifications: the transport starts posting them
+  // to engine (the real backend's udev monitor), and the engine hands them to the
+  // window-message hook between frames. Logs "Notification failure" and returns false when
+  // there is no transport or the transport cannot watch.
+  [[nodiscard]] bool RegisterControllerNotifications(Engine& engine);
+
+  // The connect sequence: opens the controller at path (nullptr: the first one found),
+  // reads its firmware version and its configuration, checks for the firmware marker and
+  // an out-of-date version, and reports the arrival.
+  void WriteRadioState(const char* path);
+
+  // The removal sequence: closes the controller, clears the connection flags and reports
+  // the removal.
+  void ControllerRemoved();
+
+  // The last words to the controller when the program ends: input reports off, its queue
+  // emptied, and a reset so that it starts afresh with what was written. Then lets go of it.
+  // Does nothing when no controller is open.
+  void CloseAtExit();
+
+  // The controller of the current connection (nullptr when none). Workers take a copy at
+  // their start and use it for the whole run. Safe from any thread.
+  [[nodiscard]] std::shared_ptr<HidDevice> Device() const;
+
+  [[nodiscard]] const LinkContext& link() const { return link_; }
+
+ private:
+  void SetDevice(std::shared_ptr<HidDevice> device);
+  void Pause(int ms) const;
+
+  ConnectionTarget target_;
+  LinkContext link_;
+  ConnectionEvents events_;
+  ConnectionPause pause_;
+  mutable std::mutex deviceMutex_;
+  std::shared_ptr<HidDevice> device_;
+};
+
+}  // namespace torq

@@ -1,0 +1,29 @@
+// Loading a profile file into the live record and saving the live record as one: the parts
+// of the profile commands after the file chooser. Both show and log their own failures.
+#pragma once
+
+#include <string>
+
+#include "config/configuration_record.h"
+
+namespace torq {
+
+class Reporter;
+
+// Dialog settings shared by load and save.
+inline constexpr const char* kProfileFilter = "Controller Profiles|*.profile||";
+inline constexpr const char* kProfileExtension = "profile";
+
+// The texts the commands show (and log).
+inline constexpr const char* kProfileSaveError = "SAVE COMPLETE PROFILE\n \nWRITE ERROR";
+inline constexpr const char* kProfileReadError = "LOAD COMPLETE PROFILE\n \nREAD ERROR";
+inline constexpr const char* kProfileNotValid = "Profile data is not valid!";
+
+// Replaces the live record with the profile at path (stamped with the carried firmware
+// version) and marks everything for upload; leaves it alone when the file cannot be read or
+// is not a valid profile.
+[[nodiscard]] bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter);
+// Saves record as a profile at path, replacing the file whole or not at all.
+[[nodiscard]] bool SaveProfileTo(const std::string& path, const ConfigurationRecord& record, const Reporter& reporter);
+
+}  // namespace torq
