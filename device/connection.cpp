@@ -56,15 +56,14 @@ bool CarriesFirmwareMarker(HidDevice& device) {
 
 }  // namespace
 
-bool RegisterControllerNotifications(WindowHandle /*window*/) {
+std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(WindowHandle /*window*/) {
   // The notifications reach the window through the engine, which owns it.
   const std::shared_ptr<HidTransport> transport = CurrentHidTransport();
   Engine* engine = Shell().engine;
-  if (!transport || engine == nullptr || !transport->WatchDeviceChanges(*engine)) {
-    LogLine("Notification failure");
-    return false;
-  }
-  return true;
+  std::unique_ptr<DeviceChangeWatch> watch;
+  if (transport && engine != nullptr) watch = transport->WatchDeviceChanges(*engine);
+  if (!watch) LogLine("Notification failure");
+  return watch;
 }
 
 void SetConnectionPause(ConnectionPause pause) { State().pause = std::move(pause); }

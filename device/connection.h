@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/engine/engine.h"
+#include "platform/hid/hid_transport.h"
 
 namespace torq {
 
@@ -17,9 +18,10 @@ struct HidDevice;
 
 // Registers the main window for HID arrival and removal notifications: the current HID
 // transport starts posting them to the engine (the real backend's udev monitor), and the
-// engine hands them to the window-message hook between frames. Logs "Notification failure"
-// and returns false when there is no transport or engine, or the transport cannot watch.
-[[nodiscard]] bool RegisterControllerNotifications(WindowHandle window);
+// engine hands them to the window-message hook between frames, for as long as the returned
+// watch lives (destroy it before the engine). Logs "Notification failure" and returns
+// nullptr when there is no transport or engine, or the transport cannot watch.
+[[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(WindowHandle window);
 
 // The connect sequence: opens the controller at path (nullptr: the first one found),
 // reads its firmware version and its configuration, checks for the firmware marker and
