@@ -11,6 +11,7 @@
 #include "app/title_bar.h"
 #include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/log_text.h"
 
 namespace torq {
 namespace {
@@ -26,7 +27,10 @@ bool AskForNewerVersion(ShellState& shell) {
     return true;
   }
   int result = shell.dialogs->OpenUrl(shell.downloadPageUrl);
-  if (const char* line = ShellErrorLine(result)) shell.engine->System_Log(line, shell.downloadPageUrl.c_str());
+  // The address comes from the settings document, that is from the network.
+  if (const char* line = ShellErrorLine(result)) {
+    shell.engine->System_Log(line, MaskedForLog(shell.downloadPageUrl).c_str());
+  }
   return true;
 }
 

@@ -30,6 +30,8 @@ std::unique_ptr<hgeFont> CreateEmbeddedFont(Engine& engine, const char* descript
 }
 
 struct Resources {
+  // Device notices are posted from other threads; the watch ends them before the engine goes.
+  std::unique_ptr<DeviceChangeWatch> deviceChanges;
   std::unique_ptr<hgeFont> smallFont;
   std::unique_ptr<hgeFont> largeFont;
   std::unique_ptr<UIAtlas> atlas;
@@ -74,7 +76,7 @@ void StartUp(Engine& engine, Resources& resources, const ProgramPlatform& platfo
   BuildMainScreen();
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
-  (void)services.registerControllerNotifications(shell.mainWindow);
+  resources.deviceChanges = services.registerControllerNotifications(shell.mainWindow);
   services.connectController(nullptr);
 }
 
@@ -100,6 +102,8 @@ void ShutDown(Resources& resources) {
   resources.largeFont.reset();
   shell.smallFont = nullptr;
   shell.largeFont = nullptr;
+  // No thread may post a device notice into the engine once it is being shut down.
+  resources.deviceChanges.reset();
 }
 }  // namespace
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/engine/engine.h"
+#include "platform/hid/hid_transport.h"
 
 namespace torq {
 
@@ -18,7 +20,8 @@ struct ProgramServices {
   // The advance of "..." in the combo pictures' glyph metrics.
   std::function<int()> computeEllipsisWidth;
   // Arrival and removal notifications for the main window.
-  std::function<bool(WindowHandle)> registerControllerNotifications;
+  // The notifications stop when the returned watch is destroyed; nullptr when they failed.
+  std::function<std::unique_ptr<DeviceChangeWatch>(WindowHandle)> registerControllerNotifications;
   // The connect routine: a device path, or nullptr to search for a controller.
   std::function<void(const char*)> connectController;
   // The removal routine.

@@ -33,13 +33,12 @@ bool CarriesFirmwareMarker(HidDevice& device) {
 
 }  // namespace
 
-bool ControllerConnection::RegisterControllerNotifications(Engine& engine) {
+std::unique_ptr<DeviceChangeWatch> ControllerConnection::RegisterControllerNotifications(Engine& engine) {
   // The notifications reach the window through the engine, which owns it.
-  if (!link_.transport || !link_.transport->WatchDeviceChanges(engine)) {
-    target_.reporter.Log("Notification failure");
-    return false;
-  }
-  return true;
+  std::unique_ptr<DeviceChangeWatch> watch;
+  if (link_.transport) watch = link_.transport->WatchDeviceChanges(engine);
+  if (!watch) target_.reporter.Log("Notification failure");
+  return watch;
 }
 
 std::shared_ptr<HidDevice> ControllerConnection::Device() const {

@@ -65,9 +65,10 @@ class ControllerConnection {
 
   // Registers for HID arrival and removal notifications: the transport starts posting them
   // to engine (the real backend's udev monitor), and the engine hands them to the
-  // window-message hook between frames. Logs "Notification failure" and returns false when
-  // there is no transport or the transport cannot watch.
-  [[nodiscard]] bool RegisterControllerNotifications(Engine& engine);
+  // window-message hook between frames, for as long as the returned watch lives (destroy it
+  // before the engine). Logs "Notification failure" and returns nullptr when there is no
+  // transport or the transport cannot watch.
+  [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(Engine& engine);
 
   // The connect sequence: opens the controller at path (nullptr: the first one found),
   // reads its firmware version and its configuration, checks for the firmware marker and

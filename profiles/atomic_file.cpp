@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace torq {
@@ -65,13 +66,30 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a path names once links are followed; the path itself when nothing is there yet.
+// How many links are followed before a path counts as a loop, as the system itself does.
+constexpr int kMaxLinkHops = 40;
+
+// The file a path names once links are followed. A link whose target does not exist yet
+// (a dangling link) names that target, so that saving creates it and the link stays; a
+// path with nothing there names itself. Empty for a loop of links.
 std::string ResolvedTarget(const std::string& path) {
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target(resolved);
-  std::free(resolved);
-  return target;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+  }
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return current;
+    const std::string link(buffer.data(), static_cast<std::size_t>(length));
+    // A relative target counts from the directory that holds the link.
+    current = !link.empty() && link.front() == '/' ? link : DirectoryOf(current) + "/" + link;
+  }
+  return {};
 }
 
 // An existing file may only be replaced when it could be written in place: a profile the
@@ -91,6 +109,7 @@ bool ReplaceFileContents(const std::string& requestedPath, std::span<const std::
   // Through a link the file it names is replaced, as writing into the link would; the link
   // itself stays.
   const std::string path = ResolvedTarget(requestedPath);
+  if (path.empty()) return false;
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && !MayReplace(path, existing)) return false;

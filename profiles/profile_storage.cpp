@@ -1,13 +1,12 @@
 #include "profiles/profile_storage.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "config/reporter.h"
 #include "profiles/atomic_file.h"
+#include "profiles/picked_file.h"
 #include "profiles/profile_file.h"
 
 namespace torq {
@@ -18,28 +17,11 @@ void ReportError(const Reporter& reporter, const char* text) {
   reporter.Log("%s", text);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-// The whole file when it is exactly one profile long; otherwise fewer or more bytes, which
-// the parser then refuses. nullopt when it cannot be read at all.
-std::optional<std::vector<std::uint8_t>> ReadProfileFile(const std::string& path) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
-  // One byte more than a profile is enough to tell that the size is wrong.
-  std::vector<std::uint8_t> bytes(PROFILE_FILE_SIZE + 1);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (std::ferror(file.get())) return std::nullopt;
-  bytes.resize(got);
-  return bytes;
-}
-
 }  // namespace
 
 bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter) {
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadProfileFile(path);
+  // One byte more than a profile is enough to tell that the size is wrong.
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadPickedFile(path, PROFILE_FILE_SIZE + 1);
   if (!bytes) {
     ReportError(reporter, kProfileReadError);
     return false;

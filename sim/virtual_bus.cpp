@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/shell_state.h"
+#include "platform/engine/engine.h"
 
 namespace torq {
 
@@ -188,16 +188,27 @@ bool VirtualBus::ReadLocked(std::unique_lock<std::mutex>& lock, int controller, 
 }
 
 void VirtualBus::PostNotices() {
+  std::lock_guard post(noticeMutex_);
   std::vector<std::pair<std::uintptr_t, std::string>> notices;
   {
     std::lock_guard lock(mutex);
     notices.swap(pendingNotices);
   }
-  Engine* engine = Shell().engine;
-  if (engine == nullptr) return;
+  if (noticeEngine_ == nullptr) return;
   for (auto& [event, path] : notices) {
-    engine->System_PostDeviceChange(event, DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, std::move(path)});
+    noticeEngine_->System_PostDeviceChange(event, DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, std::move(path)});
   }
+}
+
+std::uint64_t VirtualBus::StartNotices(Engine& engine) {
+  std::lock_guard post(noticeMutex_);
+  noticeEngine_ = &engine;
+  return ++noticeToken_;
+}
+
+void VirtualBus::StopNotices(std::uint64_t token) {
+  std::lock_guard post(noticeMutex_);
+  if (token == noticeToken_) noticeEngine_ = nullptr;
 }
 
 void VirtualBus::Sleep(int ms) {

@@ -20,6 +20,8 @@
 
 namespace torq {
 
+class Engine;
+
 // The host keeps this many unread input reports per device and drops the newest beyond.
 constexpr std::size_t kHostInputQueueReports = 63;
 
@@ -107,8 +109,13 @@ class VirtualBus {
   std::vector<std::pair<std::uintptr_t, std::string>> pendingNotices;
 
   // --- without the lock ---
-  // Posts the pending device-change messages through the engine.
+  // Posts the pending device-change messages to the watching engine (dropped when none).
   void PostNotices();
+  // From now on notices go to engine; the token names this watch for StopNotices.
+  [[nodiscard]] std::uint64_t StartNotices(Engine& engine);
+  // Ends the watch named by token (a later watch stays). When it returns, no post to its
+  // engine is under way.
+  void StopNotices(std::uint64_t token);
   // Advances the virtual clock by ms (real time: sleeps).
   void Sleep(int ms);
 
@@ -121,6 +128,13 @@ class VirtualBus {
   std::uint64_t nextSequence_ = 0;
   std::map<std::pair<std::uint64_t, std::uint64_t>, BusEvent> events_;
   bool stopping_ = false;
+
+  // Held for the whole of a post, so that StopNotices waits for one under way. Taken
+  // before `mutex`, never while holding it.
+  std::mutex noticeMutex_;
+  Engine* noticeEngine_ = nullptr;
+  std::uint64_t noticeToken_ = 0;
+
   std::thread scheduler_;
 };
 

@@ -70,6 +70,20 @@ class VirtualConnection final : public HidConnection {
   VirtualControllerOptions options_;
 };
 
+// Plugs and unplugs on one bus reach one engine while this lives.
+class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
+ public:
+  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, Engine& engine)
+      : bus_(std::move(bus)), token_(bus_->StartNotices(engine)) {}
+  ~VirtualDeviceChangeWatch() override { bus_->StopNotices(token_); }
+  VirtualDeviceChangeWatch(const VirtualDeviceChangeWatch&) = delete;
+  VirtualDeviceChangeWatch& operator=(const VirtualDeviceChangeWatch&) = delete;
+
+ private:
+  std::shared_ptr<VirtualBus> bus_;
+  std::uint64_t token_;
+};
+
 std::mutex& RuleMutex() {
   static std::mutex mutex;
   return mutex;
@@ -330,6 +344,10 @@ std::unique_ptr<HidConnection> VirtualHidTransport::Open(const std::string& path
   }
   bus_->PostNotices();
   return connection;
+}
+
+std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(Engine& engine) {
+  return std::make_unique<VirtualDeviceChangeWatch>(bus_, engine);
 }
 
 std::uint64_t VirtualHidTransport::NowMs() {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/log_text.h"
+
 namespace torq {
 
 std::vector<FileFilter> ParseFileFilter(std::string_view filter) {
@@ -87,13 +89,7 @@ std::optional<std::string> Dialogs::SaveFile(const std::string& filter, const st
 
 int Dialogs::OpenUrl(const std::string& url) {
   if (!IsWebAddress(url)) {
-    // The address may come from the network: keep control characters out of the log.
-    std::string printable;
-    for (char c : url.substr(0, 200)) {
-      auto byte = static_cast<unsigned char>(c);
-      printable.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-    }
-    Log("Refused to open \"" + printable + "\": only http and https addresses are opened");
+    Log("Refused to open \"" + MaskedForLog(url, 200) + "\": only http and https addresses are opened");
     return kOpenUrlAccessDenied;
   }
   return LaunchUrl(url);

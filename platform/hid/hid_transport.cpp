@@ -34,7 +34,9 @@ bool SameDevicePath(const std::string& a, const std::string& b) {
          });
 }
 
-bool HidTransport::WatchDeviceChanges(Engine& /*engine*/) { return true; }
+std::unique_ptr<DeviceChangeWatch> HidTransport::WatchDeviceChanges(Engine& /*engine*/) {
+  return std::make_unique<DeviceChangeWatch>();
+}
 
 std::uint64_t HidTransport::NowMs() { return SteadyNowMs(); }
 

@@ -63,6 +63,17 @@ class HidConnection {
   virtual void SetNumInputBuffers(int count) = 0;
 };
 
+// Device arrivals and removals reach one engine for as long as this lives. Destroying it
+// stops them: once the destructor has returned, no post is under way and none follows, so
+// an owner that destroys it before the engine never has a notice land in a dying engine.
+class DeviceChangeWatch {
+ public:
+  DeviceChangeWatch() = default;
+  virtual ~DeviceChangeWatch() = default;
+  DeviceChangeWatch(const DeviceChangeWatch&) = delete;
+  DeviceChangeWatch& operator=(const DeviceChangeWatch&) = delete;
+};
+
 // True when a and b name the same device interface: paths compare without regard to case
 // (see HidTransport::Open).
 [[nodiscard]] bool SameDevicePath(const std::string& a, const std::string& b);
@@ -80,11 +91,11 @@ class HidTransport {
   [[nodiscard]] virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
 
   // Starts delivering device arrivals (with the path Open takes) and removals to engine
-  // through System_PostDeviceChange, from now until the transport is destroyed. The
-  // hidapi backend starts its udev monitor here; the virtual controller always posts
-  // through the shell's engine, so its version only returns true. False when device
-  // changes cannot be watched.
-  [[nodiscard]] virtual bool WatchDeviceChanges(Engine& engine);
+  // through System_PostDeviceChange, until the returned watch is destroyed; the caller
+  // keeps it shorter-lived than the engine. The hidapi backend runs a udev monitor for
+  // it; the virtual controller posts its plugs and unplugs. A transport that never sees
+  // changes returns a watch that delivers nothing; nullptr when changes cannot be watched.
+  [[nodiscard]] virtual std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine);
 
   // The clock the link runs on, in milliseconds since an arbitrary start. Real backends use
   // the steady clock; the virtual controller may run a virtual clock that only moves when

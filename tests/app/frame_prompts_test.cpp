@@ -2,6 +2,8 @@
 // out-of-date controller firmware, and a failed record-only write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/frame_loop.h"
 #include "device/connection.h"
 #include "device/hid_device.h"
@@ -59,6 +61,23 @@ TEST_F(FramePromptsTest, DownloadAddressThatIsNoWebPageIsRefusedAndLogged) {
   // Nothing reached the desktop; the refusal and the access-denied line are logged.
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_TRUE(Logged("Open file:///bin/sh - Error SE_ERR_ACCESSDENIED"));
+}
+
+// The download address comes from the network: a CR or LF in it must not forge a log line,
+// and no escape sequence may reach the log.
+TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) {
+  Shell().updateAvailable = true;
+  Shell().downloadPageUrl = "https://download.example/\r\nForged line\x1b[31m";
+  dialogs.QueueAnswer(MessageAnswer::Yes);
+  EXPECT_TRUE(FrameFunction());
+  ASSERT_FALSE(logLines.empty());
+  for (const std::string& line : logLines) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    }));
+  }
+  EXPECT_TRUE(Logged("Open https://download.example/??Forged line?[31m - Error SE_ERR_ACCESSDENIED"));
 }
 
 TEST(ShellErrorLine, CoversTheTableAndNothingElse) {

@@ -101,7 +101,7 @@ class ProgramEntryTest : public ::testing::Test {
       // The main screen exists by now, waiting for a controller.
       EXPECT_NE(TitlePanel(), nullptr);
       EXPECT_EQ(Shell().appState, STATE_WAITING);
-      return true;
+      return std::make_unique<DeviceChangeWatch>();
     };
     services.connectController = [this](const char* path) {
       calls->push_back(path == nullptr ? "search" : path);

@@ -364,14 +364,14 @@ TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
 class ControllerNotifications : public LinkFixture {};
 
 TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
-  EXPECT_FALSE(RegisterControllerNotifications(0));  // no transport yet
+  EXPECT_EQ(RegisterControllerNotifications(0), nullptr);  // no transport yet
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
   ClearLog();
   AddController();
-  EXPECT_TRUE(RegisterControllerNotifications(0));
+  EXPECT_NE(RegisterControllerNotifications(0), nullptr);
   EXPECT_TRUE(Log().empty());
   Shell().engine = nullptr;
-  EXPECT_FALSE(RegisterControllerNotifications(0));
+  EXPECT_EQ(RegisterControllerNotifications(0), nullptr);
 }
 
 }  // namespace

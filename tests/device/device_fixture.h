@@ -32,6 +32,7 @@ class DeviceTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    deviceChanges_.reset();
     device_.reset();
     ResetActiveHidDevice();
     ResetHidTransport();
@@ -43,7 +44,9 @@ class DeviceTest : public ::testing::Test {
   // A plugged controller on a new bus, set as the current transport.
   std::shared_ptr<VirtualController> Install(VirtualControllerOptions options = {},
                                              LinkMode mode = LinkMode::Instant) {
-    setup_ = InstallVirtualController(options, mode, true);
+    setup_ = InstallVirtualController(options, mode, false);
+    deviceChanges_ = setup_.transport->WatchDeviceChanges(*engine_);
+    setup_.controller->Plug();
     return setup_.controller;
   }
 
@@ -83,6 +86,7 @@ class DeviceTest : public ::testing::Test {
 
   std::unique_ptr<HeadlessEngine> engine_;
   VirtualSetup setup_;
+  std::unique_ptr<DeviceChangeWatch> deviceChanges_;  // ends before engine_
   std::shared_ptr<HidDevice> device_;
 
  private:

@@ -156,6 +156,32 @@ TEST_F(HidDeviceTest, PlugAndUnplugReachTheWindowMessageHook) {
   EXPECT_EQ(seen[1], std::make_pair(DBT_DEVICEREMOVECOMPLETE, controller->DevicePath()));
 }
 
+TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {
+  std::vector<std::uintptr_t> seen;
+  engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
+    seen.push_back(wParam);
+    return false;
+  });
+  auto controller = Install();
+  engine_->DispatchDeviceChangesNow();
+  EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEARRIVAL});
+
+  deviceChanges_.reset();
+  controller->Unplug();
+  controller->Plug();
+  seen.clear();
+  engine_->DispatchDeviceChangesNow();
+  EXPECT_TRUE(seen.empty());
+
+  // A newer watch is not ended by an older one going away.
+  auto older = setup_.transport->WatchDeviceChanges(*engine_);
+  deviceChanges_ = setup_.transport->WatchDeviceChanges(*engine_);
+  older.reset();
+  controller->Unplug();
+  engine_->DispatchDeviceChangesNow();
+  EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE});
+}
+
 TEST_F(HidDeviceTest, ActiveDeviceOutlivesTheConnectionsReference) {
   auto device = std::make_shared<HidDevice>();
   SetActiveHidDevice(device);

@@ -105,3 +105,34 @@ TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges
 
 }  // namespace
 }  // namespace torq::testing
+
+namespace torq::testing {
+namespace {
+
+// The program ends its watch before it destroys its engine, while another thread keeps
+// plugging and unplugging on the real-time bus: once the watch has ended nothing may touch
+// the engine, which the sanitizer builds check.
+TEST(ThreadedNoticeShutdown, EngineGoesAwayWhileTheBusKeepsPosting) {
+  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, true);
+  std::atomic<bool> stop{false};
+  std::thread plugger([&] {
+    while (!stop) {
+      setup.controller->Unplug();
+      setup.controller->Plug();
+    }
+  });
+  for (int round = 0; round < 50; ++round) {
+    auto engine = std::make_unique<HeadlessEngine>();
+    auto watch = setup.transport->WatchDeviceChanges(*engine);
+    ASSERT_NE(watch, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    watch.reset();
+    engine.reset();
+  }
+  stop = true;
+  plugger.join();
+  ResetHidTransport();
+}
+
+}  // namespace
+}  // namespace torq::testing

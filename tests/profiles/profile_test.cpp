@@ -187,6 +187,30 @@ TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
   }
 }
 
+// A pipe nobody writes to would block the program for good, and a device may never end:
+// only plain files are read, and anything else gives the read error at once.
+TEST_F(Profiles, LoadRefusesWhatIsNotAPlainFileWithoutBlocking) {
+  const fs::path fifo = directory_ / "pipe.profile";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path linkToFifo = directory_ / "link.profile";
+  fs::create_symlink(fifo.filename(), linkToFifo);
+  const fs::path folder = directory_ / "folder.profile";
+  fs::create_directory(folder);
+
+  for (const fs::path& path : {fifo, linkToFifo, folder, fs::path("/dev/zero")}) {
+    SCOPED_TRACE(path.string());
+    dialogs_.ClearCalls();
+    ClearLog();
+    LiveRecord() = DefaultRecord();
+    ClearFlags();
+    EXPECT_FALSE(LoadProfileFrom(path.string()));
+    EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(LiveConfig().configDirty);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
+    EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
+  }
+}
+
 TEST_F(Profiles, AcceptedDespiteOddFields) {
   struct Case {
     const char* name;
@@ -316,6 +340,32 @@ TEST_F(Profiles, SaveThroughALinkReplacesTheFileItNames) {
   ASSERT_TRUE(SaveProfileTo(link.string()));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadBytes(target), IndependentProfile(LiveBytes()));
+}
+
+// A link whose file is not there yet: saving creates that file, as writing through the link
+// would, and the link stays a link.
+TEST_F(Profiles, SaveThroughADanglingLinkCreatesTheFileItNames) {
+  fs::create_directory(directory_ / "kept");
+  const fs::path target = directory_ / "kept" / "new.profile";
+  const fs::path link = directory_ / "link.profile";
+  const fs::path chained = directory_ / "chained.profile";
+  fs::create_symlink("kept/new.profile", link);
+  fs::create_symlink(link.filename(), chained);
+  ASSERT_TRUE(SaveProfileTo(chained.string()));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(chained));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(LiveBytes()));
+}
+
+TEST_F(Profiles, SaveRefusesALoopOfLinks) {
+  const fs::path first = directory_ / "a.profile";
+  const fs::path second = directory_ / "b.profile";
+  fs::create_symlink(second.filename(), first);
+  fs::create_symlink(first.filename(), second);
+  EXPECT_FALSE(SaveProfileTo(first.string()));
+  EXPECT_TRUE(fs::is_symlink(first));
+  EXPECT_TRUE(fs::is_symlink(second));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
 }
 
 TEST_F(Profiles, SaveReplacesAnExistingProfile) {

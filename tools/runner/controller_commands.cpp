@@ -13,6 +13,7 @@
 #include "app/shell_state.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
+#include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hid_transport.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/runner_context.h"
@@ -149,6 +150,7 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
       return false;
     }
     VirtualSetup setup = InstallVirtualController({}, mode, false);
+    context.deviceChanges = setup.transport->WatchDeviceChanges(context.Engine());
     context.transport = setup.transport;
     context.controller = setup.controller;
   }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid/hid_transport.h"
+
 namespace torq {
 
 class HeadlessEngine;
@@ -30,6 +32,9 @@ class RunnerContext {
   // The virtual controller of the run (its transport is the current HID transport).
   std::shared_ptr<VirtualHidTransport> transport;
   std::shared_ptr<VirtualController> controller;
+  // Plugs and unplugs of a transport the script installed after start-up reach the
+  // engine through this watch; it ends when the program's loop does.
+  std::unique_ptr<DeviceChangeWatch> deviceChanges;
 
   // Steps a command leaves behind, run in order before the next script line.
   void RunFrames(int count);

@@ -310,6 +310,7 @@ int RunScenario(const RunnerOptions& options) {
   };
   platform.dialogs = &dialogs;
   platform.onLoopEnded = [&](Engine&) {
+    context.deviceChanges.reset();
     driver.NoteStateChange();
     if (headless->Stopped()) transcript.Add(TranscriptEvent("exit").Number("frame", headless->FrameCount()));
   };

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/dialogs/system/child_process.h"
+#include "platform/log_text.h"
 
 namespace torq {
 namespace {
@@ -57,7 +58,7 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
     // install; the desktop's dialog programs show the same box.
     std::string sdlError = SDL_GetError();
     MessageAnswer answer = DesktopMessage(caption, text, icon, buttons);
-    if (answer == MessageAnswer::Failed) Log("Message box could not be shown: " + sdlError);
+    if (answer == MessageAnswer::Failed) Log("Message box could not be shown: " + MaskedForLog(sdlError));
     return answer;
   }
   // Without a display SDL returns at once with -1 and no error: that is no answer.
@@ -165,7 +166,7 @@ std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, co
   // The chooser is modal: wait for the user however long it takes.
   ChildResult child = RunChild(argv, true, std::chrono::hours(24));
   if (child.spawnError != 0) {
-    Log("The file chooser " + argv[0] + " could not be started (errno " + std::to_string(child.spawnError) + ")");
+    Log("The file chooser " + MaskedForLog(argv[0]) + " could not be started (errno " + std::to_string(child.spawnError) + ")");
     ShowError("The file chooser could not be started.");
     return std::nullopt;
   }

@@ -145,13 +145,10 @@ class HidapiTransport final : public HidTransport {
     return found;
   }
 
-  bool WatchDeviceChanges(Engine& engine) override {
-    std::lock_guard lock(monitorMutex_);
-    if (monitor_) return true;
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override {
     auto monitor = std::make_unique<UdevHotplugMonitor>();
-    if (!monitor->Start(&engine)) return false;
-    monitor_ = std::move(monitor);
-    return true;
+    if (!monitor->Start(&engine)) return nullptr;
+    return monitor;
   }
 
   std::unique_ptr<HidConnection> Open(const std::string& path) override {
@@ -177,8 +174,6 @@ class HidapiTransport final : public HidTransport {
 
  private:
   std::shared_ptr<HidapiLibrary> library_;
-  std::mutex monitorMutex_;
-  std::unique_ptr<UdevHotplugMonitor> monitor_;
 };
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace torq {
 class Engine;
 
 // The hidapi transport. hid_init is called on creation and hid_exit when the last
-// transport is gone. Its WatchDeviceChanges starts a UdevHotplugMonitor.
+// transport is gone. Its WatchDeviceChanges starts a UdevHotplugMonitor and hands it out.
 [[nodiscard]] std::shared_ptr<HidTransport> CreateHidapiTransport();
 
 // Makes a new hidapi transport the current transport (the product's start-up).
@@ -19,11 +19,11 @@ void InstallHidapiTransport();
 
 // Watches the hidraw subsystem and posts every arrival (with the device node path, which
 // is what Open takes) and removal to engine with System_PostDeviceChange. Runs a thread
-// from Start to destruction.
-class UdevHotplugMonitor {
+// from Start to destruction, which joins it.
+class UdevHotplugMonitor final : public DeviceChangeWatch {
  public:
   UdevHotplugMonitor();
-  ~UdevHotplugMonitor();
+  ~UdevHotplugMonitor() override;
   UdevHotplugMonitor(const UdevHotplugMonitor&) = delete;
   UdevHotplugMonitor& operator=(const UdevHotplugMonitor&) = delete;
 

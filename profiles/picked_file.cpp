@@ -1,0 +1,51 @@
+#include "profiles/picked_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace torq {
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path, std::size_t maxBytes) {
+  // Non-blocking, so that opening a pipe with no writer returns at once instead of waiting;
+  // the type is then checked on what was opened, not on the name, which may have changed.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.Get() < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+
+  std::vector<std::uint8_t> bytes(maxBytes);
+  std::size_t got = 0;
+  while (got < maxBytes) {
+    const ssize_t n = ::read(file.Get(), bytes.data() + got, maxBytes - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+}  // namespace torq
