@@ -1,14 +1,11 @@
-// The program's process-wide state: the engine, the window, the fonts, the atlas, the
-// application state and every flag the main thread shares with the workers.
-//
-// One ShellState lives for the whole run; tests call ResetShellState() to start clean.
-// Values a worker thread reads or writes are std::atomic: each is one word written whole,
-// and the main thread polls them once per frame.
+// The window's part of the program state: the engine and the window, the fonts and the
+// atlas every screen draws with, the pointer of the frame and the web addresses, on top of
+// the status the main thread shares with the workers (config/program_status.h).
 #pragma once
 
-#include <atomic>
 #include <string>
 
+#include "config/program_status.h"
 #include "platform/engine/engine.h"
 
 namespace torq {
@@ -17,29 +14,6 @@ class hgeFont;
 class UIAtlas;
 class Dialogs;
 
-// Application states. 3, 4, 7, 9, 10 and 11 are never entered but keep their numbers.
-enum AppStateId : int {
-  STATE_WAITING = 0,
-  STATE_CONTROLLER_TWEEN_IN = 1,
-  STATE_CONTROLLER_TWEEN_OUT = 2,
-  STATE_TRANS_TWEEN_PALETTE_IN = 3,
-  STATE_TRANS_TWEEN_PALETTE_OUT = 4,
-  STATE_WORKING = 5,
-  STATE_EDITING_APP = 6,
-  STATE_PRESETS = 7,
-  STATE_WRITING_FLASH = 8,
-  STATE_LOADING_MACROS = 9,
-  STATE_FLASH_READ_START = 10,
-  STATE_FLASH_READ_WAIT = 11,
-  STATE_FLASH_WRITE_START = 12,
-  STATE_FLASH_WRITE_WAIT = 13,
-  STATE_FIRMWARE_INITIALISE = 14,
-  STATE_FIRMWARE_UPDATE = 15,
-  STATE_FIRMWARE_FINAL_NOTIFICATION = 16,
-  STATE_UPDATE_ERROR = 17,
-  MAX_APP_STATES = 18,
-};
-
 struct MouseSample {
   int x = 0;
   int y = 0;
@@ -47,7 +21,7 @@ struct MouseSample {
   int wheel = 0;
 };
 
-struct ShellState {
+struct ShellState : ProgramStatus {
   // Owned by the entry point; borrowed by everyone else.
   Engine* engine = nullptr;
   WindowHandle mainWindow = 0;
@@ -61,34 +35,6 @@ struct ShellState {
   std::string supportPageUrl;
   std::string downloadPageUrl;
   MouseSample mouse;
-
-  // Shared with the workers.
-  std::atomic<bool> updateAvailable{false};
-  std::atomic<bool> firmwareOutOfDate{false};
-  std::atomic<bool> syncWriteRequested{false};
-  std::atomic<bool> stopAfterError{false};
-  std::atomic<bool> quitRequested{false};
-  std::atomic<bool> controllerConnected{false};
-  std::atomic<int> controllerFirmware{0};
-  std::atomic<bool> alreadyUpgraded{false};
-  std::atomic<bool> autoUpdate{false};
-  std::atomic<bool> workerBusy{false};
-  std::atomic<bool> firmwareBusy{false};
-  std::atomic<bool> showUpdatedNotice{false};
-  std::atomic<int> appState{STATE_WAITING};
-  std::atomic<int> savedState{STATE_WAITING};
-
-  // The progress panel. The texts point at strings that live for the whole run
-  // (literals); nullptr is "none", "" is the empty text.
-  std::atomic<int> progressPercent{0};
-  std::atomic<const char*> progressStep{nullptr};
-  std::atomic<const char*> progressHeading{nullptr};
 };
-
-// The one process-wide instance.
-[[nodiscard]] ShellState& Shell();
-
-// Puts every field back to its initial value (tests; the program never calls it).
-void ResetShellState();
 
 }  // namespace torq

@@ -16,6 +16,5 @@ FirmwareRule FirmwareImageRule() {
   };
 }
 
-void InstallFirmwareImageRule() { SetDefaultFirmwareRule(FirmwareImageRule()); }
 
 }  // namespace torq

@@ -11,7 +11,4 @@ namespace torq {
 
 [[nodiscard]] FirmwareRule FirmwareImageRule();
 
-// Makes FirmwareImageRule the process-wide default of every virtual controller.
-void InstallFirmwareImageRule();
-
 }  // namespace torq

@@ -7,7 +7,8 @@
 
 namespace torq {
 
-VirtualBus::VirtualBus(LinkMode linkMode) : mode(linkMode), start_(std::chrono::steady_clock::now()) {
+VirtualBus::VirtualBus(LinkMode linkMode)
+    : mode(linkMode), defaultFirmwareRule(MarkerFirmwareRule(0x0233)), start_(std::chrono::steady_clock::now()) {
   // In real time nobody may be waiting when a reset controller is due to come back, so a
   // small thread runs the events as they fall due.
   if (mode == LinkMode::Usb) scheduler_ = std::thread([this] { SchedulerLoop(); });
@@ -110,7 +111,7 @@ void VirtualBus::RunEvent(const BusEvent& event, std::uint64_t time) {
     }
     case BusEventKind::ReturnAfterReset: {
       if (state.plugGeneration != event.plugGeneration || state.plugged) return;
-      const FirmwareRule rule = state.options.firmwareRule ? state.options.firmwareRule : DefaultFirmwareRule();
+      const FirmwareRule& rule = state.options.firmwareRule ? state.options.firmwareRule : defaultFirmwareRule;
       const FirmwareStatus status = rule(state.flash);
       state.applicationRuns = status.applicationRuns;
       state.runningVersion = status.applicationRuns ? status.version : state.options.bootProgramVersion;

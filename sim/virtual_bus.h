@@ -85,6 +85,8 @@ class VirtualBus {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::unique_ptr<ControllerState>> controllers;
+  // What a controller without a rule of its own runs after a reset (guarded by mutex).
+  FirmwareRule defaultFirmwareRule;
 
   // --- with mutex held ---
   [[nodiscard]] std::uint64_t NowLocked() const;

@@ -84,15 +84,6 @@ class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
   std::uint64_t token_;
 };
 
-std::mutex& RuleMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-FirmwareRule& RuleSlot() {
-  static FirmwareRule rule;
-  return rule;
-}
 
 }  // namespace
 
@@ -108,17 +99,6 @@ FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion) {
   };
 }
 
-void SetDefaultFirmwareRule(FirmwareRule rule) {
-  std::lock_guard lock(RuleMutex());
-  RuleSlot() = std::move(rule);
-}
-
-FirmwareRule DefaultFirmwareRule() {
-  std::lock_guard lock(RuleMutex());
-  return RuleSlot() ? RuleSlot() : MarkerFirmwareRule(0x0233);
-}
-
-void ResetDefaultFirmwareRule() { SetDefaultFirmwareRule(nullptr); }
 
 // --- faults and trace ---
 
@@ -357,11 +337,15 @@ std::uint64_t VirtualHidTransport::NowMs() {
 
 void VirtualHidTransport::SleepMs(int ms) { bus_->Sleep(ms); }
 
-VirtualSetup InstallVirtualController(VirtualControllerOptions options, LinkMode mode, bool plug) {
+void VirtualHidTransport::SetDefaultFirmwareRule(FirmwareRule rule) {
+  std::lock_guard lock(bus_->mutex);
+  bus_->defaultFirmwareRule = rule ? std::move(rule) : MarkerFirmwareRule(0x0233);
+}
+
+VirtualSetup CreateVirtualController(VirtualControllerOptions options, LinkMode mode, bool plug) {
   VirtualSetup setup;
   setup.transport = std::make_shared<VirtualHidTransport>(mode);
   setup.controller = setup.transport->AddController(std::move(options));
-  SetHidTransport(setup.transport);
   if (plug) setup.controller->Plug();
   return setup;
 }

@@ -3,7 +3,7 @@
 //
 // VirtualHidTransport is the USB bus with its host side: it holds one or more
 // VirtualControllers, enumerates the plugged ones, opens them, and runs the link model on
-// its clock. Set it as the current transport (SetHidTransport) and the tool talks to it.
+// its clock. Hand it to the program as its transport and the tool talks to it.
 //
 // The controller:
 // - 1 MiB of NOR flash, erased (0xFF) when created. An erase sets a 4096-byte page to
@@ -61,14 +61,12 @@ struct FirmwareStatus {
 };
 using FirmwareRule = std::function<FirmwareStatus(std::span<const std::uint8_t> flash)>;
 
-// The rule used until another is plugged in: the application runs when its 16-byte header
+// The rule a bus uses until another is set: the application runs when its 16-byte header
 // at 0x20000 holds the marker "QUARN_DFU" followed by zeros; it then reports
-// applicationVersion. The firmware image's own rule (how its body yields its version) can
-// replace it process-wide with SetDefaultFirmwareRule.
+// applicationVersion (0x0233 on a new bus). The firmware image's own rule (how its body
+// yields its version) can replace it for one bus with
+// VirtualHidTransport::SetDefaultFirmwareRule.
 [[nodiscard]] FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion);
-void SetDefaultFirmwareRule(FirmwareRule rule);
-[[nodiscard]] FirmwareRule DefaultFirmwareRule();  // the plugged-in rule, or MarkerFirmwareRule(0x0233)
-void ResetDefaultFirmwareRule();
 
 enum class FaultKind {
   DropAnswer,     // the Nth answer is never sent
@@ -116,7 +114,7 @@ struct VirtualControllerOptions {
   std::uint16_t firmwareVersion = 0x0233;
   // The version the boot program reports.
   std::uint16_t bootProgramVersion = 0x0100;
-  // Empty: DefaultFirmwareRule() at the time of each reset.
+  // Empty: the bus's default rule at the time of each reset.
   FirmwareRule firmwareRule;
   // After a reset answer: gone from the bus after resetLeaveMs, back resetReturnMs later.
   int resetLeaveMs = 20;
@@ -203,6 +201,8 @@ class VirtualHidTransport final : public HidTransport {
   [[nodiscard]] std::shared_ptr<VirtualController> AddController(VirtualControllerOptions options = {});
 
   [[nodiscard]] LinkMode Mode() const;
+  // The rule of every controller on this bus whose options name none.
+  void SetDefaultFirmwareRule(FirmwareRule rule);
   // Virtual clock only: moves time on, running whatever falls due (answers reaching the
   // host queue, a reset controller leaving or coming back). The runner calls it once per
   // frame. Ignored in real time.
@@ -221,13 +221,13 @@ class VirtualHidTransport final : public HidTransport {
   std::shared_ptr<VirtualBus> bus_;
 };
 
-// Convenience for tests and the runner: a new transport in mode, set as the current
-// transport, with one controller built from options (plugged when plug is set).
+// Convenience for tests and the runner: a new transport in mode with one controller built
+// from options (plugged when plug is set).
 struct VirtualSetup {
   std::shared_ptr<VirtualHidTransport> transport;
   std::shared_ptr<VirtualController> controller;
 };
-[[nodiscard]] VirtualSetup InstallVirtualController(VirtualControllerOptions options = {},
+[[nodiscard]] VirtualSetup CreateVirtualController(VirtualControllerOptions options = {},
                                                     LinkMode mode = LinkMode::Instant, bool plug = true);
 
 }  // namespace torq

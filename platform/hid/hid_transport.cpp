@@ -3,22 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <utility>
 
 namespace torq {
 namespace {
-
-std::mutex& TransportMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::shared_ptr<HidTransport>& TransportSlot() {
-  static std::shared_ptr<HidTransport> transport;
-  return transport;
-}
 
 std::uint64_t SteadyNowMs() {
   return static_cast<std::uint64_t>(
@@ -42,31 +30,6 @@ std::uint64_t HidTransport::NowMs() { return SteadyNowMs(); }
 
 void HidTransport::SleepMs(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-std::shared_ptr<HidTransport> CurrentHidTransport() {
-  std::lock_guard lock(TransportMutex());
-  return TransportSlot();
-}
-
-void SetHidTransport(std::shared_ptr<HidTransport> transport) {
-  std::lock_guard lock(TransportMutex());
-  TransportSlot() = std::move(transport);
-}
-
-void ResetHidTransport() { SetHidTransport(nullptr); }
-
-void ControllerSleep(int ms) {
-  if (auto transport = CurrentHidTransport()) {
-    transport->SleepMs(ms);
-  } else if (ms > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-}
-
-std::uint64_t ControllerNowMs() {
-  if (auto transport = CurrentHidTransport()) return transport->NowMs();
-  return SteadyNowMs();
 }
 
 }  // namespace torq

@@ -3,8 +3,8 @@
 // builds and reads the payloads).
 //
 // Two backends implement it: hidapi's hidraw backend for real hardware
-// (platform/hid/hidapi/) and the virtual controller (sim/). The program, the demo and the
-// tests choose one by setting the process-wide current transport.
+// (platform/hid/hidapi/) and the virtual controller (sim/). The entry point of the
+// product, the demo or a test creates one and hands it to the program it builds.
 //
 // Reports are handled whole, as the controller sees them on the wire: byte 0 is the report
 // id (0 for this controller), the payload follows. A backend whose system strips the report
@@ -104,20 +104,5 @@ class HidTransport {
   // Waits ms milliseconds on that clock.
   virtual void SleepMs(int ms);
 };
-
-// The process-wide current transport. Initially none: enumeration finds nothing and no
-// path opens. The product sets the hidapi backend at start-up; the demo and the tests set
-// the virtual controller's. Safe to call from any thread.
-[[nodiscard]] std::shared_ptr<HidTransport> CurrentHidTransport();
-void SetHidTransport(std::shared_ptr<HidTransport> transport);
-// Back to none (tests).
-void ResetHidTransport();
-
-// Sleeps on the current transport's clock (real time when none is set). Every pause of the
-// controller link (after a reset, before reading a checksum, after the version read) goes
-// through here so that it follows the virtual clock in tests.
-void ControllerSleep(int ms);
-// The current transport's clock (the steady clock when none is set).
-[[nodiscard]] std::uint64_t ControllerNowMs();
 
 }  // namespace torq

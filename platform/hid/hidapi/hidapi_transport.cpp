@@ -180,6 +180,5 @@ class HidapiTransport final : public HidTransport {
 
 std::shared_ptr<HidTransport> CreateHidapiTransport() { return std::make_shared<HidapiTransport>(); }
 
-void InstallHidapiTransport() { SetHidTransport(CreateHidapiTransport()); }
 
 }  // namespace torq

@@ -14,9 +14,6 @@ class Engine;
 // transport is gone. Its WatchDeviceChanges starts a UdevHotplugMonitor and hands it out.
 [[nodiscard]] std::shared_ptr<HidTransport> CreateHidapiTransport();
 
-// Makes a new hidapi transport the current transport (the product's start-up).
-void InstallHidapiTransport();
-
 // Watches the hidraw subsystem and posts every arrival (with the device node path, which
 // is what Open takes) and removal to engine with System_PostDeviceChange. Runs a thread
 // from Start to destruction, which joins it.

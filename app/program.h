@@ -1,0 +1,58 @@
+// Everything the running program owns, in one object: built by the entry point once the
+// engine exists, handed by reference to every part that needs it, and destroyed at the end
+// of the run. Tests build a fresh Program per case instead of resetting shared state.
+//
+// Members are declared in the order they depend on each other: the workers come last, so
+// they are destroyed (and their threads joined) first, before any state they read goes.
+#pragma once
+
+#include <memory>
+
+#include "app/context_menu.h"
+#include "app/frame_loop.h"
+#include "app/main_screen.h"
+#include "app/program_services.h"
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "combos/combo_block.h"
+#include "config/configuration_record.h"
+#include "config/reporter.h"
+#include "config/update_worker.h"
+#include "connection/controller_connection.h"
+#include "editors/editor_framework.h"
+#include "firmware/firmware_update.h"
+#include "online/settings_document.h"
+#include "ui/ui_toolkit.h"
+
+namespace torq {
+
+class Dialogs;
+class Engine;
+class HidTransport;
+
+struct Program {
+  // engine and dialogs are borrowed for the program's whole life (either may be null in
+  // tests that need neither); transport is where controllers are found (null: none).
+  Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  ShellState shell;
+  Reporter reporter;
+  UIToolkit ui;
+  LiveConfiguration live;
+  ComboState combos;
+  CustomImageBuffer customImage{};
+  SettingsDocumentState settings;
+  StateMachine machine;
+  MainScreenState mainScreen;
+  ContextMenu slotMenu;
+  EditorState editor;
+  WindowDrag drag;
+  ProgramServices services;
+  ControllerConnection connection;
+  ControllerUpdater updater;
+  FirmwareUpdater firmware;
+};
+
+}  // namespace torq
