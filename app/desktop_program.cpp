@@ -2,11 +2,14 @@
 
 #include "app/program_entry.h"
 #include "platform/dialogs/system/system_dialogs.h"
+#include "build_settings.h"
 #include "platform/engine/engine_factory.h"
+#include "platform/engine/sdl/sdl_engine.h"
 
 namespace torq {
 
 int RunDesktopProgram() {
+  SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };
