@@ -19,5 +19,7 @@ inline constexpr int kInternalFirmwareMajor = 2;
 inline constexpr int kInternalFirmwareMinor = 0x33;
 
 inline constexpr const char* kLogFileName = "TorqCustomizer.log";
+// The installed program's name: messages on the terminal start with it.
+inline constexpr const char* kExecutableName = "torq-customizer";
 
 }  // namespace torq

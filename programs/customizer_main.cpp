@@ -1,8 +1,22 @@
 // torq-customizer: the product. A real window, the controller over USB HID, no arguments.
+// One copy runs per user; a second start says so and ends with status 1.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
 #include "programs/desktop_program.h"
+#include "programs/single_instance.h"
+#include "platform/dialogs/system/system_dialogs.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
 
 int main() {
-  torq::InstallHidapiTransport();
-  return torq::RunDesktopProgram();
+  using namespace torq;
+  std::optional<InstanceLock> lock;
+  {
+    SystemDialogs dialogs;
+    lock = ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, stderr);
+  }
+  if (!lock) return 1;
+  InstallHidapiTransport();
+  return RunDesktopProgram();
 }

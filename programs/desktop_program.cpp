@@ -1,13 +1,25 @@
 #include "programs/desktop_program.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/program_constants.h"
 #include "app/program_entry.h"
 #include "platform/dialogs/system/system_dialogs.h"
+#include "build_settings.h"
 #include "platform/engine/engine_factory.h"
+#include "platform/engine/sdl/sdl_engine.h"
 
 namespace torq {
 
 int RunDesktopProgram() {
+  SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
+  if (std::optional<std::string> file = LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
+                                                       kExecutableName)) {
+    dialogs.SetLastFolderStore(LastFolderStore(std::move(*file)));
+  }
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };
   platform.dialogs = &dialogs;

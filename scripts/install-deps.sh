@@ -15,6 +15,10 @@ packages=(
   fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick         # real-window tests and screenshots
+  x11-utils                              # xprop: the window class of the installed program
+  scdoc                                  # build-time manual page
+  dpkg-dev file                          # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
+  desktop-file-utils appstream lintian   # validators of the desktop entry, the metainfo and the package
   zenity                                 # file dialogs and message boxes on X11
   xdg-utils                              # xdg-open: the support and download pages in the browser
   python3

@@ -48,6 +48,14 @@ TEST(ChooserArguments, AreOneArgumentPerWordWithTheFilter) {
             (std::vector<std::string>{"/usr/bin/kdialog", "--getopenfilename", ".", "Pictures (*.png *.jpg)"}));
 }
 
+TEST(ChooserArguments, OpenInTheRememberedFolder) {
+  auto zenity = ZenityArguments("/usr/bin/zenity", FileDialogKind::Open, "", "/home/player/My Profiles");
+  EXPECT_EQ(zenity, (std::vector<std::string>{"/usr/bin/zenity", "--file-selection",
+                                              "--filename=/home/player/My Profiles/", "--title=Open"}));
+  auto kdialog = KdialogArguments("/usr/bin/kdialog", FileDialogKind::Save, "", "/home/player/My Profiles");
+  EXPECT_EQ(kdialog, (std::vector<std::string>{"/usr/bin/kdialog", "--getsavefilename", "/home/player/My Profiles/"}));
+}
+
 TEST(MessageArguments, KeepTheTextOneArgumentAndNeverMarkup) {
   auto question = ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "Exit?\n<b>now</b> & then",
                                          MessageIcon::Question, MessageButtons::YesNo);

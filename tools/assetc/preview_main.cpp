@@ -6,6 +6,7 @@
 //
 // It writes atlas.png (the atlas over a dark checker board), one picture per editor page
 // layout, and the notices (writing, progress, error).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,11 +15,14 @@
 
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
+#include "combos/combo_database.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/hge_font.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
+#include "ui/ui_list.h"
+#include "ui/ui_panel.h"
 
 namespace torq {
 namespace {
@@ -158,22 +162,79 @@ void CustomImagePage(Preview& p) {
   DrawSprite(40, 280, 404, 255);
 }
 
+// The combo list as the page lays it out: the built-in database in a real UIList, the first
+// game expanded, two sequences checked, and the pointer resting on one until its help shows.
 void ComboPage(Preview& p) {
   p.PageBase(146);
-  DrawBox(2, 20, 292, 440, 8 * 17 + 20, 255);
-  const char* rows[] = {"Street Brawler IV", "Hadoken", "Shoryuken", "Racing Legends", "Sky Squadron"};
-  for (int row = 0; row < 5; ++row) {
-    const int y = 302 + row * 17;
-    const bool sequence = row == 1 || row == 2;
-    if (row == 2) FillRect(30 - 2, y - 2, 400, 17, 0xFF606060);
-    if (sequence) {
-      DrawSprite(row == 1 ? 139 : 138, 30 + 10, y + 3, 255);
-    } else {
-      DrawSprite(row == 0 ? 140 : 141, 30 + 1, y + 3, 255);
+  ComboDatabase database;
+  if (database.LoadComboDatabase(assets::Find("comboDatabase.bin")).status != ComboDatabaseStatus::Loaded) return;
+  UIPanel panel(0, 0);
+  const std::int32_t rowHeight = static_cast<std::int32_t>(p.small->GetHeight());
+  UIList* list = panel.Add<UIList>(100, 30, 302, 420, rowHeight, 8, 500, &panel);
+  for (const ComboGame& game : database.Games()) {
+    const std::int32_t header = list->Add(game.title);
+    list->SetHelp(header, game.note);
+    list->SetFlags(header, LIST_ITEM_EXPANDABLE | LIST_ITEM_COLLAPSED);
+    for (const ComboSequence& sequence : ComboDatabase::SequencesOf(game)) {
+      const std::int32_t item = list->Add(sequence.name);
+      list->SetHelp(item, sequence.note);
+      list->SetFlags(item, LIST_ITEM_CHECKABLE | 1);
     }
-    p.Text(*p.small, 30 + 18 + (sequence ? 12 : 0), y, row == 1 ? 0xFFFFC000 : 0xFFFFFFFF, HGETEXT_LEFT, rows[row]);
   }
-  p.Text(*p.small, 30, 496, 0xFFFFFFFF, HGETEXT_LEFT, "1 / 18 Sequences Active (0% full)");
+  list->Recount();
+  const auto click = [&](int row) {
+    panel.DispatchInput(UI_EVENT_PRESS, 100, 302 + row * rowHeight + 4);
+    panel.DispatchInput(UI_EVENT_RELEASE, 100, 302 + row * rowHeight + 4);
+  };
+  click(0);
+  click(1);
+  click(3);
+  const int pointerX = 160;
+  const int pointerY = 302 + 4 * rowHeight + 6;
+  for (int frame = 0; frame < 61; ++frame) panel.DispatchInput(UI_EVENT_MOVE, pointerX, pointerY);
+  list->SetDrawCallback([&](const UIDrawRequest* r) {
+    const int base = r->part & ~(LIST_PART_SELECTED | LIST_PART_HOT);
+    if (base == LIST_PART_FRAME) {
+      DrawBox(2, r->x - 10, r->y - 10, r->w + 20, r->h + 20, 255);
+    } else if (base == LIST_PART_TRACK) {
+      FillRect(r->x, r->y, r->w, r->h, 0xFF000000);
+      DrawRect(r->x, r->y, r->w, r->h, 0xFFFFC000);
+    } else if (base == LIST_PART_THUMB) {
+      const std::uint32_t fill = (r->part & LIST_PART_HOT) != 0        ? 0xFFFFDC00
+                                 : (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFA000
+                                                                       : 0xFFFFC000;
+      FillRect(r->x + 2, r->y + 2, r->w - 5, r->h - 5, fill);
+      const int m = r->y + r->h / 2;
+      DrawLine(r->x + 6, m - 3, r->x + r->w - 7, m - 3, 0xFFFFF000);
+      DrawLine(r->x + 6, m + 3, r->x + r->w - 7, m + 3, 0xFFFFF000);
+      DrawLine(r->x + 6, m - 2, r->x + r->w - 7, m - 2, 0xFFFF8C00);
+      DrawLine(r->x + 6, m + 4, r->x + r->w - 7, m + 4, 0xFFFF8C00);
+    } else if (base == LIST_PART_ITEM) {
+      const std::uint32_t flags = list->GetFlags(r->index);
+      if ((r->part & LIST_PART_HOT) != 0) FillRect(r->x - 2, r->y - 2, r->w, r->h, 0xFF606060);
+      if ((flags & LIST_ITEM_EXPANDABLE) != 0) {
+        DrawSprite((flags & LIST_ITEM_COLLAPSED) != 0 ? 141 : 140, r->x + 1, r->y + 3, 255);
+      }
+      if ((flags & LIST_ITEM_CHECKABLE) != 0) {
+        DrawSprite((flags & LIST_ITEM_CHECKED) != 0 ? 139 : 138, r->x + 10, r->y + 3, 255);
+      }
+      const int level = static_cast<int>(flags & LIST_ITEM_LEVEL);
+      p.Text(*p.small, r->x + 18 + 12 * level, r->y, (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFC000 : 0xFFFFFFFF,
+             HGETEXT_LEFT, r->text);
+    } else if (base == LIST_PART_HELP && r->text != nullptr && r->text[0] != 0) {
+      int lines = 1;
+      for (const char* c = r->text; *c != 0; ++c) lines += *c == '\n' ? 1 : 0;
+      const int w = static_cast<int>(p.small->GetStringWidth(r->text)) + 22;
+      const int h = lines * rowHeight;
+      const int left = std::max(pointerX - w / 2, 5);
+      const int top = pointerY + 25;
+      FillRect(left, top, w, h, 0xFF303030);
+      DrawRect(left, top, w, h, 0xFF000000);
+      p.Text(*p.small, left + 11, top, 0xFFFFFFFF, HGETEXT_LEFT, r->text);
+    }
+  });
+  list->Render();
+  p.Text(*p.small, 30, 496, 0xFFFFFFFF, HGETEXT_LEFT, "2 / 18 Sequences Active (0% full)");
 }
 
 void WritingNotice(Preview& p) {

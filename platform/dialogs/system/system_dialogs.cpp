@@ -109,8 +109,11 @@ MessageAnswer SystemDialogs::DesktopMessage(const std::string& caption, const st
   return MessageAnswer::Failed;
 }
 
-std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind, const std::string& filter) {
+std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind, const std::string& filter,
+                                         const std::string& startFolder) {
   std::vector<std::string> argv{program, "--file-selection"};
+  // The trailing slash makes zenity open the folder instead of proposing it as a name.
+  if (!startFolder.empty()) argv.push_back("--filename=" + startFolder + "/");
   if (kind == FileDialogKind::Save) {
     argv.push_back("--save");
     argv.push_back("--confirm-overwrite");
@@ -126,8 +129,10 @@ std::vector<std::string> ZenityArguments(const std::string& program, FileDialogK
   return argv;
 }
 
-std::vector<std::string> KdialogArguments(const std::string& program, FileDialogKind kind, const std::string& filter) {
-  std::vector<std::string> argv{program, kind == FileDialogKind::Save ? "--getsavefilename" : "--getopenfilename", "."};
+std::vector<std::string> KdialogArguments(const std::string& program, FileDialogKind kind, const std::string& filter,
+                                          const std::string& startFolder) {
+  std::vector<std::string> argv{program, kind == FileDialogKind::Save ? "--getsavefilename" : "--getopenfilename",
+                                startFolder.empty() ? std::string(".") : startFolder + "/"};
   std::string filterArgument;
   for (const FileFilter& entry : ParseFileFilter(filter)) {
     if (!filterArgument.empty()) filterArgument += "\n";
@@ -161,8 +166,9 @@ std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, co
               "Please install zenity or kdialog and try again.");
     return std::nullopt;
   }
-  const std::vector<std::string> argv = program->isZenity ? ZenityArguments(program->path, kind, filter)
-                                                          : KdialogArguments(program->path, kind, filter);
+  const std::string startFolder = lastFolder_ ? lastFolder_->Load().value_or("") : "";
+  const std::vector<std::string> argv = program->isZenity ? ZenityArguments(program->path, kind, filter, startFolder)
+                                                          : KdialogArguments(program->path, kind, filter, startFolder);
   // The chooser is modal: wait for the user however long it takes.
   ChildResult child = RunChild(argv, true, std::chrono::hours(24));
   if (child.spawnError != 0) {
@@ -172,7 +178,9 @@ std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, co
   }
   // Exit code 1 is the user's cancel in both programs.
   if (!child.exited || child.exitCode != 0) return std::nullopt;
-  return ChosenPath(child.output, kind, defaultExtension);
+  std::optional<std::string> chosen = ChosenPath(child.output, kind, defaultExtension);
+  if (chosen && lastFolder_ && !lastFolder_->Remember(*chosen)) Log("The last folder used could not be remembered");
+  return chosen;
 }
 
 // How a failed launch maps onto the shell's results (and so onto the log lines the frame

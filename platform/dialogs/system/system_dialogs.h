@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/system/last_folder_store.h"
 #include "platform/engine/engine.h"
 
 namespace torq {
@@ -20,6 +21,9 @@ class SystemDialogs final : public Dialogs {
     owner_ = window;
     ownerThread_ = std::this_thread::get_id();
   }
+  // Choosers open in the folder this store remembers, and the folder of each chosen file is
+  // remembered in it.
+  void SetLastFolderStore(std::optional<LastFolderStore> store) { lastFolder_ = std::move(store); }
 
  protected:
   MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
@@ -35,6 +39,7 @@ class SystemDialogs final : public Dialogs {
 
   WindowHandle owner_ = 0;
   std::thread::id ownerThread_;
+  std::optional<LastFolderStore> lastFolder_;
 };
 
 // The zenity and kdialog argument vectors for one message box (argv[0] is the program path).
@@ -44,11 +49,13 @@ class SystemDialogs final : public Dialogs {
 [[nodiscard]] std::vector<std::string> KdialogMessageArguments(const std::string& program,
                                                                const std::string& caption, const std::string& text,
                                                                MessageIcon icon, MessageButtons buttons);
-// The zenity and kdialog argument vectors for one chooser (argv[0] is the program path).
+// The zenity and kdialog argument vectors for one chooser (argv[0] is the program path),
+// opening in `startFolder` (absolute; empty: the current folder).
 [[nodiscard]] std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind,
-                                                       const std::string& filter);
+                                                       const std::string& filter, const std::string& startFolder = "");
 [[nodiscard]] std::vector<std::string> KdialogArguments(const std::string& program, FileDialogKind kind,
-                                                        const std::string& filter);
+                                                        const std::string& filter,
+                                                        const std::string& startFolder = "");
 // The chooser's answer turned into a path: the trailing newline dropped, and for a save the
 // default extension added when the chosen name has none.
 [[nodiscard]] std::optional<std::string> ChosenPath(const std::string& output, FileDialogKind kind,

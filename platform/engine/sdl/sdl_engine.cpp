@@ -34,6 +34,15 @@ int EngineKeyFromSdl(std::int32_t sdlKey) {
   }
 }
 
+void SetDesktopApplicationId(const char* applicationId) {
+  // SDL 2.26 reads the X11 window class and the Wayland application id from these variables
+  // when its video backend starts (newer versions also take the application name hint). A
+  // value the user has set is kept.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", applicationId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", applicationId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, applicationId);
+}
+
 SdlEngine::~SdlEngine() { Release(); }
 
 bool SdlEngine::System_Initiate(bool captionedWindow) {

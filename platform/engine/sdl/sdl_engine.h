@@ -48,6 +48,11 @@ class SdlEngine final : public RendererEngine {
   int frameWheel_ = 0;  // wheel steps since the last frame
 };
 
+// Names the program to the desktop before the window opens: the window's class on X11 and its
+// application id on Wayland, which is how the desktop finds the entry (icon and name) that
+// belongs to the window. Call before the engine starts.
+void SetDesktopApplicationId(const char* applicationId);
+
 // Maps an SDL key to the engine's key code (virtual-key numbering: letters as capitals,
 // digits as themselves, Escape 27); 0 for keys the engine has no code for.
 [[nodiscard]] int EngineKeyFromSdl(std::int32_t sdlKey);
