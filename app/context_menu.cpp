@@ -7,7 +7,8 @@
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
-#include "profiles/profile_actions.h"
+#include "app/profile_commands.h"
+#include "app/program.h"
 #include "ui/draw.h"
 
 namespace torq {
@@ -42,17 +43,6 @@ constexpr std::array<MenuItem, MENU_ROWS> kInitialRows = {{
     {MENU_ROW_COMMAND, "Reset feature to default setting"},
 }};
 
-ContextMenu InitialMenu() {
-  ContextMenu menu;
-  menu.items = kInitialRows;
-  return menu;
-}
-
-ContextMenu& Menu() {
-  static ContextMenu menu = InitialMenu();
-  return menu;
-}
-
 std::uint32_t RowTextColour(int kind) {
   switch (kind) {
     case MENU_ROW_DISABLED: return 0xA07F7F7F;
@@ -61,13 +51,11 @@ std::uint32_t RowTextColour(int kind) {
   }
 }
 
-int LineHeight() {
-  hgeFont* font = Shell().smallFont;
+int LineHeight(hgeFont* font) {
   return font != nullptr ? static_cast<int>(font->GetHeight()) : 0;
 }
 
-int TextWidth(const char* text) {
-  hgeFont* font = Shell().smallFont;
+int TextWidth(hgeFont* font, const char* text) {
   return font != nullptr ? static_cast<int>(font->GetStringWidth(text)) : 0;
 }
 
@@ -75,20 +63,21 @@ int RowHeight(const MenuItem& item, int lineHeight) {
   return item.rowKind == MENU_ROW_SEPARATOR ? MENU_SEPARATOR_HEIGHT : lineHeight;
 }
 
-void ApplyRow(int row) {
-  ContextMenu& menu = SlotMenu();
+void ApplyRow(Program& program, int row) {
+  ContextMenu& menu = program.slotMenu;
+  LiveConfiguration& live = program.live;
   const int slot = menu.menuSlot;
   switch (row) {
-    case MENU_ROW_NOT_ACTIVE: SetActivationMode(slot, MODE_NOT_ACTIVE); break;
-    case MENU_ROW_TOGGLE_F1: SetActivationMode(slot, MODE_TOGGLE_F1); break;
-    case MENU_ROW_HOLD_F1: SetActivationMode(slot, MODE_HOLD_F1); break;
-    case MENU_ROW_TOGGLE_F2: SetActivationMode(slot, MODE_TOGGLE_F2); break;
-    case MENU_ROW_HOLD_F2: SetActivationMode(slot, MODE_HOLD_F2); break;
-    case MENU_ROW_ALWAYS_ACTIVE: SetActivationMode(slot, MODE_ALWAYS_ACTIVE); break;
-    case MENU_ROW_ICON_COLOUR: SetIconColour(slot, menu.hoveredSwatch); break;
-    case MENU_ROW_LOAD_PROFILE: LoadProfileCommand(); break;
-    case MENU_ROW_SAVE_PROFILE: SaveProfileCommand(); break;
-    case MENU_ROW_RESET_FEATURE: ResetFeatureCommand(slot); break;
+    case MENU_ROW_NOT_ACTIVE: SetActivationMode(live, slot, MODE_NOT_ACTIVE); break;
+    case MENU_ROW_TOGGLE_F1: SetActivationMode(live, slot, MODE_TOGGLE_F1); break;
+    case MENU_ROW_HOLD_F1: SetActivationMode(live, slot, MODE_HOLD_F1); break;
+    case MENU_ROW_TOGGLE_F2: SetActivationMode(live, slot, MODE_TOGGLE_F2); break;
+    case MENU_ROW_HOLD_F2: SetActivationMode(live, slot, MODE_HOLD_F2); break;
+    case MENU_ROW_ALWAYS_ACTIVE: SetActivationMode(live, slot, MODE_ALWAYS_ACTIVE); break;
+    case MENU_ROW_ICON_COLOUR: SetIconColour(live, slot, menu.hoveredSwatch); break;
+    case MENU_ROW_LOAD_PROFILE: LoadProfileCommand(program); break;
+    case MENU_ROW_SAVE_PROFILE: SaveProfileCommand(program); break;
+    case MENU_ROW_RESET_FEATURE: ResetFeatureCommand(program, slot); break;
     default: break;
   }
 }
@@ -107,14 +96,12 @@ bool Inside(int px, int py, int left, int top, int width, int height) {
 
 }  // namespace
 
-ContextMenu& SlotMenu() { return Menu(); }
+ContextMenu::ContextMenu() : items(kInitialRows) {}
 
-void ResetContextMenu() { Menu() = InitialMenu(); }
-
-void PrepareContextMenu(int slot) {
-  ContextMenu& menu = SlotMenu();
+void PrepareContextMenu(Program& program, int slot) {
+  ContextMenu& menu = program.slotMenu;
   menu.menuSlot = slot;
-  const int index = LiveRecord().SlotFeature(slot);
+  const int index = program.live.record.SlotFeature(slot);
   const FeatureInfo* feature = FindFeature(index);
   menu.items[0].text = feature != nullptr ? feature->name : kInitialRows[0].text;
   for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2, MENU_ROW_ALWAYS_ACTIVE}) {
@@ -132,13 +119,14 @@ void PrepareContextMenu(int slot) {
   }
 }
 
-void OpenContextMenu(int x, int y) {
-  ContextMenu& menu = SlotMenu();
-  const int lineHeight = LineHeight();
+void OpenContextMenu(Program& program, int x, int y) {
+  ContextMenu& menu = program.slotMenu;
+  hgeFont* font = program.shell.smallFont;
+  const int lineHeight = LineHeight(font);
   int width = MENU_MIN_WIDTH;
   int height = 10;
   for (const MenuItem& item : menu.items) {
-    if (item.rowKind != MENU_ROW_SEPARATOR) width = std::max(width, TextWidth(item.text) + 26);
+    if (item.rowKind != MENU_ROW_SEPARATOR) width = std::max(width, TextWidth(font, item.text) + 26);
     height += RowHeight(item, lineHeight);
   }
   if (x + width >= kWindowWidth) x = kWindowWidth - 5 - width;
@@ -153,16 +141,15 @@ void OpenContextMenu(int x, int y) {
   menu.hoveredSwatch = -1;
 }
 
-bool ContextMenuOpen() { return SlotMenu().menuOpen; }
+bool ContextMenuOpen(const Program& program) { return program.slotMenu.menuOpen; }
 
-void CloseContextMenu() {
-  ContextMenu& menu = SlotMenu();
+void CloseContextMenu(ContextMenu& menu) {
   menu.menuOpen = false;
   menu.pickerOpen = false;
 }
 
-void ContextMenuInput(const MouseSample& mouse) {
-  ContextMenu& menu = SlotMenu();
+void ContextMenuInput(Program& program, const MouseSample& mouse) {
+  ContextMenu& menu = program.slotMenu;
   if (!menu.menuOpen) return;
   const int x = mouse.x;
   const int y = mouse.y;
@@ -183,8 +170,8 @@ void ContextMenuInput(const MouseSample& mouse) {
     }
     if (leftAlone) {
       // A click between two swatches stores -1, which draws as the first colour.
-      ApplyRow(menu.pickerItem);
-      CloseContextMenu();
+      ApplyRow(program, menu.pickerItem);
+      CloseContextMenu(menu);
       return;
     }
     if (menu.hoveredSwatch != -1) return;
@@ -193,7 +180,7 @@ void ContextMenuInput(const MouseSample& mouse) {
   if (x >= menu.left && x < menu.left + menu.width) {
     menu.highlightedItem = -1;
     // The hit rows start at the menu's top edge, five pixels above where the rows are drawn.
-    const int lineHeight = LineHeight();
+    const int lineHeight = LineHeight(program.shell.smallFont);
     int rowTop = menu.top;
     for (int row = 0; row < MENU_ROWS; ++row) {
       const MenuItem& item = menu.items[row];
@@ -218,19 +205,19 @@ void ContextMenuInput(const MouseSample& mouse) {
 
   if (leftAlone) {
     if (menu.highlightedItem == -2) {
-      CloseContextMenu();
+      CloseContextMenu(menu);
     } else if (menu.highlightedItem >= 0 && menu.items[menu.highlightedItem].rowKind == MENU_ROW_COMMAND) {
-      ApplyRow(menu.highlightedItem);
-      CloseContextMenu();
+      ApplyRow(program, menu.highlightedItem);
+      CloseContextMenu(menu);
     }
   }
 }
 
-void DrawContextMenu() {
-  const ContextMenu& menu = SlotMenu();
+void DrawContextMenu(const Program& program) {
+  const ContextMenu& menu = program.slotMenu;
   if (!menu.menuOpen) return;
-  hgeFont* font = Shell().smallFont;
-  const int lineHeight = LineHeight();
+  hgeFont* font = program.shell.smallFont;
+  const int lineHeight = LineHeight(font);
   DrawMenuBox(menu.left, menu.top, menu.width, menu.height);
   int y = menu.top + 5;
   for (int row = 0; row < MENU_ROWS; ++row) {

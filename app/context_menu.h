@@ -10,6 +10,8 @@
 
 namespace torq {
 
+struct Program;
+
 enum MenuRowKind : int {
   MENU_ROW_SEPARATOR = 0,  // 16 pixels high, a 2-pixel line
   MENU_ROW_DISABLED = 1,
@@ -39,10 +41,12 @@ enum MenuRow : int {
   MENU_ROW_ALWAYS_ACTIVE = 10,
   MENU_ROW_ICON_COLOUR = 12,
   // 14, 15 and 17 are the profile rows (MENU_ROW_LOAD_PROFILE, MENU_ROW_SAVE_PROFILE and
-  // MENU_ROW_RESET_FEATURE of profiles/profile_actions.h).
+  // MENU_ROW_RESET_FEATURE of app/profile_commands.h).
 };
 
 struct ContextMenu {
+  ContextMenu();  // closed, with the rows of a menu never prepared
+
   std::array<MenuItem, MENU_ROWS> items{};
   int left = 0;
   int top = 0;
@@ -61,19 +65,16 @@ struct ContextMenu {
 };
 
 // The one menu of the screen.
-[[nodiscard]] ContextMenu& SlotMenu();
-// Back to the closed menu with its initial rows (tests; the program never calls it).
-void ResetContextMenu();
 
 // Sets the rows for `slot`: its feature's name as the title, and the activation modes the
 // feature supports.
-void PrepareContextMenu(int slot);
+void PrepareContextMenu(Program& program, int slot);
 // Opens the prepared menu with its top-left corner at (x, y), moved inside the window.
-void OpenContextMenu(int x, int y);
+void OpenContextMenu(Program& program, int x, int y);
 // Closes the menu and its colour picker without applying anything.
-void CloseContextMenu();
+void CloseContextMenu(ContextMenu& menu);
 
-// bool ContextMenuOpen(), void ContextMenuInput(const MouseSample&) and void DrawContextMenu()
+// ContextMenuOpen, ContextMenuInput and DrawContextMenu
 // are declared in app/main_screen.h, where the state machine finds them.
 
 }  // namespace torq

@@ -1,7 +1,7 @@
 #include "app/controller_fade.h"
 
 #include "app/main_screen.h"
-#include "app/shell_state.h"
+#include "app/program.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
@@ -9,30 +9,30 @@
 
 namespace torq {
 
-void BeginControllerFadeIn() {
-  ShellState& shell = Shell();
+void BeginControllerFadeIn(Program& program) {
+  ShellState& shell = program.shell;
   if (shell.appState >= STATE_FIRMWARE_INITIALISE) return;
-  if (UIPanel* panel = ActionPanel()) panel->SetState(true, true);
-  LiveConfig().unsavedChanges = false;
+  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
+  program.live.unsavedChanges = false;
   // Always from the fully faded start, even when a fade out was still running.
-  Machine().controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
+  program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
   shell.appState = STATE_CONTROLLER_TWEEN_IN;
 }
 
-void BeginControllerFadeOut() {
-  ShellState& shell = Shell();
+void BeginControllerFadeOut(Program& program) {
+  ShellState& shell = program.shell;
   int state = shell.appState;
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
-  if (UIPanel* panel = ActionPanel()) panel->SetState(false, true);
+  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(false, true);
   // A drag or an open slot menu ends with the controller: the menu would keep every
   // input (and the fade) to itself, and a drag's release would land after a reconnect.
-  CancelMainScreenGestures();
-  if (LiveConfig().unsavedChanges) {
+  CancelMainScreenGestures(program);
+  if (program.live.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
     if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);
   }
-  Machine().controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
+  program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
   shell.appState = STATE_CONTROLLER_TWEEN_OUT;
 }
 

@@ -7,7 +7,9 @@
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "config/configuration_record.h"
-#include "profiles/profile_actions.h"
+#include "app/editor_pages.h"
+#include "app/profile_commands.h"
+#include "app/program.h"
 #include "ui/ui_button.h"
 #include "ui/ui_panel.h"
 
@@ -23,28 +25,12 @@ constexpr UIButtonLayout kActionButtons[] = {
     {ACTION_BUTTON_WRITE, 97, 99, 98, 930, 545},
 };
 
-struct Panels {
-  std::unique_ptr<UIPanel> titlePanel;
-  std::unique_ptr<UIPanel> actionPanel;
-};
-
-Panels& ScreenPanels() {
-  static Panels panels;
-  return panels;
-}
-
-MainScreenState& State() {
-  static MainScreenState state;
-  return state;
-}
-
 bool InsideEntry(int x, int y, int left, int top, int size) {
   return x >= left && x < left + size && y >= top && y < top + size;
 }
 
 // Works out what is under the pointer and keeps the help and tooltip bookkeeping.
-void HitTest(int x, int y) {
-  MainScreenState& screen = State();
+void HitTest(MainScreenState& screen, int x, int y) {
   screen.hoverTarget = HOVER_NOTHING;
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
@@ -75,8 +61,7 @@ bool HoveringSlot(int hoverTarget) {
   return hoverTarget >= HOVER_FIRST_SLOT && hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT;
 }
 
-void StartFeatureDrag(int feature, int x, int y) {
-  MainScreenState& screen = State();
+void StartFeatureDrag(MainScreenState& screen, int feature, int x, int y) {
   screen.draggedFeature = feature;
   screen.dragging = true;
   screen.dragFrame = UISprite(FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
@@ -85,15 +70,12 @@ void StartFeatureDrag(int feature, int x, int y) {
 
 }  // namespace
 
-MainScreenState& MainScreen() { return State(); }
+MainScreenState::MainScreenState() { RecomputeSlotAreas(*this); }
+MainScreenState::~MainScreenState() = default;
+MainScreenState::MainScreenState(MainScreenState&&) noexcept = default;
+MainScreenState& MainScreenState::operator=(MainScreenState&&) noexcept = default;
 
-void ResetMainScreenState() {
-  State() = MainScreenState();
-  RecomputeSlotAreas();
-}
-
-void RecomputeSlotAreas() {
-  MainScreenState& screen = State();
+void RecomputeSlotAreas(MainScreenState& screen) {
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& inDisplay = kSlotInDisplay[slot];
     // Square areas: the height follows the width.
@@ -102,51 +84,46 @@ void RecomputeSlotAreas() {
   }
 }
 
-void CancelMainScreenGestures() {
-  State().dragging = false;
-  if (ContextMenuOpen()) CloseContextMenu();
+void CancelMainScreenGestures(Program& program) {
+  program.mainScreen.dragging = false;
+  if (ContextMenuOpen(program)) CloseContextMenu(program.slotMenu);
 }
 
-void BuildMainScreen() {
-  ShellState& shell = Shell();
-  Panels& panels = ScreenPanels();
+void BuildMainScreen(Program& program) {
+  ShellState& shell = program.shell;
+  MainScreenState& panels = program.mainScreen;
   shell.appState = STATE_WAITING;
   shell.quitRequested = false;
-  State().dragging = false;
-  DestroyEditorPanel();
-  RecomputeSlotAreas();
-  SetSlotLayoutHook(&RecomputeSlotAreas);
+  panels.dragging = false;
+  DestroyEditorPanel(program.editor);
+  RecomputeSlotAreas(panels);
   panels.titlePanel = std::make_unique<UIPanel>(0, 0);
-  AddTitleButtons(*panels.titlePanel);
+  AddTitleButtons(program, *panels.titlePanel);
   panels.actionPanel = std::make_unique<UIPanel>(0, 0);
-  AddButtons(*panels.actionPanel, kActionButtons, OnActionButton);
+  AddButtons(*panels.actionPanel, kActionButtons,
+             [&program](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(program, button); });
 }
 
-void DestroyMainScreen() {
-  Panels& panels = ScreenPanels();
-  DestroyEditorPanel();
-  panels.actionPanel.reset();
-  panels.titlePanel.reset();
-  SetSlotLayoutHook(nullptr);
+void DestroyMainScreen(Program& program) {
+  DestroyEditorPanel(program.editor);
+  program.mainScreen.actionPanel.reset();
+  program.mainScreen.titlePanel.reset();
 }
 
-UIPanel* TitlePanel() { return ScreenPanels().titlePanel.get(); }
-UIPanel* ActionPanel() { return ScreenPanels().actionPanel.get(); }
-
-void OnActionButton(UIBase* button, std::int32_t /*event*/, std::int32_t /*userData*/) {
+void OnActionButton(Program& program, UIBase* button) {
   if (button == nullptr) return;
   switch (button->id) {
-    case ACTION_BUTTON_RESET: ResetToDefaultsCommand(); break;
-    case ACTION_BUTTON_WRITE: WritePendingChangesCommand(); break;
+    case ACTION_BUTTON_RESET: ResetToDefaultsCommand(program); break;
+    case ACTION_BUTTON_WRITE: WritePendingChangesCommand(program); break;
     default: break;
   }
 }
 
-int MainScreenInput(const MouseSample& mouse) {
-  StateMachine& machine = Machine();
-  MainScreenState& screen = State();
-  Panels& panels = ScreenPanels();
-  HitTest(mouse.x, mouse.y);
+int MainScreenInput(Program& program, const MouseSample& mouse) {
+  StateMachine& machine = program.machine;
+  MainScreenState& screen = program.mainScreen;
+  MainScreenState& panels = screen;
+  HitTest(screen, mouse.x, mouse.y);
 
   const bool onSlot = HoveringSlot(screen.hoverTarget);
   const int hoveredSlot = screen.hoverTarget - HOVER_FIRST_SLOT;
@@ -156,15 +133,15 @@ int MainScreenInput(const MouseSample& mouse) {
       screen.dragIcon.SetPosition(mouse.x, mouse.y);
     } else {
       // Dropped: only a slot takes it; anywhere else the drag just ends.
-      if (onSlot) AssignFeature(hoveredSlot, screen.draggedFeature);
+      if (onSlot) AssignFeature(program.live, hoveredSlot, screen.draggedFeature);
       screen.dragging = false;
       machine.pointerTaken = 0;
     }
   } else if ((mouse.buttons & 2) != 0 && onSlot) {
     // A slot holding no feature this program knows has no modes to offer.
-    if (FindFeature(LiveRecord().SlotFeature(hoveredSlot)) != nullptr) {
-      PrepareContextMenu(hoveredSlot);
-      OpenContextMenu(mouse.x, mouse.y);
+    if (FindFeature(program.live.record.SlotFeature(hoveredSlot)) != nullptr) {
+      PrepareContextMenu(program, hoveredSlot);
+      OpenContextMenu(program, mouse.x, mouse.y);
     }
     machine.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
@@ -178,18 +155,18 @@ int MainScreenInput(const MouseSample& mouse) {
     if (taken) machine.pointerTaken = 1;
     if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {
       if (onSlot) {
-        const int feature = LiveRecord().SlotFeature(hoveredSlot);
+        const int feature = program.live.record.SlotFeature(hoveredSlot);
         // A known feature's page takes over at once, ending this press for the screen. A
         // code this program does not know gets its message once, on the first frame only.
-        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenPage(hoveredSlot, feature);
+        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenEditorPage(program, hoveredSlot, feature);
       } else {
-        StartFeatureDrag(screen.hoverTarget, mouse.x, mouse.y);
+        StartFeatureDrag(screen, screen.hoverTarget, mouse.x, mouse.y);
         machine.pointerTaken = 1;
       }
     }
   }
   machine.lastHandledButtons = mouse.buttons;
-  return Shell().quitRequested ? kUpdateQuit : machine.pointerTaken;
+  return program.shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
 }
 
 }  // namespace torq

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "app/shell_state.h"
 #include "editors/editor_framework.h"
@@ -15,6 +16,7 @@ namespace torq {
 
 class UIBase;
 class UIPanel;
+struct Program;
 
 // What the pointer is over: 0..9 a palette entry, 10..13 slot 0..3, -1 nothing.
 constexpr int HOVER_NOTHING = -1;
@@ -51,49 +53,51 @@ struct MainScreenState {
   UISprite dragFrame;  // both follow the pointer, centred on it, while dragging
   UISprite dragIcon;
   std::array<SlotArea, 4> slotAreas{};
+  // Title-bar buttons, and the reset and write buttons; none before BuildMainScreen.
+  std::unique_ptr<UIPanel> titlePanel;
+  std::unique_ptr<UIPanel> actionPanel;
+
+  MainScreenState();
+  ~MainScreenState();
+  MainScreenState(MainScreenState&&) noexcept;
+  MainScreenState& operator=(MainScreenState&&) noexcept;
 };
 
 // The screen's variables (tests read and reset them).
-[[nodiscard]] MainScreenState& MainScreen();
-void ResetMainScreenState();
 
 // Start-up: appState := STATE_WAITING; clears quitRequested, the palette drag and the
 // editor page; creates titlePanel (the four title-bar buttons, AddTitleButtons) and
 // actionPanel (reset, write).
-void BuildMainScreen();
+void BuildMainScreen(Program& program);
 // Shutdown: the editor page if any, then actionPanel, then titlePanel.
-void DestroyMainScreen();
+void DestroyMainScreen(Program& program);
 
-// nullptr before BuildMainScreen and after DestroyMainScreen.
-[[nodiscard]] UIPanel* TitlePanel();
-[[nodiscard]] UIPanel* ActionPanel();
-
-// The action panel's callback: reset to defaults (11) or write the changes (13).
-void OnActionButton(UIBase* button, std::int32_t event, std::int32_t userData);
+// The action panel's buttons: reset to defaults (11) or write the changes (13).
+void OnActionButton(Program& program, UIBase* button);
 
 // The four slot rectangles on the screen; the record's loader calls this after every load.
-void RecomputeSlotAreas();
+void RecomputeSlotAreas(MainScreenState& screen);
 
 // Drops a palette drag in progress without assigning anything and closes the slot menu:
 // the screen left the working state (the controller went away), so neither may act later
 // on a release or a click meant for a screen that is gone. The fade out that starts when
 // the controller is removed calls it.
-void CancelMainScreenGestures();
+void CancelMainScreenGestures(Program& program);
 
 // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening.
 // Returns kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_machine.h).
-[[nodiscard]] int MainScreenInput(const MouseSample& mouse);
+[[nodiscard]] int MainScreenInput(Program& program, const MouseSample& mouse);
 
 // Drawing layers, each with the fade opacity (0 to 255) where it fades.
-void DrawPalette(int alpha);
-void DrawHelpPanel(int alpha);
-void DrawControllerPreview(int alpha);
-void DrawTooltipAndDraggedIcon();
+void DrawPalette(const Program& program, int alpha);
+void DrawHelpPanel(const Program& program, int alpha);
+void DrawControllerPreview(const Program& program, int alpha);
+void DrawTooltipAndDraggedIcon(const Program& program);
 
 // The slot context menu (app/context_menu.h). While open it gets the pointer before
 // anything else.
-[[nodiscard]] bool ContextMenuOpen();
-void ContextMenuInput(const MouseSample& mouse);
-void DrawContextMenu();
+[[nodiscard]] bool ContextMenuOpen(const Program& program);
+void ContextMenuInput(Program& program, const MouseSample& mouse);
+void DrawContextMenu(const Program& program);
 
 }  // namespace torq

@@ -2,6 +2,7 @@
 // tooltip and the dragged icon.
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/program.h"
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
@@ -21,8 +22,7 @@ constexpr std::uint32_t kTooltipBody = 0xFF303030;
 constexpr std::uint32_t kTooltipOutline = 0xFF000000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
-void DrawHelp(int alpha, std::int32_t titleSprite, const char* heading, const char* text) {
-  ShellState& shell = Shell();
+void DrawHelp(const ShellState& shell, int alpha, std::int32_t titleSprite, const char* heading, const char* text) {
   DrawSprite(titleSprite, kHelpLeft, kHelpTitleY, alpha);
   if (hgeFont* large = shell.largeFont) {
     large->SetColor(ColourWithAlpha(alpha, 0x00A000));
@@ -35,13 +35,13 @@ void DrawHelp(int alpha, std::int32_t titleSprite, const char* heading, const ch
   }
 }
 
-void DrawTooltip() {
-  const MainScreenState& screen = MainScreen();
+void DrawTooltip(const Program& program) {
+  const MainScreenState& screen = program.mainScreen;
   if (screen.hoverTarget == HOVER_NOTHING || screen.tooltipFrames <= TOOLTIP_DELAY_FRAMES) return;
   const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
-  hgeFont* font = Shell().smallFont;
+  hgeFont* font = program.shell.smallFont;
   if (feature == nullptr || font == nullptr) return;
-  const MouseSample& mouse = Shell().mouse;
+  const MouseSample& mouse = program.shell.mouse;
   const int w = static_cast<int>(font->GetStringWidth(feature->name)) + 22;
   const int h = static_cast<int>(font->GetHeight());
   int left = mouse.x - w / 2;
@@ -65,8 +65,8 @@ void DrawTooltip() {
 
 }  // namespace
 
-void DrawPalette(int alpha) {
-  const MainScreenState& screen = MainScreen();
+void DrawPalette(const Program& program, int alpha) {
+  const MainScreenState& screen = program.mainScreen;
   DrawSprite(PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
@@ -75,24 +75,24 @@ void DrawPalette(int alpha) {
   }
 }
 
-void DrawHelpPanel(int alpha) {
-  const MainScreenState& screen = MainScreen();
+void DrawHelpPanel(const Program& program, int alpha) {
+  const MainScreenState& screen = program.mainScreen;
   const int shown = screen.dragging ? screen.draggedFeature : screen.helpFeature;
   if (const FeatureInfo* feature = FindFeature(shown)) {
-    DrawHelp(alpha, feature->titleSprite, kHelpHeading, feature->helpText);
+    DrawHelp(program.shell, alpha, feature->titleSprite, kHelpHeading, feature->helpText);
     return;
   }
   if (screen.hoverTarget >= HOVER_FIRST_SLOT && screen.hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT) {
     // A slot holding a code this program does not know has no help to give.
-    if (const FeatureInfo* feature = FindFeature(LiveRecord().SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
-      DrawHelp(alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
+    if (const FeatureInfo* feature = FindFeature(program.live.record.SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
+      DrawHelp(program.shell, alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
     }
   }
 }
 
-void DrawControllerPreview(int alpha) {
-  const MainScreenState& screen = MainScreen();
-  const ConfigurationRecord& record = LiveRecord();
+void DrawControllerPreview(const Program& program, int alpha) {
+  const MainScreenState& screen = program.mainScreen;
+  const ConfigurationRecord& record = program.live.record;
   const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
   FillRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black);
   DrawRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black | 0x0A0A0A);
@@ -111,9 +111,9 @@ void DrawControllerPreview(int alpha) {
   }
 }
 
-void DrawTooltipAndDraggedIcon() {
-  DrawTooltip();
-  const MainScreenState& screen = MainScreen();
+void DrawTooltipAndDraggedIcon(const Program& program) {
+  DrawTooltip(program);
+  const MainScreenState& screen = program.mainScreen;
   if (!screen.dragging) return;
   DrawSprite(screen.dragFrame.rect, screen.dragFrame.left, screen.dragFrame.top, 255);
   DrawSprite(screen.dragIcon.rect, screen.dragIcon.left, screen.dragIcon.top, 255);

@@ -22,7 +22,6 @@
 #include "editors/editor_framework.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
-#include "ui/ui_toolkit.h"
 
 namespace torq {
 
@@ -39,7 +38,6 @@ struct Program {
 
   ShellState shell;
   Reporter reporter;
-  UIToolkit ui;
   LiveConfiguration live;
   ComboState combos;
   CustomImageBuffer customImage{};

@@ -1,28 +1,17 @@
 #include "app/program_services.h"
 
-#include <memory>
 #include <optional>
 
-#include "app/controller_shutdown.h"
+#include "app/program.h"
+#include "app/settings_application.h"
 #include "combos/glyph_metrics.h"
-#include "device/connection.h"
-#include "online/settings_document.h"
 
 namespace torq {
-namespace {
-std::unique_ptr<ProgramServices>& Instance() {
-  static std::unique_ptr<ProgramServices> services = std::make_unique<ProgramServices>(DefaultProgramServices());
-  return services;
-}
-}  // namespace
 
-ProgramServices& Services() { return *Instance(); }
-void ResetProgramServices() { Instance() = std::make_unique<ProgramServices>(DefaultProgramServices()); }
-
-ProgramServices DefaultProgramServices() {
+ProgramServices DefaultProgramServices(Program& program) {
   ProgramServices services;
-  services.fetchSettingsDocument = [] { return FetchSettingsDocument(); };
-  services.applySettingsDocument = [] { ApplySettingsDocument(); };
+  services.fetchSettingsDocument = [&program] { return FetchSettingsDocument(program.settings); };
+  services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
   // The built-in combo database and the custom picture belong to parts of the program that
   // are not in this build yet: nothing to load or drop.
   services.loadComboDatabase = [] {};
@@ -32,12 +21,17 @@ ProgramServices DefaultProgramServices() {
     return metrics ? EllipsisAdvance(*metrics) : 0;
   };
   services.discardImage = [] {};
-  services.registerControllerNotifications = [](WindowHandle window) {
-    return RegisterControllerNotifications(window);
+  services.registerControllerNotifications = [&program](WindowHandle /*window*/) -> std::unique_ptr<DeviceChangeWatch> {
+    // The notifications reach the window through the engine, which owns it.
+    if (program.shell.engine == nullptr) {
+      program.reporter.Log("Notification failure");
+      return nullptr;
+    }
+    return program.connection.RegisterControllerNotifications(*program.shell.engine);
   };
-  services.connectController = [](const char* path) { WriteRadioState(path); };
-  services.controllerRemoved = [] { ControllerRemoved(); };
-  services.closeController = [] { CloseControllerAtExit(); };
+  services.connectController = [&program](const char* path) { program.connection.WriteRadioState(path); };
+  services.controllerRemoved = [&program] { program.connection.ControllerRemoved(); };
+  services.closeController = [&program] { program.connection.CloseAtExit(); };
   return services;
 }
 

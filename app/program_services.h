@@ -1,6 +1,7 @@
 // What start-up, shutdown and the window-message hook call in the other parts of the
 // program, gathered in one replaceable table so that tests can watch the order and the
-// scenario runner can run the real program around them.
+// scenario runner can run the real program around them. The program's own table is
+// DefaultProgramServices(program); a test replaces entries of program.services.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "platform/hid/hid_transport.h"
 
 namespace torq {
+
+struct Program;
 
 struct ProgramServices {
   // The settings document: fetched, and applied only when the fetch was accepted.
@@ -32,11 +35,7 @@ struct ProgramServices {
   std::function<void()> discardImage;
 };
 
-// The table the program uses; starts as DefaultProgramServices().
-[[nodiscard]] ProgramServices& Services();
-// Back to the defaults (tests).
-void ResetProgramServices();
-// The real parts of the program.
-[[nodiscard]] ProgramServices DefaultProgramServices();
+// The real parts of the program, working on program.
+[[nodiscard]] ProgramServices DefaultProgramServices(Program& program);
 
 }  // namespace torq

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/editor_pages.h"
 #include "app/main_screen.h"
+#include "app/program.h"
 #include "app/program_constants.h"
 #include "app/state_machine.h"
 #include "ui/draw.h"
@@ -60,8 +62,7 @@ void DrawWritingNotice() {
   DrawSprite(kPleaseWaitSprite, x, y, 255);
 }
 
-void DrawProgressPanel() {
-  ShellState& shell = Shell();
+void DrawProgressPanel(const ShellState& shell) {
   Size size = SpriteSize(kWarningSprite);
   std::int32_t panelHeight = size.height + 40;
   std::int32_t y = (kWindowHeight - panelHeight) / 2 - 50;
@@ -80,17 +81,17 @@ void DrawProgressPanel() {
   if (heading != nullptr) DrawText(shell.largeFont, 512, static_cast<float>(barY - 40), heading);
 }
 
-void DrawErrorPanel() {
+void DrawErrorPanel(const ShellState& shell) {
   DrawBox(0, 282, 120, 460, 292, 255);
-  DrawText(Shell().largeFont, 512, 190, kUpdateErrorText);
+  DrawText(shell.largeFont, 512, 190, kUpdateErrorText);
 }
 }  // namespace
 
-void RenderAppState() {
-  ShellState& shell = Shell();
+void RenderAppState(Program& program) {
+  ShellState& shell = program.shell;
   if (shell.uiAtlas != nullptr) shell.uiAtlas->MakeCurrent();
   const int state = shell.appState;
-  const int fade = FadeOpacity(Machine().fadeLevel);
+  const int fade = FadeOpacity(program.machine.fadeLevel);
 
   // Nothing clears the screen: the background covers the whole window.
   DrawSprite(kBackgroundSprite, 0, 0, 255);
@@ -98,11 +99,11 @@ void RenderAppState() {
   DrawRect(2, 2, 1021, 597, kBlack);
 
   DrawSprite(kDragDropPanelSprite, 461, 166, fade);
-  DrawPalette(fade);
-  if (state != STATE_EDITING_APP) DrawHelpPanel(fade);
+  DrawPalette(program, fade);
+  if (state != STATE_EDITING_APP) DrawHelpPanel(program, fade);
   if (state != STATE_WAITING) {
-    DrawControllerPreview(fade);
-    if (UIPanel* panel = ActionPanel()) panel->RenderChildren(255);
+    DrawControllerPreview(program, fade);
+    if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->RenderChildren(255);
   }
 
   switch (state) {
@@ -110,10 +111,10 @@ void RenderAppState() {
       DrawConnectPanel();
       break;
     case STATE_WORKING:
-      DrawTooltipAndDraggedIcon();
+      DrawTooltipAndDraggedIcon(program);
       break;
     case STATE_EDITING_APP:
-      PageRender();
+      RenderEditorPage(program);
       break;
     case STATE_WRITING_FLASH:
     case STATE_LOADING_MACROS:
@@ -126,18 +127,18 @@ void RenderAppState() {
     case STATE_FIRMWARE_INITIALISE:
     case STATE_FIRMWARE_UPDATE:
     case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      DrawProgressPanel();
+      DrawProgressPanel(shell);
       break;
     case STATE_UPDATE_ERROR:
-      DrawErrorPanel();
+      DrawErrorPanel(shell);
       break;
     default:
       break;
   }
 
-  if (UIPanel* panel = TitlePanel()) panel->RenderChildren(255);
+  if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
   DrawSprite(kLogoSprite, 11, 552, 255);
-  if (ContextMenuOpen()) DrawContextMenu();
+  if (ContextMenuOpen(program)) DrawContextMenu(program);
 }
 
 }  // namespace torq

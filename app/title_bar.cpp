@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/program_constants.h"
-#include "app/shell_state.h"
+#include "app/program.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_base.h"
@@ -22,36 +22,39 @@ constexpr UIButtonLayout kTitleButtons[] = {
 };
 }  // namespace
 
-void AddTitleButtons(UIPanel& titlePanel) { AddButtons(titlePanel, kTitleButtons, OnTitleButton); }
+void AddTitleButtons(Program& program, UIPanel& titlePanel) {
+  AddButtons(titlePanel, kTitleButtons,
+             [&program](UIBase* button, std::int32_t, std::int32_t) { OnTitleButton(program, button); });
+}
 
-void OnTitleButton(UIBase* button, std::int32_t /*event*/, std::int32_t /*userData*/) {
+void OnTitleButton(Program& program, UIBase* button) {
   if (button == nullptr) return;
-  ShellState& shell = Shell();
+  ShellState& shell = program.shell;
   switch (button->id) {
     case TITLE_BUTTON_CLOSE:
-      if (ConfirmExit()) shell.quitRequested = true;
+      if (ConfirmExit(program)) shell.quitRequested = true;
       break;
     case TITLE_BUTTON_MINIMISE:
       if (shell.engine != nullptr) shell.engine->Window_Minimise();
       break;
     case TITLE_BUTTON_SUPPORT:
-      OpenSupportPage();
+      OpenSupportPage(program);
       break;
     case TITLE_BUTTON_ABOUT:
-      ShowAboutBox();
+      ShowAboutBox(program);
       break;
     default:
       break;
   }
 }
 
-bool ConfirmExit() {
-  ShellState& shell = Shell();
+bool ConfirmExit(Program& program) {
+  ShellState& shell = program.shell;
   int state = shell.appState;
   // Ending the program in the middle of a write or a firmware update could leave the
   // controller half programmed: those states finish first.
   if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION) return false;
-  if (!LiveConfig().unsavedChanges) return true;
+  if (!program.live.unsavedChanges) return true;
   if (shell.dialogs == nullptr) return false;
   return shell.dialogs->AskYesNo(kExitQuestion);
 }
@@ -67,14 +70,14 @@ std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded) {
   return text;
 }
 
-void ShowAboutBox() {
-  ShellState& shell = Shell();
+void ShowAboutBox(Program& program) {
+  ShellState& shell = program.shell;
   if (shell.dialogs == nullptr) return;
   shell.dialogs->ShowInformation(AboutBoxText(shell.controllerFirmware, shell.alreadyUpgraded));
 }
 
-void OpenSupportPage() {
-  ShellState& shell = Shell();
+void OpenSupportPage(Program& program) {
+  ShellState& shell = program.shell;
   if (shell.dialogs == nullptr) return;
   (void)shell.dialogs->OpenUrl(shell.supportPageUrl);
 }

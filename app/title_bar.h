@@ -9,6 +9,7 @@ namespace torq {
 
 class UIBase;
 class UIPanel;
+struct Program;
 
 enum TitleButtonId : std::int32_t {
   TITLE_BUTTON_CLOSE = 1,
@@ -18,21 +19,21 @@ enum TitleButtonId : std::int32_t {
 };
 
 // Adds the four buttons to the title panel, each calling OnTitleButton with userData 0.
-void AddTitleButtons(UIPanel& titlePanel);
+void AddTitleButtons(Program& program, UIPanel& titlePanel);
 
 // The buttons' callback: the button's id picks the action.
-void OnTitleButton(UIBase* button, std::int32_t event, std::int32_t userData);
+void OnTitleButton(Program& program, UIBase* button);
 
 // True when the program may end now. During a write, a read or a firmware update (states 8
 // to 16) it refuses without asking; with unsaved changes it asks.
-[[nodiscard]] bool ConfirmExit();
+[[nodiscard]] bool ConfirmExit(Program& program);
 
 // The About box's text for the current controller.
 [[nodiscard]] std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded);
-void ShowAboutBox();
+void ShowAboutBox(Program& program);
 
 // Opens the support page in the browser; the result is not used.
-void OpenSupportPage();
+void OpenSupportPage(Program& program);
 
 inline constexpr const char* kExitQuestion = "Controller updates not saved\nAre you sure you want to exit?";
 

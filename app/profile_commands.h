@@ -1,0 +1,39 @@
+// The profile commands of a slot's context menu and the two action buttons of the main
+// screen (reset everything, write pending changes). All run on the main thread inside the
+// frame that handles the click; dialogs and message boxes are modal.
+#pragma once
+
+namespace torq {
+
+struct Program;
+
+inline constexpr const char* kResetAllQuestion = "Reset Profile Data To Default Setting?";
+
+// Context-menu rows.
+constexpr int MENU_ROW_LOAD_PROFILE = 14;
+constexpr int MENU_ROW_SAVE_PROFILE = 15;
+constexpr int MENU_ROW_RESET_FEATURE = 17;
+
+// Action-panel buttons.
+constexpr int BUTTON_RESET_DEFAULTS = 11;
+constexpr int BUTTON_WRITE_CHANGES = 13;
+
+// "Load profile": asks for a file and loads it. Afterwards the configuration counts as
+// changed in every case, also when the dialog was cancelled or the file refused.
+void LoadProfileCommand(Program& program);
+
+// "Save profile": asks for a file name and saves the live record there.
+void SaveProfileCommand(Program& program);
+
+// "Reset feature to default setting" on the slot the menu was opened on. On a Custom Image
+// slot the player's picture is dropped too (the program's discardImage service).
+void ResetFeatureCommand(Program& program, int slot);
+
+// Button 11: after a Yes, the whole configuration goes back to the built-in defaults.
+void ResetToDefaultsCommand(Program& program);
+
+// Button 13: when there is something to write, starts the full update (configDirty) or
+// the record-only write.
+void WritePendingChangesCommand(Program& program);
+
+}  // namespace torq
