@@ -90,10 +90,10 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   static std::vector<std::string> calls;
   calls.clear();
   PageMembers members;
-  members.build = [] { calls.push_back("build"); };
-  members.render = [] { calls.push_back("render"); };
-  members.apply = [] { calls.push_back("apply"); };
-  members.inputHook = [](int, int, int) { calls.push_back("hook"); };
+  members.build = [](PageContext&) { calls.push_back("build"); };
+  members.render = [](PageContext&) { calls.push_back("render"); };
+  members.apply = [](PageContext&) { calls.push_back("apply"); };
+  members.inputHook = [](PageContext&, int, int, int) { calls.push_back("hook"); };
   RegisterPage(FEATURE_LOW_RECOIL, members);
   SetPageClosedHook([] { calls.push_back("closed"); });
   PressSlot(3);  // Low Recoil
