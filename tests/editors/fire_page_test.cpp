@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 
 #include "tests/editors/page_scenario.h"
 
@@ -50,6 +51,8 @@ struct RateCase {
   int toPixel;  // -1: the slider is not touched
   std::uint8_t rateIndex;
 };
+
+void PrintTo(const RateCase& test, std::ostream* out) { *out << test.name; }
 
 class RateSnap : public FirePage, public ::testing::WithParamInterface<RateCase> {};
 

@@ -40,8 +40,10 @@ struct CaseName {
 };
 
 class PageScenario : public ScenarioTest {
- protected:
+ public:
   PageScenario() { CaptureOutput(); }
+
+  // The gestures are public so that case tables can hold them as functions of the fixture.
 
   // Plugs the controller in with this record in its flash (stamped as a write leaves it)
   // and waits for the main screen. Without a record the controller holds the default one.
@@ -89,6 +91,7 @@ class PageScenario : public ScenarioTest {
   }
   void Dump(const std::string& name) { script_ << "dump-record " << Path(name + ".bin") << "\n"; }
 
+ protected:
   // Runs the script so far; false (with the program's output) when it failed.
   [[nodiscard]] ::testing::AssertionResult RunScript() {
     const int code = Run(script_.str());
