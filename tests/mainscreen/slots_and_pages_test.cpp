@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller_fade.h"
 #include "profiles/profile_actions.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 #include "ui/ui_panel.h"
@@ -103,6 +104,27 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   Click(kConfirmX, kPageButtonY);
   // The confirm button took the press, and the release closed the page: no hook in either.
   EXPECT_EQ(calls, (std::vector<std::string>{"build", "hook", "hook", "render", "apply", "closed"}));
+}
+
+TEST_F(Page, ControllerLeavingClosesThePageWithoutApplying) {
+  int closed = 0;
+  SetPageClosedHook([&closed] { ++closed; });
+  LiveConfig().unsavedChanges = false;
+  const auto before = RecordBytes();
+  PressSlot(2);  // Rapid Fire
+  Frame(SlotX(2), SlotY(2), 0);
+  Click(24 + 22, 296 + 24);  // the A button on
+  BeginControllerFadeOut();
+  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_OUT);
+  EXPECT_EQ(Editor().editorPanel, nullptr);
+  EXPECT_EQ(Editor().pageChecks[0], nullptr);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(RecordBytes(), before);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  // The fade and a later page draw and run without the old one.
+  Render();
+  for (int frame = 0; frame < 31; ++frame) Frame(0, 0);
+  EXPECT_EQ(Shell().appState, STATE_WAITING);
 }
 
 using UnknownSlot = MainScreenTest;
