@@ -104,12 +104,11 @@ void BuildPageBase() {
   editor.pageChecks = {};
   editor.pageState.reset();
   editor.editorPanel = std::make_unique<UIPanel>(0, 0);
-  auto* confirm = editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, kConfirmX,
-                                                    kPageButtonY);
+  auto* confirm =
+      editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, kConfirmX, kPageButtonY);
   confirm->callback = OnPageButton;
   confirm->userData = PAGE_BUTTON_CONFIRM;
-  auto* cancel = editor.editorPanel->Add<UIButton>(1, kCancelNormal, kCancelDown, kCancelHover, kCancelX,
-                                                   kPageButtonY);
+  auto* cancel = editor.editorPanel->Add<UIButton>(1, kCancelNormal, kCancelDown, kCancelHover, kCancelX, kPageButtonY);
   cancel->callback = OnPageButton;
   cancel->userData = PAGE_BUTTON_CANCEL;
 }

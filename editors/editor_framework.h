@@ -38,9 +38,9 @@ struct PageState {
 };
 
 struct EditorState {
-  int editFeature = 0;  // feature of the open page (featureCode - 200)
-  int editSlot = 0;     // slot being edited
-  std::unique_ptr<UIPanel> editorPanel;  // none when no page is open
+  int editFeature = 0;                                // feature of the open page (featureCode - 200)
+  int editSlot = 0;                                   // slot being edited
+  std::unique_ptr<UIPanel> editorPanel;               // none when no page is open
   std::array<UISlider*, PAGE_SLIDERS> pageSliders{};  // valid while editorPanel lives
   std::array<UICheck*, PAGE_CHECKS> pageChecks{};
   std::unique_ptr<PageState> pageState;  // lives exactly as long as editorPanel

@@ -22,8 +22,8 @@ UISlider* AddPageSlider(PageContext& page, int index, std::int32_t maxValue, std
 }
 
 UICheck* AddRoundCheck(PageContext& page, int index, std::int32_t x, std::int32_t y) {
-  auto* check = page.Panel().Add<UICheck>(kFirstWidgetId + index, kCheckOff, kCheckOn, kCheckOffHover, kCheckOnHover,
-                                          x, y);
+  auto* check =
+      page.Panel().Add<UICheck>(kFirstWidgetId + index, kCheckOff, kCheckOn, kCheckOffHover, kCheckOnHover, x, y);
   page.editor.pageChecks[static_cast<std::size_t>(index)] = check;
   return check;
 }

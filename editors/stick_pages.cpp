@@ -29,8 +29,7 @@ constexpr std::array<std::int32_t, 4> kRowSliderY = {312, 362, 412, 462};
 constexpr float kRowLabelX = 140;
 constexpr std::array<float, 4> kRowLabelY = {310, 360, 410, 460};
 constexpr std::array<const char*, 4> kSniperLabels = {"Left X-Axis", "Left Y-Axis", "Right X-Axis", "Right Y-Axis"};
-constexpr std::array<const char*, 4> kAnalogLabels = {"Left Analog", "Left Trigger", "Right Analog",
-                                                      "Right Trigger"};
+constexpr std::array<const char*, 4> kAnalogLabels = {"Left Analog", "Left Trigger", "Right Analog", "Right Trigger"};
 // The stickScale byte each Sniper Mode row edits.
 constexpr std::array<int, 4> kSniperBytes = {kLeftX, kLeftY, kRightX, kRightY};
 
@@ -55,7 +54,9 @@ constexpr std::array<std::uint8_t, 2> kReverseBits = {SLOT_MODE_REVERSE_LEFT_Y, 
 
 std::uint8_t* StickScale(PageContext& page) { return page.record.stickScale[page.Slot()]; }
 
-int SliderValue(const PageContext& page, int row) { return page.editor.pageSliders[static_cast<std::size_t>(row)]->value; }
+int SliderValue(const PageContext& page, int row) {
+  return page.editor.pageSliders[static_cast<std::size_t>(row)]->value;
+}
 
 void AddRowSliders(PageContext& page) {
   for (std::size_t row = 0; row < kRowSliderY.size(); ++row)
@@ -74,7 +75,8 @@ void RenderLabels(PageContext& page, const std::array<const char*, 4>& labels) {
   hgeFont* font = page.smallFont;
   if (font == nullptr) return;
   font->SetColor(kTextColour);
-  for (std::size_t row = 0; row < labels.size(); ++row) font->Render(kRowLabelX, kRowLabelY[row], HGETEXT_RIGHT, labels[row]);
+  for (std::size_t row = 0; row < labels.size(); ++row)
+    font->Render(kRowLabelX, kRowLabelY[row], HGETEXT_RIGHT, labels[row]);
 }
 
 }  // namespace
@@ -82,7 +84,8 @@ void RenderLabels(PageContext& page, const std::array<const char*, 4>& labels) {
 void BuildSniperPage(PageContext& page) {
   AddRowSliders(page);
   const std::uint8_t* scale = StickScale(page);
-  for (std::size_t row = 0; row < kSniperBytes.size(); ++row) SetRow(page, static_cast<int>(row), scale[kSniperBytes[row]]);
+  for (std::size_t row = 0; row < kSniperBytes.size(); ++row)
+    SetRow(page, static_cast<int>(row), scale[kSniperBytes[row]]);
 }
 
 void RenderSniperPage(PageContext& page) { RenderLabels(page, kSniperLabels); }
@@ -90,7 +93,8 @@ void RenderSniperPage(PageContext& page) { RenderLabels(page, kSniperLabels); }
 void ApplySniperPage(PageContext& page) {
   // The triggers are Analog Sensitivity's; Sniper Mode leaves them as they are.
   std::uint8_t* scale = StickScale(page);
-  for (std::size_t row = 0; row < kSniperBytes.size(); ++row) scale[kSniperBytes[row]] = RowPercent(page, static_cast<int>(row));
+  for (std::size_t row = 0; row < kSniperBytes.size(); ++row)
+    scale[kSniperBytes[row]] = RowPercent(page, static_cast<int>(row));
 }
 
 void BuildAnalogPage(PageContext& page) {
@@ -116,13 +120,15 @@ void ApplyAnalogPage(PageContext& page) {
 void BuildLowRecoilPage(PageContext& page) {
   const std::uint8_t* strength = page.record.lowRecoil[page.Slot()];
   for (std::size_t motor = 0; motor < kRecoilSliderY.size(); ++motor) {
-    UISlider* slider = AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor]);
+    UISlider* slider =
+        AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor]);
     slider->SetValue(strength[motor] * kScaleSliderMax / 100);
   }
 }
 
 void RenderLowRecoilPage(PageContext& page) {
-  for (std::size_t motor = 0; motor < kMotorRects.size(); ++motor) DrawSprite(kMotorRects[motor], kMotorX, kMotorY[motor], 255);
+  for (std::size_t motor = 0; motor < kMotorRects.size(); ++motor)
+    DrawSprite(kMotorRects[motor], kMotorX, kMotorY[motor], 255);
   hgeFont* font = page.smallFont;
   if (font == nullptr) return;
   font->SetColor(kTextColour);

@@ -17,9 +17,18 @@ using testing::ThumbY;
 
 constexpr int kRateTrackX = 160, kRateTrackY = 472;
 // Button row r's picture is 44 x 48 at these corners (A B X Y / LS LB LT START / RS RB RT BACK).
-constexpr std::array<std::array<int, 2>, 12> kButtonCorners = {{{24, 296}, {74, 296}, {124, 296}, {174, 296},
-                                                                 {24, 350}, {74, 350}, {124, 350}, {174, 350},
-                                                                 {24, 404}, {74, 404}, {124, 404}, {174, 404}}};
+constexpr std::array<std::array<int, 2>, 12> kButtonCorners = {{{24, 296},
+                                                                {74, 296},
+                                                                {124, 296},
+                                                                {174, 296},
+                                                                {24, 350},
+                                                                {74, 350},
+                                                                {124, 350},
+                                                                {174, 350},
+                                                                {24, 404},
+                                                                {74, 404},
+                                                                {124, 404},
+                                                                {174, 404}}};
 
 std::array<std::uint8_t, 6> Bytes(const FireRecord& fire) {
   std::array<std::uint8_t, 6> bytes{};

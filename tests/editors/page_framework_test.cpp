@@ -28,7 +28,7 @@ void EveryRowSlider(PageScenario& page) {
 
 struct CancelCase {
   const char* name;
-  int slot;  // in a record holding Sniper Mode, Button Remapping, Rapid Fire, Low Recoil, or
+  int slot;            // in a record holding Sniper Mode, Button Remapping, Rapid Fire, Low Recoil, or
   bool otherFeatures;  // Analog Sensitivity, Reverse Y-Axis, Left Handed Mode, Auto Fire
   std::function<void(PageScenario&)> gestures;
 };
@@ -59,31 +59,30 @@ TEST_P(CancelPage, LeavesTheRecordAndTheUnsavedFlagAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, CancelPage,
-    ::testing::Values(
-        CancelCase{"SniperMode", 0, false, EveryRowSlider},
-        CancelCase{"ButtonRemapping", 1, false,
-                   [](PageScenario& page) {
-                     page.Drag(320 + 13, 314 + 15, 276 + 9, 397 + 9);  // palette A onto the B circle
-                     page.Drag(36 + 9, 306 + 9, 400, 450);              // the LT circle off the controller
-                     page.Drag(276 + 9, 460 + 9, 276 + 9, 430 + 9);     // the A circle onto the X circle
-                   }},
-        CancelCase{"RapidFire", 2, false, EveryFireControl},
-        CancelCase{"LowRecoil", 3, false,
-                   [](PageScenario& page) {
-                     page.Drag(160 + 220, 332 + 8, 160 + 50, 332 + 8);
-                     page.Drag(160 + 220, 447 + 8, 160 + 10, 447 + 8);
-                   }},
-        CancelCase{"AnalogSensitivity", 0, true, EveryRowSlider},
-        CancelCase{"ReverseYAxis", 1, true,
-                   [](PageScenario& page) {
-                     page.Click(79, 443);
-                     page.Click(269, 443);
-                   }},
-        CancelCase{"LeftHandedMode", 2, true,
-                   [](PageScenario& page) {
-                     for (const int y : {325, 400, 475}) page.Click(240, y);
-                   }},
-        CancelCase{"AutoFire", 3, true, EveryFireControl}),
+    ::testing::Values(CancelCase{"SniperMode", 0, false, EveryRowSlider},
+                      CancelCase{"ButtonRemapping", 1, false,
+                                 [](PageScenario& page) {
+                                   page.Drag(320 + 13, 314 + 15, 276 + 9, 397 + 9);  // palette A onto the B circle
+                                   page.Drag(36 + 9, 306 + 9, 400, 450);             // the LT circle off the controller
+                                   page.Drag(276 + 9, 460 + 9, 276 + 9, 430 + 9);    // the A circle onto the X circle
+                                 }},
+                      CancelCase{"RapidFire", 2, false, EveryFireControl},
+                      CancelCase{"LowRecoil", 3, false,
+                                 [](PageScenario& page) {
+                                   page.Drag(160 + 220, 332 + 8, 160 + 50, 332 + 8);
+                                   page.Drag(160 + 220, 447 + 8, 160 + 10, 447 + 8);
+                                 }},
+                      CancelCase{"AnalogSensitivity", 0, true, EveryRowSlider},
+                      CancelCase{"ReverseYAxis", 1, true,
+                                 [](PageScenario& page) {
+                                   page.Click(79, 443);
+                                   page.Click(269, 443);
+                                 }},
+                      CancelCase{"LeftHandedMode", 2, true,
+                                 [](PageScenario& page) {
+                                   for (const int y : {325, 400, 475}) page.Click(240, y);
+                                 }},
+                      CancelCase{"AutoFire", 3, true, EveryFireControl}),
     testing::CaseName());
 
 // The press is nobody's while it crosses empty space; the button takes it on arrival, and the

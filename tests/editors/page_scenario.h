@@ -76,7 +76,9 @@ class PageScenario : public ScenarioTest {
     Frames(1);
   }
   // A feature from the palette dropped on a slot.
-  void Assign(int feature, int slot) { Drag(PaletteCentreX(feature), PaletteCentreY(feature), SlotCentreX(slot), SlotCentreY(slot)); }
+  void Assign(int feature, int slot) {
+    Drag(PaletteCentreX(feature), PaletteCentreY(feature), SlotCentreX(slot), SlotCentreY(slot));
+  }
   void Open(int slot) {
     Click(SlotCentreX(slot), SlotCentreY(slot));
     Line("expect-state 6");

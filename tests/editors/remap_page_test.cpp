@@ -20,7 +20,7 @@ constexpr Point kCircleA{276 + 9, 460 + 9};
 constexpr Point kCircleB{276 + 9, 397 + 9};
 constexpr Point kCircleX{276 + 9, 430 + 9};
 constexpr Point kCircleLT{36 + 9, 306 + 9};
-constexpr Point kRightHalf{400, 450};      // beside the controller, no palette icon
+constexpr Point kRightHalf{400, 450};       // beside the controller, no palette icon
 constexpr Point kBetweenCircles{150, 400};  // on the controller picture, no circle
 
 // Input indices of the circles above.
@@ -57,25 +57,27 @@ TEST_P(RemapDrop, ConfirmWritesTheDroppedAssignment) {
     expected.SetGain(entry.input, entry.gain);
   }
   const ConfigurationRecord after = Record("after");
-  for (int input = 0; input < BUTTON_MAP_TARGETS; ++input) EXPECT_EQ(after.buttonMap[1].target[input], expected.target[input]) << input;
-  for (int input = 0; input < BUTTON_MAP_GAINS; ++input) EXPECT_EQ(after.buttonMap[1].Gain(input), expected.Gain(input)) << input;
+  for (int input = 0; input < BUTTON_MAP_TARGETS; ++input)
+    EXPECT_EQ(after.buttonMap[1].target[input], expected.target[input]) << input;
+  for (int input = 0; input < BUTTON_MAP_GAINS; ++input)
+    EXPECT_EQ(after.buttonMap[1].Gain(input), expected.Gain(input)) << input;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drops, RemapDrop,
-    ::testing::Values(
-        // The identity block shows every icon in its own circle and is written back as it was.
-        RemapCase{"Untouched", {}, {}, "left", {}},
-        // Two physical buttons now act as A.
-        RemapCase{"PaletteOntoOccupiedCircle", kPaletteA, kCircleB, "left", {{kInputB, 11, 1}}},
-        RemapCase{"CircleOffTheController", kCircleLT, kRightHalf, "left", {{kInputLT, 0, 0}}},
-        RemapCase{"CircleOntoThePictureBetweenCircles", kCircleLT, kBetweenCircles, "left", {}},
-        RemapCase{"PaletteOffThePicture", kPaletteA, kRightHalf, "left", {}},
-        // A moves; X's own icon is gone, not swapped into A's circle.
-        RemapCase{"CircleOntoCircle", kCircleA, kCircleX, "left", {{kInputA, 0, 0}, {kInputX, 11, 1}}},
-        RemapCase{"CircleOntoItself", kCircleA, kCircleA, "left", {}},
-        RemapCase{"RightButtonStartsNoDrag", kPaletteA, kCircleB, "right", {}}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Drops, RemapDrop,
+                         ::testing::Values(
+                             // The identity block shows every icon in its own circle and is written back as it was.
+                             RemapCase{"Untouched", {}, {}, "left", {}},
+                             // Two physical buttons now act as A.
+                             RemapCase{"PaletteOntoOccupiedCircle", kPaletteA, kCircleB, "left", {{kInputB, 11, 1}}},
+                             RemapCase{"CircleOffTheController", kCircleLT, kRightHalf, "left", {{kInputLT, 0, 0}}},
+                             RemapCase{"CircleOntoThePictureBetweenCircles", kCircleLT, kBetweenCircles, "left", {}},
+                             RemapCase{"PaletteOffThePicture", kPaletteA, kRightHalf, "left", {}},
+                             // A moves; X's own icon is gone, not swapped into A's circle.
+                             RemapCase{
+                                 "CircleOntoCircle", kCircleA, kCircleX, "left", {{kInputA, 0, 0}, {kInputX, 11, 1}}},
+                             RemapCase{"CircleOntoItself", kCircleA, kCircleA, "left", {}},
+                             RemapCase{"RightButtonStartsNoDrag", kPaletteA, kCircleB, "right", {}}),
+                         testing::CaseName());
 
 TEST_F(RemapDrop, UnknownCodeShowsAnEmptyCircleAndIsWrittenAsNone) {
   ConfigurationRecord record = DefaultRecord();

@@ -63,100 +63,99 @@ const std::uint8_t* Scale(const ConfigurationRecord& record) { return record.sti
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageConfirm,
-    ::testing::Values(
-        PageCase{"SniperUntouched", FEATURE_SNIPER_MODE, nullptr, nullptr,
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ((std::array<int, 6>{Scale(after)[0], Scale(after)[1], Scale(after)[2], Scale(after)[3],
-                                                 Scale(after)[4], Scale(after)[5]}),
-                             (std::array<int, 6>{100, 100, 100, 100, 100, 100}));
-                 }},
-        // Dragging never reaches the top value: the fully right thumb reads 999.
-        PageCase{"SniperRow0FullyRight", FEATURE_SNIPER_MODE, nullptr,
-                 [](PageScenario& page) { DragThumb(page, kRowSliderY[0], 110, 300); },
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ(Scale(after)[0], 199);
-                   EXPECT_EQ(Scale(after)[1], 100);
-                 }},
-        // Sniper Mode leaves the trigger bytes to Analog Sensitivity; a thumb set to 1000 and
-        // not dragged keeps 200.
-        PageCase{"SniperRow3FullyLeftKeepsTriggers", FEATURE_SNIPER_MODE,
-                 [](ConfigurationRecord& record) {
-                   record.stickScale[kSlot][2] = 7;
-                   record.stickScale[kSlot][5] = 9;
-                   record.stickScale[kSlot][0] = 200;
-                 },
-                 [](PageScenario& page) { DragThumb(page, kRowSliderY[3], 110, -40); },
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ(Scale(after)[4], 0);
-                   EXPECT_EQ(Scale(after)[0], 200);
-                   EXPECT_EQ(Scale(after)[2], 7);
-                   EXPECT_EQ(Scale(after)[5], 9);
-                 }},
-        PageCase{"AnalogAveragesEachStick", FEATURE_ANALOG_SENSITIVITY,
-                 [](ConfigurationRecord& record) {
-                   record.stickScale[kSlot][0] = 150;
-                   record.stickScale[kSlot][1] = 51;
-                   record.stickScale[kSlot][3] = 20;
-                   record.stickScale[kSlot][4] = 41;
-                   record.stickScale[kSlot][5] = 60;
-                 },
-                 nullptr,
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ(Scale(after)[0], 100);
-                   EXPECT_EQ(Scale(after)[1], 100);
-                   EXPECT_EQ(Scale(after)[3], 30);
-                   EXPECT_EQ(Scale(after)[4], 30);
-                   EXPECT_EQ(Scale(after)[5], 60);
-                 }},
-        // Pixel 23 reads 104 (22 would read 99: the stored ratio is just below 1000 / 220).
-        PageCase{"AnalogLeftTriggerDragged", FEATURE_ANALOG_SENSITIVITY, nullptr,
-                 [](PageScenario& page) { DragThumb(page, kRowSliderY[1], 110, 23); },
-                 [](const auto&, const auto& after) { EXPECT_EQ(Scale(after)[2], 20); }},
-        // 37 % opens at value 370 (pixel 81) and is written back as it was.
-        PageCase{"LowRecoilUntouched", FEATURE_LOW_RECOIL,
-                 [](ConfigurationRecord& record) { record.lowRecoil[kSlot][0] = 37; }, nullptr,
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ(after.lowRecoil[kSlot][0], 37);
-                   EXPECT_EQ(after.lowRecoil[kSlot][1], 100);
-                 }},
-        PageCase{"LowRecoilLeftDraggedToPixel81", FEATURE_LOW_RECOIL, nullptr,
-                 [](PageScenario& page) { DragThumb(page, kRecoilSliderY[0], 220, 81); },
-                 [](const auto&, const auto& after) { EXPECT_EQ(after.lowRecoil[kSlot][0], 36); }},
-        PageCase{"LowRecoilRightFullyRight", FEATURE_LOW_RECOIL,
-                 [](ConfigurationRecord& record) { record.lowRecoil[kSlot][1] = 10; },
-                 [](PageScenario& page) { DragThumb(page, kRecoilSliderY[1], 22, 260); },
-                 [](const auto&, const auto& after) { EXPECT_EQ(after.lowRecoil[kSlot][1], 99); }},
-        // The other six bits of the mode byte stay as they were.
-        PageCase{"ReverseRightOn0x13", FEATURE_REVERSE_Y_AXIS,
-                 [](ConfigurationRecord& record) { record.slotMode[kSlot] = 0x13; },
-                 [](PageScenario& page) { ClickAt(page, kReverseBoxes[1]); },
-                 [](const auto&, const auto& after) { EXPECT_EQ(after.slotMode[kSlot], 0x53); }},
-        PageCase{"ReverseBothOff0xF5", FEATURE_REVERSE_Y_AXIS,
-                 [](ConfigurationRecord& record) { record.slotMode[kSlot] = 0xF5; },
-                 [](PageScenario& page) {
-                   ClickAt(page, kReverseBoxes[0]);
-                   ClickAt(page, kReverseBoxes[1]);
-                 },
-                 [](const auto&, const auto& after) { EXPECT_EQ(after.slotMode[kSlot], 0x95); }},
-        PageCase{"LeftHandedStoredOrder", FEATURE_LEFT_HANDED_MODE,
-                 [](ConfigurationRecord& record) {
-                   record.leftHanded[kSlot][0] = 1;
-                   record.leftHanded[kSlot][2] = 1;
-                 },
-                 nullptr,
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ((std::array<int, 3>{after.leftHanded[kSlot][0], after.leftHanded[kSlot][1],
-                                                 after.leftHanded[kSlot][2]}),
-                             (std::array<int, 3>{1, 0, 1}));
-                 }},
-        // The first box is the pad row, stored in the last byte.
-        PageCase{"LeftHandedFirstBox", FEATURE_LEFT_HANDED_MODE, nullptr,
-                 [](PageScenario& page) { ClickAt(page, kLeftHandedBoxes[0]); },
-                 [](const auto&, const auto& after) {
-                   EXPECT_EQ((std::array<int, 3>{after.leftHanded[kSlot][0], after.leftHanded[kSlot][1],
-                                                 after.leftHanded[kSlot][2]}),
-                             (std::array<int, 3>{0, 0, 1}));
-                 }}),
+    ::testing::Values(PageCase{"SniperUntouched", FEATURE_SNIPER_MODE, nullptr, nullptr,
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ((std::array<int, 6>{Scale(after)[0], Scale(after)[1], Scale(after)[2],
+                                                               Scale(after)[3], Scale(after)[4], Scale(after)[5]}),
+                                           (std::array<int, 6>{100, 100, 100, 100, 100, 100}));
+                               }},
+                      // Dragging never reaches the top value: the fully right thumb reads 999.
+                      PageCase{"SniperRow0FullyRight", FEATURE_SNIPER_MODE, nullptr,
+                               [](PageScenario& page) { DragThumb(page, kRowSliderY[0], 110, 300); },
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ(Scale(after)[0], 199);
+                                 EXPECT_EQ(Scale(after)[1], 100);
+                               }},
+                      // Sniper Mode leaves the trigger bytes to Analog Sensitivity; a thumb set to 1000 and
+                      // not dragged keeps 200.
+                      PageCase{"SniperRow3FullyLeftKeepsTriggers", FEATURE_SNIPER_MODE,
+                               [](ConfigurationRecord& record) {
+                                 record.stickScale[kSlot][2] = 7;
+                                 record.stickScale[kSlot][5] = 9;
+                                 record.stickScale[kSlot][0] = 200;
+                               },
+                               [](PageScenario& page) { DragThumb(page, kRowSliderY[3], 110, -40); },
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ(Scale(after)[4], 0);
+                                 EXPECT_EQ(Scale(after)[0], 200);
+                                 EXPECT_EQ(Scale(after)[2], 7);
+                                 EXPECT_EQ(Scale(after)[5], 9);
+                               }},
+                      PageCase{"AnalogAveragesEachStick", FEATURE_ANALOG_SENSITIVITY,
+                               [](ConfigurationRecord& record) {
+                                 record.stickScale[kSlot][0] = 150;
+                                 record.stickScale[kSlot][1] = 51;
+                                 record.stickScale[kSlot][3] = 20;
+                                 record.stickScale[kSlot][4] = 41;
+                                 record.stickScale[kSlot][5] = 60;
+                               },
+                               nullptr,
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ(Scale(after)[0], 100);
+                                 EXPECT_EQ(Scale(after)[1], 100);
+                                 EXPECT_EQ(Scale(after)[3], 30);
+                                 EXPECT_EQ(Scale(after)[4], 30);
+                                 EXPECT_EQ(Scale(after)[5], 60);
+                               }},
+                      // Pixel 23 reads 104 (22 would read 99: the stored ratio is just below 1000 / 220).
+                      PageCase{"AnalogLeftTriggerDragged", FEATURE_ANALOG_SENSITIVITY, nullptr,
+                               [](PageScenario& page) { DragThumb(page, kRowSliderY[1], 110, 23); },
+                               [](const auto&, const auto& after) { EXPECT_EQ(Scale(after)[2], 20); }},
+                      // 37 % opens at value 370 (pixel 81) and is written back as it was.
+                      PageCase{"LowRecoilUntouched", FEATURE_LOW_RECOIL,
+                               [](ConfigurationRecord& record) { record.lowRecoil[kSlot][0] = 37; }, nullptr,
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ(after.lowRecoil[kSlot][0], 37);
+                                 EXPECT_EQ(after.lowRecoil[kSlot][1], 100);
+                               }},
+                      PageCase{"LowRecoilLeftDraggedToPixel81", FEATURE_LOW_RECOIL, nullptr,
+                               [](PageScenario& page) { DragThumb(page, kRecoilSliderY[0], 220, 81); },
+                               [](const auto&, const auto& after) { EXPECT_EQ(after.lowRecoil[kSlot][0], 36); }},
+                      PageCase{"LowRecoilRightFullyRight", FEATURE_LOW_RECOIL,
+                               [](ConfigurationRecord& record) { record.lowRecoil[kSlot][1] = 10; },
+                               [](PageScenario& page) { DragThumb(page, kRecoilSliderY[1], 22, 260); },
+                               [](const auto&, const auto& after) { EXPECT_EQ(after.lowRecoil[kSlot][1], 99); }},
+                      // The other six bits of the mode byte stay as they were.
+                      PageCase{"ReverseRightOn0x13", FEATURE_REVERSE_Y_AXIS,
+                               [](ConfigurationRecord& record) { record.slotMode[kSlot] = 0x13; },
+                               [](PageScenario& page) { ClickAt(page, kReverseBoxes[1]); },
+                               [](const auto&, const auto& after) { EXPECT_EQ(after.slotMode[kSlot], 0x53); }},
+                      PageCase{"ReverseBothOff0xF5", FEATURE_REVERSE_Y_AXIS,
+                               [](ConfigurationRecord& record) { record.slotMode[kSlot] = 0xF5; },
+                               [](PageScenario& page) {
+                                 ClickAt(page, kReverseBoxes[0]);
+                                 ClickAt(page, kReverseBoxes[1]);
+                               },
+                               [](const auto&, const auto& after) { EXPECT_EQ(after.slotMode[kSlot], 0x95); }},
+                      PageCase{"LeftHandedStoredOrder", FEATURE_LEFT_HANDED_MODE,
+                               [](ConfigurationRecord& record) {
+                                 record.leftHanded[kSlot][0] = 1;
+                                 record.leftHanded[kSlot][2] = 1;
+                               },
+                               nullptr,
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ((std::array<int, 3>{after.leftHanded[kSlot][0], after.leftHanded[kSlot][1],
+                                                               after.leftHanded[kSlot][2]}),
+                                           (std::array<int, 3>{1, 0, 1}));
+                               }},
+                      // The first box is the pad row, stored in the last byte.
+                      PageCase{"LeftHandedFirstBox", FEATURE_LEFT_HANDED_MODE, nullptr,
+                               [](PageScenario& page) { ClickAt(page, kLeftHandedBoxes[0]); },
+                               [](const auto&, const auto& after) {
+                                 EXPECT_EQ((std::array<int, 3>{after.leftHanded[kSlot][0], after.leftHanded[kSlot][1],
+                                                               after.leftHanded[kSlot][2]}),
+                                           (std::array<int, 3>{0, 0, 1}));
+                               }}),
     testing::CaseName());
 
 TEST_F(PageScenario, ReverseYDroppedOnASlotWithItsRightBoxChecked) {
