@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
+#include "app/editor_pages.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_panel.h"
 
@@ -28,6 +29,9 @@ void BeginControllerFadeOut(Program& program) {
   // A drag or an open slot menu ends with the controller: the menu would keep every
   // input (and the fade) to itself, and a drag's release would land after a reconnect.
   CancelMainScreenGestures(program);
+  // An open page goes with the controller whose record it edits: nothing is applied, and
+  // its panel is deleted here because the page's own input step no longer runs.
+  if (state == STATE_EDITING_APP) AbandonEditorPage(program);
   if (program.live.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
     if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);

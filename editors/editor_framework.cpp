@@ -1,10 +1,10 @@
 #include "editors/editor_framework.h"
 
 #include "app/main_screen.h"
-#include "app/palette.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
+#include "editors/feature_pages.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/draw.h"
 #include "ui/ui_button.h"
@@ -17,14 +17,21 @@ namespace {
 
 constexpr std::int32_t kConfirmNormal = 155, kConfirmDown = 156, kConfirmHover = 157;
 constexpr std::int32_t kCancelNormal = 111, kCancelDown = 112, kCancelHover = 113;
+constexpr int kConfirmX = 390, kCancelX = 430, kPageButtonY = 492;
 constexpr int kPageBoxStyle = 3;
 constexpr int kPageLeft = 10, kPageTop = 252, kPageWidth = 460, kPageHeight = 280;
 constexpr int kTitleX = 28, kTitleY = 270;
 
+std::array<PageMembers, FEATURE_COUNT> BuiltInPages() {
+  std::array<PageMembers, FEATURE_COUNT> pages{};
+  for (std::size_t feature = 0; feature < pages.size(); ++feature) pages[feature] = FeaturePages()[feature].members;
+  return pages;
+}
+
 struct EditorModule {
   EditorState state;
-  std::array<PageMembers, FEATURE_COUNT> pages{};
-  void (*pageClosedHook)() = nullptr;
+  std::array<PageMembers, FEATURE_COUNT> pages = BuiltInPages();
+  std::function<void()> pageClosedHook;
 };
 
 EditorModule& Module() {
@@ -32,13 +39,22 @@ EditorModule& Module() {
   return module;
 }
 
+bool KnownFeature(int feature) { return feature >= 0 && feature < FEATURE_COUNT; }
+
 const PageMembers* PageFor(int feature) {
-  if (feature < 0 || feature >= FEATURE_COUNT) return nullptr;
+  if (!KnownFeature(feature)) return nullptr;
   return &Module().pages[static_cast<std::size_t>(feature)];
+}
+
+PageContext OpenPageContext() { return PageContext{Module().state, LiveRecord(), Shell().smallFont}; }
+
+void RunPageClosedHook() {
+  if (Module().pageClosedHook) Module().pageClosedHook();
 }
 
 }  // namespace
 
+PageState::~PageState() = default;
 EditorState::EditorState() = default;
 EditorState::~EditorState() = default;
 
@@ -49,16 +65,16 @@ void ResetEditorState() {
   DestroyEditorPanel();
   module.state.editFeature = 0;
   module.state.editSlot = 0;
-  module.pages = {};
+  module.pages = BuiltInPages();
   module.pageClosedHook = nullptr;
 }
 
 void RegisterPage(int feature, const PageMembers& members) {
-  if (feature < 0 || feature >= FEATURE_COUNT) return;
+  if (!KnownFeature(feature)) return;
   Module().pages[static_cast<std::size_t>(feature)] = members;
 }
 
-void SetPageClosedHook(void (*hook)()) { Module().pageClosedHook = hook; }
+void SetPageClosedHook(std::function<void()> hook) { Module().pageClosedHook = std::move(hook); }
 
 void OpenPage(int slot, int feature) {
   EditorState& editor = Editor();
@@ -76,18 +92,23 @@ void OpenPage(int slot, int feature) {
     return;
   }
   BuildPageBase();
-  if (page->build != nullptr) page->build();
+  if (page->build != nullptr) {
+    PageContext context = OpenPageContext();
+    page->build(context);
+  }
 }
 
 void BuildPageBase() {
   EditorState& editor = Editor();
   editor.pageSliders = {};
   editor.pageChecks = {};
+  editor.pageState.reset();
   editor.editorPanel = std::make_unique<UIPanel>(0, 0);
-  auto* confirm = editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, 390, 492);
+  auto* confirm =
+      editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, kConfirmX, kPageButtonY);
   confirm->callback = OnPageButton;
   confirm->userData = PAGE_BUTTON_CONFIRM;
-  auto* cancel = editor.editorPanel->Add<UIButton>(1, kCancelNormal, kCancelDown, kCancelHover, 430, 492);
+  auto* cancel = editor.editorPanel->Add<UIButton>(1, kCancelNormal, kCancelDown, kCancelHover, kCancelX, kPageButtonY);
   cancel->callback = OnPageButton;
   cancel->userData = PAGE_BUTTON_CANCEL;
 }
@@ -96,10 +117,13 @@ void OnPageButton(UIBase* /*button*/, std::int32_t /*event*/, std::int32_t userD
   EditorModule& module = Module();
   if (userData == PAGE_BUTTON_CONFIRM) {
     const PageMembers* page = PageFor(module.state.editFeature);
-    if (page != nullptr && page->apply != nullptr) page->apply();
+    if (page != nullptr && page->apply != nullptr && module.state.editorPanel) {
+      PageContext context = OpenPageContext();
+      page->apply(context);
+    }
     LiveConfig().unsavedChanges = true;
   }
-  if (module.pageClosedHook != nullptr) module.pageClosedHook();
+  RunPageClosedHook();
   if (UIPanel* panel = ActionPanel()) panel->SetState(true, true);
   MainScreen().hoverTarget = HOVER_NOTHING;
   MainScreen().helpFeature = -1;
@@ -121,9 +145,12 @@ void PageInput(int buttons, int x, int y, int wheel) {
   }
   if (Shell().appState != STATE_EDITING_APP) {
     DestroyEditorPanel();
-  } else if (machine.pointerTaken == 0) {
+  } else if (machine.pointerTaken == 0 && editor.editorPanel) {
     const PageMembers* page = PageFor(editor.editFeature);
-    if (page != nullptr && page->inputHook != nullptr) page->inputHook(buttons, x, y);
+    if (page != nullptr && page->inputHook != nullptr) {
+      PageContext context = OpenPageContext();
+      page->inputHook(context, buttons, x, y);
+    }
   }
   machine.lastHandledButtons = buttons;
 }
@@ -131,17 +158,28 @@ void PageInput(int buttons, int x, int y, int wheel) {
 void PageRender() {
   EditorState& editor = Editor();
   if (!editor.editorPanel) return;
-  DrawBox(kPageBoxStyle, kPageLeft, kPageTop, kPageWidth, kPageHeight, 255);
-  if (const FeatureInfo* feature = FindFeature(editor.editFeature)) DrawSprite(feature->titleSprite, kTitleX, kTitleY, 255);
   const PageMembers* page = PageFor(editor.editFeature);
-  if (page != nullptr && page->render != nullptr) page->render();
+  if (page == nullptr) return;
+  DrawBox(kPageBoxStyle, kPageLeft, kPageTop, kPageWidth, kPageHeight, 255);
+  DrawSprite(FeaturePages()[static_cast<std::size_t>(editor.editFeature)].titleRect, kTitleX, kTitleY, 255);
+  if (page->render != nullptr) {
+    PageContext context = OpenPageContext();
+    page->render(context);
+  }
   editor.editorPanel->RenderChildren(255);
+}
+
+void AbandonPage() {
+  if (!Editor().editorPanel) return;
+  RunPageClosedHook();
+  DestroyEditorPanel();
 }
 
 void DestroyEditorPanel() {
   EditorState& editor = Editor();
   editor.pageSliders = {};
   editor.pageChecks = {};
+  editor.pageState.reset();
   editor.editorPanel.reset();
 }
 

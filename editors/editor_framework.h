@@ -3,21 +3,24 @@
 // Confirming copies the page's controls into the slot's part of the live record; cancelling
 // leaves the record alone. Nothing is sent to the controller from a page.
 //
-// Each feature binds four page members: a builder (which starts with BuildPageBase), a
-// render step, an apply step and an optional input hook. Until a feature's own page is
-// registered, its page is the bare skeleton: the title, confirm and cancel.
+// Each feature binds four page members (editors/feature_pages.h): a builder (run after
+// BuildPageBase), a render step, an apply step and an optional input hook. A feature whose
+// members are not written yet shows the bare skeleton: the title, confirm and cancel.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace torq {
 
+class hgeFont;
 class UIBase;
 class UICheck;
 class UIPanel;
 class UISlider;
+struct ConfigurationRecord;
 
 constexpr int PAGE_SLIDERS = 4;
 constexpr int PAGE_CHECKS = 12;
@@ -28,34 +31,54 @@ constexpr std::int32_t PAGE_BUTTON_CANCEL = 1;
 
 inline constexpr const char* kUnknownAppType = "Unknown app type";
 
-struct PageMembers {
-  void (*build)() = nullptr;   // adds the page's widgets to editorPanel after BuildPageBase
-  void (*render)() = nullptr;  // the page's own drawing under its widgets
-  void (*apply)() = nullptr;   // copies the controls into the record on confirm
-  void (*inputHook)(int buttons, int x, int y) = nullptr;  // frames no widget took
+// Whatever a page keeps besides its widgets (the remapping's working copy, a drag). The
+// builder creates it; it is deleted together with the page's panel.
+struct PageState {
+  virtual ~PageState();
 };
 
 struct EditorState {
-  int editFeature = 0;  // feature of the open page (featureCode - 200)
-  int editSlot = 0;     // slot being edited
-  std::unique_ptr<UIPanel> editorPanel;  // none when no page is open
+  int editFeature = 0;                                // feature of the open page (featureCode - 200)
+  int editSlot = 0;                                   // slot being edited
+  std::unique_ptr<UIPanel> editorPanel;               // none when no page is open
   std::array<UISlider*, PAGE_SLIDERS> pageSliders{};  // valid while editorPanel lives
   std::array<UICheck*, PAGE_CHECKS> pageChecks{};
+  std::unique_ptr<PageState> pageState;  // lives exactly as long as editorPanel
 
   EditorState();
   ~EditorState();
 };
 
+// What a page member works on: the open page, the record whose slot it edits, and the font
+// its texts are drawn in (null when the program has none).
+struct PageContext {
+  EditorState& editor;
+  ConfigurationRecord& record;
+  hgeFont* smallFont;
+
+  [[nodiscard]] UIPanel& Panel() const { return *editor.editorPanel; }
+  [[nodiscard]] int Slot() const { return editor.editSlot; }
+};
+
+struct PageMembers {
+  void (*build)(PageContext&) = nullptr;   // adds the page's widgets after BuildPageBase
+  void (*render)(PageContext&) = nullptr;  // the page's own drawing under its widgets
+  void (*apply)(PageContext&) = nullptr;   // copies the controls into the record on confirm
+  // Frames in which no widget holds the pointer (see PageInput).
+  void (*inputHook)(PageContext&, int buttons, int x, int y) = nullptr;
+};
+
 [[nodiscard]] EditorState& Editor();
-// Closes any page and forgets the registered pages (tests).
+// Closes any page and puts the feature table back as built (tests).
 void ResetEditorState();
 
-// Binds a feature (0..9) to its page; a later call replaces the earlier one.
+// Binds a feature (0..9) to other page members than the built-in table's; a later call
+// replaces the earlier one.
 void RegisterPage(int feature, const PageMembers& members);
 
-// Called on every page close, confirmed or not: the custom picture editor drops a picture
-// that was loaded but never applied. Empty until that editor installs it.
-void SetPageClosedHook(void (*hook)());
+// Called on every page close, confirmed, cancelled or abandoned: the custom picture editor
+// drops a picture that was loaded but never applied. Empty until that editor installs it.
+void SetPageClosedHook(std::function<void()> hook);
 
 // Opens the page of `feature` for `slot`: disables actionPanel, enters STATE_EDITING_APP
 // and builds the page. A feature outside 0..9 gets the message "Unknown app type", no page,
@@ -72,11 +95,15 @@ void OnPageButton(UIBase* button, std::int32_t event, std::int32_t userData);
 // The input of STATE_EDITING_APP with the frame's mouse sample.
 void PageInput(int buttons, int x, int y, int wheel);
 
-// The drawing of STATE_EDITING_APP, after the main screen.
+// The drawing of STATE_EDITING_APP, after the main screen. Draws nothing without a page.
 void PageRender();
 
-// Deletes the page's panel and widgets, if any (shutdown, and a page the controller's
-// removal left behind).
+// The controller left while a page was open: the page closes without applying anything (the
+// record it would edit is gone with the controller), the page-closed hook runs and the panel
+// is deleted at once, since PageInput no longer runs to do it. No page open: nothing.
+void AbandonPage();
+
+// Deletes the page's panel, widgets and page state, if any (shutdown).
 void DestroyEditorPanel();
 
 }  // namespace torq

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller_fade.h"
 #include "profiles/profile_actions.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 #include "ui/ui_panel.h"
@@ -90,10 +91,10 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   static std::vector<std::string> calls;
   calls.clear();
   PageMembers members;
-  members.build = [] { calls.push_back("build"); };
-  members.render = [] { calls.push_back("render"); };
-  members.apply = [] { calls.push_back("apply"); };
-  members.inputHook = [](int, int, int) { calls.push_back("hook"); };
+  members.build = [](PageContext&) { calls.push_back("build"); };
+  members.render = [](PageContext&) { calls.push_back("render"); };
+  members.apply = [](PageContext&) { calls.push_back("apply"); };
+  members.inputHook = [](PageContext&, int, int, int) { calls.push_back("hook"); };
   RegisterPage(FEATURE_LOW_RECOIL, members);
   SetPageClosedHook([] { calls.push_back("closed"); });
   PressSlot(3);  // Low Recoil
@@ -103,6 +104,27 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   Click(kConfirmX, kPageButtonY);
   // The confirm button took the press, and the release closed the page: no hook in either.
   EXPECT_EQ(calls, (std::vector<std::string>{"build", "hook", "hook", "render", "apply", "closed"}));
+}
+
+TEST_F(Page, ControllerLeavingClosesThePageWithoutApplying) {
+  int closed = 0;
+  SetPageClosedHook([&closed] { ++closed; });
+  LiveConfig().unsavedChanges = false;
+  const auto before = RecordBytes();
+  PressSlot(2);  // Rapid Fire
+  Frame(SlotX(2), SlotY(2), 0);
+  Click(24 + 22, 296 + 24);  // the A button on
+  BeginControllerFadeOut();
+  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_OUT);
+  EXPECT_EQ(Editor().editorPanel, nullptr);
+  EXPECT_EQ(Editor().pageChecks[0], nullptr);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(RecordBytes(), before);
+  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  // The fade and a later page draw and run without the old one.
+  Render();
+  for (int frame = 0; frame < 31; ++frame) Frame(0, 0);
+  EXPECT_EQ(Shell().appState, STATE_WAITING);
 }
 
 using UnknownSlot = MainScreenTest;

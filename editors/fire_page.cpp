@@ -1,0 +1,80 @@
+#include "editors/fire_page.h"
+
+#include "config/configuration_record.h"
+#include "editors/page_widgets.h"
+#include "platform/engine/hge_font.h"
+#include "ui/ui_check.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_slider.h"
+
+namespace torq {
+namespace {
+
+constexpr std::int32_t kFirstWidgetId = 100;
+
+constexpr const char* kRateLabel = "Rate of Fire";
+constexpr const char* kRapidFireHelp =
+    "Click on the individual buttons to select which ones will have the Rapid Fire feature applied to them.\n \n"
+    "Use the slider at the bottom of the screen to adjust the rate of Rapid Fire.";
+constexpr const char* kAutoFireHelp =
+    "Click on the individual buttons to select which ones will have the Auto Fire feature applied to them.\n \n"
+    "Use the slider at the bottom of the screen to adjust the Auto Fire rate.";
+
+constexpr std::uint32_t kTextColour = 0xFFFFFFFF;
+constexpr float kRateLabelX = 140, kRateLabelY = 470;
+constexpr float kHelpX = 232, kHelpY = 286, kHelpWidth = 223, kHelpHeight = -6;
+
+}  // namespace
+
+FireRecord& SelectedFireRecord(ConfigurationRecord& record, int slot, FireFeature which) {
+  return which == FireFeature::Rapid ? record.rapidFire[slot] : record.autoFire[slot];
+}
+
+void BuildFirePage(PageContext& page, FireFeature which) {
+  const FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
+  UIPanel& panel = page.Panel();
+  UISlider* rate = AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY);
+  const std::uint16_t mask = fire.ButtonMask();
+  for (std::size_t row = 0; row < kFireButtons.size(); ++row) {
+    const FireButtonRow& button = kFireButtons[row];
+    // One picture serves both hover looks: the ring under the pointer shows either state.
+    UICheck* check = panel.Add<UICheck>(kFirstWidgetId + static_cast<std::int32_t>(row), button.uncheckedRect,
+                                        button.checkedRect, button.hoverRect, button.hoverRect, button.x, button.y);
+    page.editor.pageChecks[row] = check;
+    check->SetChecked((mask & button.maskBit) != 0);
+  }
+  rate->SetValue(fire.rateIndex * kRateStep);
+}
+
+void RenderFirePage(PageContext& page, FireFeature which) {
+  hgeFont* font = page.smallFont;
+  if (font == nullptr) return;
+  font->SetColor(kTextColour);
+  font->Render(kRateLabelX, kRateLabelY, HGETEXT_RIGHT, kRateLabel);
+  font->printfb(kHelpX, kHelpY, kHelpWidth, kHelpHeight, HGETEXT_LEFT, "%s",
+                which == FireFeature::Rapid ? kRapidFireHelp : kAutoFireHelp);
+}
+
+void ApplyFirePage(PageContext& page, FireFeature which) {
+  FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
+  // The snap keeps the slider on a step, so this is 0..7.
+  const int rate = page.editor.pageSliders[0]->value / kRateStep;
+  std::uint16_t mask = 0;
+  for (std::size_t row = 0; row < kFireButtons.size(); ++row)
+    if (page.editor.pageChecks[row]->checked) mask = static_cast<std::uint16_t>(mask | kFireButtons[row].maskBit);
+  // Bits no button owns are dropped, and the timings always come from the rate table so that
+  // they agree with the rate, whatever the record held before.
+  fire.SetButtonMask(mask);
+  fire.rateIndex = static_cast<std::uint8_t>(rate);
+  fire.timing1 = page.record.fireRates[rate][0];
+  fire.timing2 = page.record.fireRates[rate][1];
+  fire.zero = 0;
+}
+
+void SnapRateSlider(PageContext& page, int /*buttons*/, int /*x*/, int /*y*/) {
+  UISlider* rate = page.editor.pageSliders[0];
+  if (rate == nullptr) return;
+  rate->SetValue((rate->value + kRateStep / 2) / kRateStep * kRateStep);
+}
+
+}  // namespace torq
