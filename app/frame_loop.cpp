@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/program_constants.h"
-#include "app/program_services.h"
+#include "app/program.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "config/update_worker.h"
@@ -15,11 +15,6 @@
 
 namespace torq {
 namespace {
-std::unique_ptr<WindowDrag>& DragInstance() {
-  static std::unique_ptr<WindowDrag> drag = std::make_unique<WindowDrag>();
-  return drag;
-}
-
 // Either answer ends the program: Yes after sending the user to the download page.
 bool AskForNewerVersion(ShellState& shell) {
   if (!shell.dialogs->AskYesNo(kNewerVersionQuestion)) {
@@ -34,8 +29,7 @@ bool AskForNewerVersion(ShellState& shell) {
   return true;
 }
 
-void DragWindow(Engine& engine, int cursorX, int cursorY) {
-  WindowDrag& drag = Drag();
+void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
   if (drag.prevButtons == 0) {
     int width = 0, height = 0;
     engine.Window_GetRect(drag.startLeft, drag.startTop, width, height);
@@ -47,9 +41,6 @@ void DragWindow(Engine& engine, int cursorX, int cursorY) {
   }
 }
 }  // namespace
-
-WindowDrag& Drag() { return *DragInstance(); }
-void ResetWindowDrag() { DragInstance() = std::make_unique<WindowDrag>(); }
 
 MouseSample SampleMouse(Engine& engine) {
   MouseSample mouse;
@@ -64,8 +55,8 @@ MouseSample SampleMouse(Engine& engine) {
   return mouse;
 }
 
-bool FrameFunction() {
-  ShellState& shell = Shell();
+bool FrameFunction(Program& program) {
+  ShellState& shell = program.shell;
   Engine& engine = *shell.engine;
 
   if (shell.stopAfterError) return true;
@@ -80,57 +71,58 @@ bool FrameFunction() {
     shell.firmwareOutOfDate = false;
   }
   if (shell.syncWriteRequested) {
-    if (!WriteRecordOnly()) {
+    if (!program.updater.WriteRecordOnly(program.connection.Device())) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
     shell.appState = shell.savedState.load();
     shell.syncWriteRequested = false;
   }
-  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit();
+  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
 
   int cursorX = 0, cursorY = 0;
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  int update = UpdateAppState();
+  int update = UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;
   if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
-    DragWindow(engine, cursorX, cursorY);
+    DragWindow(program.drag, engine, cursorX, cursorY);
   }
-  WindowDrag& drag = Drag();
+  WindowDrag& drag = program.drag;
   drag.prevButtons = mouse.buttons;
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
   return false;
 }
 
-bool RenderFunction() {
-  Engine& engine = *Shell().engine;
+bool RenderFunction(Program& program) {
+  Engine& engine = *program.shell.engine;
   if (engine.Gfx_BeginScene()) {
-    RenderAppState();
+    RenderAppState(program);
     engine.Gfx_EndScene();
   }
   return false;
 }
 
-bool WindowMessageHook(WindowHandle /*window*/, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+bool WindowMessageHook(Program& program, WindowHandle /*window*/, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam) {
   if (message != WM_DEVICECHANGE || lParam == 0) return true;
   const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
   if (broadcast->deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
-  ShellState& shell = Shell();
+  ShellState& shell = program.shell;
   if (wParam == DBT_DEVICEARRIVAL && !shell.controllerConnected) {
     // The connect routine takes the path in capitals; the HID layer compares paths
     // without regard to case.
     std::string path = broadcast->devicePath;
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    Services().connectController(path.c_str());
+    program.services.connectController(path.c_str());
   } else if (wParam == DBT_DEVICEREMOVECOMPLETE && shell.controllerConnected) {
     // Any device-interface removal while connected counts as the controller's.
-    Services().controllerRemoved();
+    program.services.controllerRemoved();
   }
   return true;
 }

@@ -20,18 +20,18 @@ struct WindowDrag {
   int prevCursorY = 0;
 };
 
-[[nodiscard]] WindowDrag& Drag();
-void ResetWindowDrag();
+struct Program;
 
 // The pointer of this frame: all zero when it is outside the window.
 [[nodiscard]] MouseSample SampleMouse(Engine& engine);
 
 // One frame; true ends the program.
-[[nodiscard]] bool FrameFunction();
+[[nodiscard]] bool FrameFunction(Program& program);
 // One frame's drawing; always false.
-bool RenderFunction();
+bool RenderFunction(Program& program);
 // Device-change messages; always true.
-bool WindowMessageHook(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+bool WindowMessageHook(Program& program, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                       std::intptr_t lParam);
 
 // The line logged when opening the download page failed with this shell result, or nullptr
 // when the result logs nothing. The line has one %s for the address.

@@ -7,6 +7,8 @@
 #include "app/main_screen.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
+#include "app/controller_fade.h"
+#include "app/program.h"
 #include "app/shell_state.h"
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
@@ -29,6 +31,7 @@ std::unique_ptr<hgeFont> CreateEmbeddedFont(Engine& engine, const char* descript
   return std::make_unique<hgeFont>(&engine, descriptor.data(), descriptor.size(), page.data(), page.size(), false);
 }
 
+// What start-up creates for the window and shutdown frees again, in that order.
 struct Resources {
   // Device notices are posted from other threads; the watch ends them before the engine goes.
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
@@ -37,31 +40,66 @@ struct Resources {
   std::unique_ptr<UIAtlas> atlas;
 };
 
-void StartUp(Engine& engine, Resources& resources, const ProgramPlatform& platform) {
-  ShellState& shell = Shell();
-  ProgramServices& services = Services();
+// The connection's events drive the screens above it.
+void InstallConnectionEvents(Program& program) {
+  ConnectionEvents events;
+  events.arrived = [&program] { BeginControllerFadeIn(program); };
+  events.removed = [&program] { BeginControllerFadeOut(program); };
+  events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
+    program.firmware.Start(std::move(device));
+    program.shell.appState = STATE_FIRMWARE_UPDATE;
+  };
+  events.recordLoaded = [&program] { RecomputeSlotAreas(program.mainScreen); };
+  program.connection.SetEvents(std::move(events));
+}
 
-  // 8. The settings document may announce a newer version and replace the support page.
-  if (platform.onWindowCreated) platform.onWindowCreated(engine);
+// The engine calls back into this program: the frame, the drawing and device changes.
+void InstallEngineCallbacks(Engine& engine, Program& program) {
+  engine.System_SetState(HGE_FRAMEFUNC, [&program] { return FrameFunction(program); });
+  engine.System_SetState(HGE_RENDERFUNC, [&program] { return RenderFunction(program); });
+  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&program](WindowHandle window, std::uint32_t message,
+                                                        std::uintptr_t wParam, std::intptr_t lParam) {
+    return WindowMessageHook(program, window, message, wParam, lParam);
+  });
+}
+
+// The log, the callbacks and the window's title, size, rate and flags, before it opens.
+void ConfigureWindow(Engine& engine, Program& program) {
+  engine.System_SetState(HGE_LOGFILE, kLogFileName);
+  const std::string title = FormatWindowTitle(kProgramVersion);
+  InstallEngineCallbacks(engine, program);
+  engine.System_SetState(HGE_TITLE, title.c_str());
+  engine.System_SetState(HGE_SCREENWIDTH, kWindowWidth);
+  engine.System_SetState(HGE_SCREENHEIGHT, kWindowHeight);
+  engine.System_SetState(HGE_DONTSUSPEND, true);
+  engine.System_SetState(HGE_HIDEMOUSE, false);
+  engine.System_SetState(HGE_USESOUND, false);
+  engine.System_SetState(HGE_WINDOWED, true);
+  engine.System_SetState(HGE_SCREENBPP, kWindowBitsPerPixel);
+  engine.System_SetState(HGE_FPS, kFramesPerSecond);
+}
+
+// The settings document may announce a newer version and replace the support page; a
+// document the fetch did not accept changes nothing.
+void ApplyFetchedSettings(ProgramServices& services) {
   if (services.fetchSettingsDocument()) services.applySettingsDocument();
+}
 
-  // 9. Give the window exactly its outer size where it stands.
-  shell.mainWindow = engine.System_GetState(HGE_HWND);
+// The window manager may have given the borderless window another size: it gets exactly
+// its own outer size again, where it stands.
+void FitWindow(Engine& engine) {
   int left = 0, top = 0, width = 0, height = 0;
   engine.Window_GetRect(left, top, width, height);
   engine.Window_Move(left, top, kWindowWidth, kWindowHeight);
+}
 
-  // 10, 11.
-  services.loadComboDatabase();
-  shell.ellipsisWidth = services.computeEllipsisWidth();
-
-  // 12. The two faces every text uses.
+// The two faces every text uses, and the atlas with its four box styles.
+void LoadInterfaceResources(Engine& engine, Resources& resources, ShellState& shell) {
   resources.smallFont = CreateEmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
   resources.largeFont = CreateEmbeddedFont(engine, "myriad_20s.fnt", "myriad_20s.png");
   shell.smallFont = resources.smallFont.get();
   shell.largeFont = resources.largeFont.get();
 
-  // 13. The atlas and its four box styles.
   resources.atlas = std::make_unique<UIAtlas>();
   auto rects = assets::AtlasRects();
   auto picture = assets::Find("atlas.png");
@@ -71,40 +109,63 @@ void StartUp(Engine& engine, Resources& resources, const ProgramPlatform& platfo
   }
   if (!DefineProgramBoxStyles(*resources.atlas)) engine.System_Log("The interface box styles could not be cut");
   shell.uiAtlas = resources.atlas.get();
-
-  // 14 to 17.
-  BuildMainScreen();
-  shell.controllerConnected = false;
-  shell.controllerFirmware = 0;
-  resources.deviceChanges = services.registerControllerNotifications(shell.mainWindow);
-  services.connectController(nullptr);
 }
 
-void ShutDown(Resources& resources) {
-  ShellState& shell = Shell();
-  ProgramServices& services = Services();
-  // 19 to 21. A worker still finishing its run owns the controller until it ends; the
-  // controller is closed after it, never under it.
-  LiveConfig().unsavedChanges = false;
-  JoinControllerUpdateWorker();
-  JoinFirmwareUpdateWorker();
-  services.closeController();
+// Arrivals and removals start reaching the window, then a controller that is already
+// plugged in is picked up: one plugged in between the two steps still arrives as a notice.
+void ConnectFirstController(Program& program, Resources& resources) {
+  ShellState& shell = program.shell;
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
-  // 22 to 24.
-  DestroyMainScreen();
-  services.discardImage();
-  services.freeComboDatabase();
-  // 25, 26.
+  resources.deviceChanges = program.services.registerControllerNotifications(shell.mainWindow);
+  program.services.connectController(nullptr);
+}
+
+void StartUp(Engine& engine, Program& program, Resources& resources, const ProgramPlatform& platform) {
+  ShellState& shell = program.shell;
+  ProgramServices& services = program.services;
+  // The desktop dialogs take the window as their owner before any box can show.
+  if (platform.onWindowCreated) platform.onWindowCreated(engine);
+  ApplyFetchedSettings(services);
+  shell.mainWindow = engine.System_GetState(HGE_HWND);
+  FitWindow(engine);
+  services.loadComboDatabase();
+  shell.ellipsisWidth = services.computeEllipsisWidth();
+  LoadInterfaceResources(engine, resources, shell);
+  BuildMainScreen(program);
+  ConnectFirstController(program, resources);
+}
+
+// A worker still finishing its run owns the controller until it ends; the controller is
+// closed after it, never under it.
+void StopControllerWork(Program& program) {
+  program.live.unsavedChanges = false;
+  program.updater.Join();
+  program.firmware.Join();
+  program.services.closeController();
+  program.shell.controllerConnected = false;
+  program.shell.controllerFirmware = 0;
+}
+
+void FreeInterfaceResources(Resources& resources, ShellState& shell) {
   resources.atlas.reset();  // the atlas frees its texture as it goes
   shell.uiAtlas = nullptr;
   resources.smallFont.reset();
   resources.largeFont.reset();
   shell.smallFont = nullptr;
   shell.largeFont = nullptr;
+}
+
+void ShutDown(Program& program, Resources& resources) {
+  StopControllerWork(program);
+  DestroyMainScreen(program);
+  program.services.discardImage();
+  program.services.freeComboDatabase();
+  FreeInterfaceResources(resources, program.shell);
   // No thread may post a device notice into the engine once it is being shut down.
   resources.deviceChanges.reset();
 }
+
 }  // namespace
 
 std::string FormatWindowTitle(const char* version) {
@@ -114,50 +175,36 @@ std::string FormatWindowTitle(const char* version) {
 }
 
 int RunProgram(const ProgramPlatform& platform) {
-  ShellState& shell = Shell();
-  // 1.
   std::unique_ptr<Engine> engine = platform.createEngine ? platform.createEngine(kEngineVersion) : nullptr;
   if (!engine) return 0;
-  shell.engine = engine.get();
-  shell.dialogs = platform.dialogs;
-  if (shell.dialogs != nullptr) {
+  Dialogs* dialogs = platform.dialogs;
+  if (dialogs != nullptr) {
     Engine* log = engine.get();
-    shell.dialogs->SetLogSink([log](const std::string& line) { log->System_Log("%s", line.c_str()); });
+    dialogs->SetLogSink([log](const std::string& line) { log->System_Log("%s", line.c_str()); });
   }
+  {
+    Program program(engine.get(), dialogs, platform.transport);
+    program.shell.supportPageUrl = build::kDefaultSupportUrl;
+    InstallConnectionEvents(program);
+    if (platform.onProgramBuilt) platform.onProgramBuilt(program);
 
-  // 2 to 6.
-  engine->System_SetState(HGE_LOGFILE, kLogFileName);
-  const std::string title = FormatWindowTitle(kProgramVersion);
-  shell.supportPageUrl = build::kDefaultSupportUrl;
-  engine->System_SetState(HGE_FRAMEFUNC, FrameFunction);
-  engine->System_SetState(HGE_RENDERFUNC, RenderFunction);
-  engine->System_SetStateMsgFunc(HGE_MSGFUNC, WindowMessageHook);
-  engine->System_SetState(HGE_TITLE, title.c_str());
-  engine->System_SetState(HGE_SCREENWIDTH, kWindowWidth);
-  engine->System_SetState(HGE_SCREENHEIGHT, kWindowHeight);
-  engine->System_SetState(HGE_DONTSUSPEND, true);
-  engine->System_SetState(HGE_HIDEMOUSE, false);
-  engine->System_SetState(HGE_USESOUND, false);
-  engine->System_SetState(HGE_WINDOWED, true);
-  engine->System_SetState(HGE_SCREENBPP, kWindowBitsPerPixel);
-  engine->System_SetState(HGE_FPS, kFramesPerSecond);
-
-  // 7. A borderless window; without one nothing else is set up.
-  if (engine->System_Initiate(false)) {
-    Resources resources;
-    StartUp(*engine, resources, platform);
-    // 18.
-    engine->System_Start();
-    if (platform.onLoopEnded) platform.onLoopEnded(*engine);
-    ShutDown(resources);
+    ConfigureWindow(*engine, program);
+    // A borderless window; without one nothing else is set up.
+    if (engine->System_Initiate(false)) {
+      Resources resources;
+      StartUp(*engine, program, resources, platform);
+      engine->System_Start();
+      if (platform.onLoopEnded) platform.onLoopEnded(*engine);
+      ShutDown(program, resources);
+    }
+    engine->System_Shutdown();
+    // The callbacks hold the program, which ends here.
+    engine->System_SetState(HGE_FRAMEFUNC, FrameFunc{});
+    engine->System_SetState(HGE_RENDERFUNC, FrameFunc{});
+    engine->System_SetStateMsgFunc(HGE_MSGFUNC, MessageFunc{});
   }
-
-  // 27.
-  engine->System_Shutdown();
   engine->Release();
-  if (shell.dialogs != nullptr) shell.dialogs->SetLogSink({});
-  shell.engine = nullptr;
-  shell.dialogs = nullptr;
+  if (dialogs != nullptr) dialogs->SetLogSink({});
   return 0;
 }
 

@@ -9,12 +9,19 @@
 namespace torq {
 
 class Dialogs;
+class HidTransport;
+struct Program;
 
 struct ProgramPlatform {
   // Creates the engine for an interface version (the real window, or a headless engine).
   std::function<std::unique_ptr<Engine>(int version)> createEngine;
   // The live message boxes and choosers; must outlive the run.
   Dialogs* dialogs = nullptr;
+  // Where controllers are found: the hidapi backend, or a virtual controller's bus.
+  std::shared_ptr<HidTransport> transport;
+  // Called once the program's state exists, before the window opens (the scenario runner
+  // and tests watch or replace its services here). The program lives until RunProgram returns.
+  std::function<void(Program&)> onProgramBuilt;
   // Called once the window exists, before the settings document is fetched (the desktop
   // dialogs take the window as their owner here).
   std::function<void(Engine&)> onWindowCreated;

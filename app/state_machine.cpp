@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/editor_pages.h"
 #include "app/main_screen.h"
+#include "app/program.h"
 #include "config/configuration_record.h"
 #include "config/update_worker.h"
 #include "firmware/firmware_update.h"
@@ -12,35 +14,35 @@
 
 namespace torq {
 namespace {
-std::unique_ptr<StateMachine>& MachineInstance() {
-  static std::unique_ptr<StateMachine> machine = std::make_unique<StateMachine>();
-  return machine;
-}
-
 // The waiting screen: only the title-bar buttons react.
-int WaitingInput(const MouseSample& mouse) {
-  StateMachine& machine = Machine();
+int WaitingInput(Program& program, const MouseSample& mouse) {
+  StateMachine& machine = program.machine;
   machine.fadeLevel = 1.0;
   std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
   bool taken = false;
-  if (UIPanel* panel = TitlePanel()) taken = panel->DispatchInput(event, mouse.x, mouse.y);
+  if (UIPanel* panel = program.mainScreen.titlePanel.get()) taken = panel->DispatchInput(event, mouse.x, mouse.y);
   if (mouse.buttons == 0) {
     machine.pointerTaken = 0;
   } else if (taken) {
     machine.pointerTaken = 1;
   }
   machine.lastHandledButtons = mouse.buttons;
-  return Shell().quitRequested ? kUpdateQuit : machine.pointerTaken;
+  return program.shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
 }
 
-void FadeStep(int endState) {
-  StateMachine& machine = Machine();
+void FadeStep(Program& program, int endState) {
+  StateMachine& machine = program.machine;
   machine.fadeLevel = machine.controllerTween.Step();
-  if (machine.controllerTween.Done()) Shell().appState = endState;
+  if (machine.controllerTween.Done()) program.shell.appState = endState;
 }
 
-void WaitForWriteWorker() {
-  ShellState& shell = Shell();
+void StartWrite(Program& program) {
+  program.updater.Start(program.connection.Device());
+  program.shell.appState = STATE_FLASH_WRITE_WAIT;
+}
+
+void WaitForWriteWorker(Program& program) {
+  ShellState& shell = program.shell;
   if (shell.workerBusy) return;
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
@@ -50,8 +52,8 @@ void WaitForWriteWorker() {
   }
 }
 
-void BeginFirmwareUpdate() {
-  ShellState& shell = Shell();
+void BeginFirmwareUpdate(Program& program) {
+  ShellState& shell = program.shell;
   shell.firmwareBusy = true;
   shell.progressPercent = 0;
   shell.progressStep = nullptr;
@@ -61,33 +63,33 @@ void BeginFirmwareUpdate() {
     // The controller must first drop its current application; the update then starts by
     // itself when it comes back.
     shell.autoUpdate = true;
-    if (ClearFirmwareId()) {
+    if (ClearFirmwareId(program.connection.Device(), shell)) {
       shell.progressStep = "";
       shell.progressHeading = kResettingHeading;
     } else {
       shell.appState = STATE_UPDATE_ERROR;
     }
   } else {
-    StartFirmwareUpdate();
+    program.firmware.Start(program.connection.Device());
   }
 }
 
-void WaitForControllerToLeave() {
-  ShellState& shell = Shell();
+void WaitForControllerToLeave(Program& program) {
+  ShellState& shell = program.shell;
   // A controller that restarts quickly can already be back when the firmware worker ends;
   // the connection it was reset on being gone counts as having left.
-  if (shell.controllerConnected && !FirmwareResetConnectionGone()) return;
+  if (shell.controllerConnected && !program.firmware.ResetConnectionGone(program.connection.Device())) return;
   shell.progressStep = "";
   if (!shell.firmwareBusy) shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
 }
 
-void WaitForControllerToReturn() {
-  ShellState& shell = Shell();
+void WaitForControllerToReturn(Program& program) {
+  ShellState& shell = program.shell;
   if (!shell.controllerConnected) return;
   shell.progressStep = "";
   shell.progressHeading = "";
   // The new firmware starts from the built-in configuration; the full update writes it.
-  LiveConfiguration& live = LiveConfig();
+  LiveConfiguration& live = program.live;
   live.record = DefaultRecord();
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
@@ -97,9 +99,6 @@ void WaitForControllerToReturn() {
   live.unsavedChanges = false;
 }
 }  // namespace
-
-StateMachine& Machine() { return *MachineInstance(); }
-void ResetStateMachine() { MachineInstance() = std::make_unique<StateMachine>(); }
 
 std::int32_t InputEventCode(int buttons, int previousButtons, int wheel, bool withWheel) {
   if (buttons != 0) return UI_EVENT_PRESS;
@@ -116,50 +115,50 @@ int FadeOpacity(double fadeLevel) {
   return 255 - static_cast<int>(255.0 * clamped);
 }
 
-int UpdateAppState() {
-  ShellState& shell = Shell();
-  StateMachine& machine = Machine();
+int UpdateAppState(Program& program) {
+  ShellState& shell = program.shell;
+  StateMachine& machine = program.machine;
   const MouseSample mouse = shell.mouse;
 
   if (machine.swallowUntilRelease) {
     if (mouse.buttons != 0) return kUpdatePointerTaken;
     machine.swallowUntilRelease = false;
   }
-  if (ContextMenuOpen()) {
-    ContextMenuInput(mouse);
-    if (!ContextMenuOpen()) machine.swallowUntilRelease = true;
+  if (ContextMenuOpen(program)) {
+    ContextMenuInput(program, mouse);
+    if (!ContextMenuOpen(program)) machine.swallowUntilRelease = true;
     return kUpdatePointerTaken;
   }
 
   switch (shell.appState) {
     case STATE_WAITING:
-      return WaitingInput(mouse);
+      return WaitingInput(program, mouse);
     case STATE_CONTROLLER_TWEEN_IN:
-      FadeStep(STATE_WORKING);
+      FadeStep(program, STATE_WORKING);
       return kUpdatePointerFree;
     case STATE_CONTROLLER_TWEEN_OUT:
-      FadeStep(STATE_WAITING);
+      FadeStep(program, STATE_WAITING);
       return kUpdatePointerFree;
     case STATE_WORKING:
       machine.fadeLevel = 0.0;
-      return MainScreenInput(mouse);
+      return MainScreenInput(program, mouse);
     case STATE_EDITING_APP:
-      PageInput(mouse.buttons, mouse.x, mouse.y, mouse.wheel);
+      EditorPageInput(program, mouse);
       return shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
     case STATE_FLASH_WRITE_START:
-      StartControllerUpdate();
+      StartWrite(program);
       return kUpdatePointerFree;
     case STATE_FLASH_WRITE_WAIT:
-      WaitForWriteWorker();
+      WaitForWriteWorker(program);
       return kUpdatePointerFree;
     case STATE_FIRMWARE_INITIALISE:
-      BeginFirmwareUpdate();
+      BeginFirmwareUpdate(program);
       return kUpdatePointerFree;
     case STATE_FIRMWARE_UPDATE:
-      WaitForControllerToLeave();
+      WaitForControllerToLeave(program);
       return kUpdatePointerFree;
     case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      WaitForControllerToReturn();
+      WaitForControllerToReturn(program);
       return kUpdatePointerFree;
     default:
       // 3, 4, 7, 9, 10 and 11 are never entered; 8 is done by the frame function and 17

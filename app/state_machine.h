@@ -26,10 +26,10 @@ struct StateMachine {
   bool swallowUntilRelease = false;
 };
 
-[[nodiscard]] StateMachine& Machine();
-void ResetStateMachine();
+struct Program;
 
-// Results of the state update.
+// Results of the state update: end the program, or whether the screen took the pointer
+// this frame (a free pointer may drag the window by its top band).
 inline constexpr int kUpdateQuit = -1;
 inline constexpr int kUpdatePointerFree = 0;
 inline constexpr int kUpdatePointerTaken = 1;
@@ -42,12 +42,12 @@ inline constexpr int kUpdatePointerTaken = 1;
 // The opacity every fading drawing uses: 255 - trunc(255 * fadeLevel).
 [[nodiscard]] int FadeOpacity(double fadeLevel);
 
-// One frame of the state update; reads Shell().mouse. Returns kUpdateQuit to end the
+// One frame of the state update; reads program.shell.mouse. Returns kUpdateQuit to end the
 // program, kUpdatePointerTaken when the screen took the pointer, else kUpdatePointerFree.
-[[nodiscard]] int UpdateAppState();
+[[nodiscard]] int UpdateAppState(Program& program);
 
 // The per-state drawing of one frame.
-void RenderAppState();
+void RenderAppState(Program& program);
 
 // The texts the state machine shows.
 inline constexpr const char* kWriteHeading = "Please Wait - Do NOT unplug your controller!";

@@ -90,6 +90,10 @@ class ControllerConnection {
 
   [[nodiscard]] const LinkContext& link() const { return link_; }
 
+  // Controllers are found on transport from now on (the scenario runner moves a script's
+  // controller to another link this way). The controller already open stays as it is.
+  void SetTransport(std::shared_ptr<HidTransport> transport) { link_.transport = std::move(transport); }
+
  private:
   void SetDevice(std::shared_ptr<HidDevice> device);
   void Pause(int ms) const;

@@ -1,11 +1,7 @@
 #include "editors/editor_framework.h"
 
-#include "app/main_screen.h"
-#include "app/shell_state.h"
-#include "app/state_machine.h"
 #include "config/configuration_record.h"
 #include "editors/feature_pages.h"
-#include "platform/dialogs/dialogs.h"
 #include "ui/draw.h"
 #include "ui/ui_button.h"
 #include "ui/ui_check.h"
@@ -28,155 +24,87 @@ std::array<PageMembers, FEATURE_COUNT> BuiltInPages() {
   return pages;
 }
 
-struct EditorModule {
-  EditorState state;
-  std::array<PageMembers, FEATURE_COUNT> pages = BuiltInPages();
-  std::function<void()> pageClosedHook;
-};
-
-EditorModule& Module() {
-  static EditorModule module;
-  return module;
-}
-
 bool KnownFeature(int feature) { return feature >= 0 && feature < FEATURE_COUNT; }
-
-const PageMembers* PageFor(int feature) {
-  if (!KnownFeature(feature)) return nullptr;
-  return &Module().pages[static_cast<std::size_t>(feature)];
-}
-
-PageContext OpenPageContext() { return PageContext{Module().state, LiveRecord(), Shell().smallFont}; }
-
-void RunPageClosedHook() {
-  if (Module().pageClosedHook) Module().pageClosedHook();
-}
 
 }  // namespace
 
 PageState::~PageState() = default;
-EditorState::EditorState() = default;
+EditorState::EditorState() : pages(BuiltInPages()) {}
 EditorState::~EditorState() = default;
 
-EditorState& Editor() { return Module().state; }
+UIPanel& PageContext::Panel() const { return *editor.editorPanel; }
+int PageContext::Slot() const { return editor.editSlot; }
 
-void ResetEditorState() {
-  EditorModule& module = Module();
-  DestroyEditorPanel();
-  module.state.editFeature = 0;
-  module.state.editSlot = 0;
-  module.pages = BuiltInPages();
-  module.pageClosedHook = nullptr;
+const PageMembers* PageFor(const EditorState& editor, int feature) {
+  if (!KnownFeature(feature)) return nullptr;
+  return &editor.pages[static_cast<std::size_t>(feature)];
 }
 
-void RegisterPage(int feature, const PageMembers& members) {
+void RegisterPage(EditorState& editor, int feature, const PageMembers& members) {
   if (!KnownFeature(feature)) return;
-  Module().pages[static_cast<std::size_t>(feature)] = members;
+  editor.pages[static_cast<std::size_t>(feature)] = members;
 }
 
-void SetPageClosedHook(std::function<void()> hook) { Module().pageClosedHook = std::move(hook); }
-
-void OpenPage(int slot, int feature) {
-  EditorState& editor = Editor();
-  ShellState& shell = Shell();
+PageOpenResult OpenPage(PageContext context, int slot, int feature,
+                        const std::function<void(std::int32_t userData)>& onButton) {
+  EditorState& editor = context.editor;
   editor.editSlot = slot;
   editor.editFeature = feature;
-  if (UIPanel* panel = ActionPanel()) panel->SetState(false, true);
-  shell.appState = STATE_EDITING_APP;
-  const PageMembers* page = PageFor(feature);
-  if (page == nullptr) {
-    if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUnknownAppType);
-    // There is no page to show or feed: back to the main screen as a closed page would leave it.
-    if (UIPanel* panel = ActionPanel()) panel->SetState(true, true);
-    shell.appState = STATE_WORKING;
-    return;
-  }
-  BuildPageBase();
-  if (page->build != nullptr) {
-    PageContext context = OpenPageContext();
-    page->build(context);
-  }
+  const PageMembers* page = PageFor(editor, feature);
+  if (page == nullptr) return PageOpenResult::UnknownFeature;
+  BuildPageBase(editor, onButton);
+  if (page->build != nullptr) page->build(context);
+  return PageOpenResult::Opened;
 }
 
-void BuildPageBase() {
-  EditorState& editor = Editor();
+void BuildPageBase(EditorState& editor, const std::function<void(std::int32_t userData)>& onButton) {
   editor.pageSliders = {};
   editor.pageChecks = {};
   editor.pageState.reset();
   editor.editorPanel = std::make_unique<UIPanel>(0, 0);
+  const UICallback callback = [onButton](UIBase*, std::int32_t, std::int32_t userData) { onButton(userData); };
   auto* confirm =
       editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, kConfirmX, kPageButtonY);
-  confirm->callback = OnPageButton;
+  confirm->callback = callback;
   confirm->userData = PAGE_BUTTON_CONFIRM;
   auto* cancel = editor.editorPanel->Add<UIButton>(1, kCancelNormal, kCancelDown, kCancelHover, kCancelX, kPageButtonY);
-  cancel->callback = OnPageButton;
+  cancel->callback = callback;
   cancel->userData = PAGE_BUTTON_CANCEL;
 }
 
-void OnPageButton(UIBase* /*button*/, std::int32_t /*event*/, std::int32_t userData) {
-  EditorModule& module = Module();
-  if (userData == PAGE_BUTTON_CONFIRM) {
-    const PageMembers* page = PageFor(module.state.editFeature);
-    if (page != nullptr && page->apply != nullptr && module.state.editorPanel) {
-      PageContext context = OpenPageContext();
-      page->apply(context);
-    }
-    LiveConfig().unsavedChanges = true;
-  }
-  RunPageClosedHook();
-  if (UIPanel* panel = ActionPanel()) panel->SetState(true, true);
-  MainScreen().hoverTarget = HOVER_NOTHING;
-  MainScreen().helpFeature = -1;
-  Shell().appState = STATE_WORKING;
+void ApplyPage(PageContext context) {
+  const PageMembers* page = PageFor(context.editor, context.editor.editFeature);
+  if (page != nullptr && page->apply != nullptr && context.editor.editorPanel) page->apply(context);
 }
 
-void PageInput(int buttons, int x, int y, int wheel) {
-  StateMachine& machine = Machine();
-  EditorState& editor = Editor();
-  const std::int32_t event = InputEventCode(buttons, machine.lastHandledButtons, wheel, true);
-  bool taken = false;
-  if (UIPanel* title = TitlePanel()) taken = title->DispatchInput(event, x, y);
-  // Both panels see every event, also when the title bar took it.
-  if (editor.editorPanel && editor.editorPanel->DispatchInput(event, x, y)) taken = true;
-  if (buttons != 0) {
-    if (taken) machine.pointerTaken = 1;
-  } else {
-    machine.pointerTaken = 0;
-  }
-  if (Shell().appState != STATE_EDITING_APP) {
-    DestroyEditorPanel();
-  } else if (machine.pointerTaken == 0 && editor.editorPanel) {
-    const PageMembers* page = PageFor(editor.editFeature);
-    if (page != nullptr && page->inputHook != nullptr) {
-      PageContext context = OpenPageContext();
-      page->inputHook(context, buttons, x, y);
-    }
-  }
-  machine.lastHandledButtons = buttons;
+void RunPageInputHook(PageContext context, int buttons, int x, int y) {
+  if (!context.editor.editorPanel) return;
+  const PageMembers* page = PageFor(context.editor, context.editor.editFeature);
+  if (page != nullptr && page->inputHook != nullptr) page->inputHook(context, buttons, x, y);
 }
 
-void PageRender() {
-  EditorState& editor = Editor();
+void RenderPage(PageContext context) {
+  EditorState& editor = context.editor;
   if (!editor.editorPanel) return;
-  const PageMembers* page = PageFor(editor.editFeature);
+  const PageMembers* page = PageFor(editor, editor.editFeature);
   if (page == nullptr) return;
   DrawBox(kPageBoxStyle, kPageLeft, kPageTop, kPageWidth, kPageHeight, 255);
   DrawSprite(FeaturePages()[static_cast<std::size_t>(editor.editFeature)].titleRect, kTitleX, kTitleY, 255);
-  if (page->render != nullptr) {
-    PageContext context = OpenPageContext();
-    page->render(context);
-  }
+  if (page->render != nullptr) page->render(context);
   editor.editorPanel->RenderChildren(255);
 }
 
-void AbandonPage() {
-  if (!Editor().editorPanel) return;
-  RunPageClosedHook();
-  DestroyEditorPanel();
+void RunPageClosedHook(const EditorState& editor) {
+  if (editor.pageClosedHook) editor.pageClosedHook();
 }
 
-void DestroyEditorPanel() {
-  EditorState& editor = Editor();
+void AbandonPage(EditorState& editor) {
+  if (!editor.editorPanel) return;
+  RunPageClosedHook(editor);
+  DestroyEditorPanel(editor);
+}
+
+void DestroyEditorPanel(EditorState& editor) {
   editor.pageSliders = {};
   editor.pageChecks = {};
   editor.pageState.reset();

@@ -13,6 +13,9 @@
 #include <functional>
 #include <memory>
 
+#include "config/configuration_record.h"
+#include "ui/ui_base.h"
+
 namespace torq {
 
 class hgeFont;
@@ -37,17 +40,7 @@ struct PageState {
   virtual ~PageState();
 };
 
-struct EditorState {
-  int editFeature = 0;                                // feature of the open page (featureCode - 200)
-  int editSlot = 0;                                   // slot being edited
-  std::unique_ptr<UIPanel> editorPanel;               // none when no page is open
-  std::array<UISlider*, PAGE_SLIDERS> pageSliders{};  // valid while editorPanel lives
-  std::array<UICheck*, PAGE_CHECKS> pageChecks{};
-  std::unique_ptr<PageState> pageState;  // lives exactly as long as editorPanel
-
-  EditorState();
-  ~EditorState();
-};
+struct EditorState;
 
 // What a page member works on: the open page, the record whose slot it edits, and the font
 // its texts are drawn in (null when the program has none).
@@ -56,54 +49,78 @@ struct PageContext {
   ConfigurationRecord& record;
   hgeFont* smallFont;
 
-  [[nodiscard]] UIPanel& Panel() const { return *editor.editorPanel; }
-  [[nodiscard]] int Slot() const { return editor.editSlot; }
+  [[nodiscard]] UIPanel& Panel() const;
+  [[nodiscard]] int Slot() const;
 };
 
+// Plain functions, so that the feature table is a constant.
 struct PageMembers {
   void (*build)(PageContext&) = nullptr;   // adds the page's widgets after BuildPageBase
   void (*render)(PageContext&) = nullptr;  // the page's own drawing under its widgets
   void (*apply)(PageContext&) = nullptr;   // copies the controls into the record on confirm
-  // Frames in which no widget holds the pointer (see PageInput).
+  // Frames in which no widget holds the pointer (see the application's page input).
   void (*inputHook)(PageContext&, int buttons, int x, int y) = nullptr;
 };
 
-[[nodiscard]] EditorState& Editor();
-// Closes any page and puts the feature table back as built (tests).
-void ResetEditorState();
+// The editor pages of one program: the feature table, the open page and what it keeps.
+struct EditorState {
+  EditorState();  // no page open, the built-in feature table (editors/feature_pages.h)
+  ~EditorState();
+  EditorState(const EditorState&) = delete;
+  EditorState& operator=(const EditorState&) = delete;
+
+  int editFeature = 0;                                // feature of the open page (featureCode - 200)
+  int editSlot = 0;                                   // slot being edited
+  std::unique_ptr<UIPanel> editorPanel;               // none when no page is open
+  std::array<UISlider*, PAGE_SLIDERS> pageSliders{};  // valid while editorPanel lives
+  std::array<UICheck*, PAGE_CHECKS> pageChecks{};
+  std::unique_ptr<PageState> pageState;  // lives exactly as long as editorPanel
+  std::array<PageMembers, FEATURE_COUNT> pages;
+  // Called on every page close, confirmed, cancelled or abandoned: the custom picture
+  // editor drops a picture that was loaded but never applied. Empty until it installs one.
+  std::function<void()> pageClosedHook;
+};
+
+// The page members of feature (0..9); nullptr for a code outside the ten features.
+[[nodiscard]] const PageMembers* PageFor(const EditorState& editor, int feature);
 
 // Binds a feature (0..9) to other page members than the built-in table's; a later call
 // replaces the earlier one.
-void RegisterPage(int feature, const PageMembers& members);
+void RegisterPage(EditorState& editor, int feature, const PageMembers& members);
 
-// Called on every page close, confirmed, cancelled or abandoned: the custom picture editor
-// drops a picture that was loaded but never applied. Empty until that editor installs it.
-void SetPageClosedHook(std::function<void()> hook);
+// What opening a page found.
+enum class PageOpenResult {
+  Opened,          // the page of a known feature is built
+  UnknownFeature,  // the code names none of the ten features: no page, nothing built
+};
 
-// Opens the page of `feature` for `slot`: disables actionPanel, enters STATE_EDITING_APP
-// and builds the page. A feature outside 0..9 gets the message "Unknown app type", no page,
-// and the screen stays in (or returns to) STATE_WORKING with actionPanel enabled.
-void OpenPage(int slot, int feature);
+// Opens the page of `feature` for `slot` in `context`: the skeleton (BuildPageBase) with
+// buttons calling onButton(userData), then the page's own builder.
+[[nodiscard]] PageOpenResult OpenPage(PageContext context, int slot, int feature,
+                                      const std::function<void(std::int32_t userData)>& onButton);
 
 // The skeleton every page starts with: editorPanel with the confirm and cancel buttons.
-void BuildPageBase();
+void BuildPageBase(EditorState& editor, const std::function<void(std::int32_t userData)>& onButton);
 
-// Callback of the confirm and cancel buttons. Applies on confirm, then returns to the main
-// screen; PageInput deletes the page after the dispatch that called this.
-void OnPageButton(UIBase* button, std::int32_t event, std::int32_t userData);
+// The open page's apply step (confirm).
+void ApplyPage(PageContext context);
 
-// The input of STATE_EDITING_APP with the frame's mouse sample.
-void PageInput(int buttons, int x, int y, int wheel);
+// The open page's input hook, for a frame in which no widget holds the pointer.
+void RunPageInputHook(PageContext context, int buttons, int x, int y);
 
-// The drawing of STATE_EDITING_APP, after the main screen. Draws nothing without a page.
-void PageRender();
+// The open page's drawing: its box (style 3 at (10, 252)), title, render step and widgets.
+// Draws nothing without a page.
+void RenderPage(PageContext context);
+
+// Runs the page-closed hook, if any.
+void RunPageClosedHook(const EditorState& editor);
 
 // The controller left while a page was open: the page closes without applying anything (the
 // record it would edit is gone with the controller), the page-closed hook runs and the panel
-// is deleted at once, since PageInput no longer runs to do it. No page open: nothing.
-void AbandonPage();
+// is deleted at once, since the page input no longer runs to do it. No page open: nothing.
+void AbandonPage(EditorState& editor);
 
 // Deletes the page's panel, widgets and page state, if any (shutdown).
-void DestroyEditorPanel();
+void DestroyEditorPanel(EditorState& editor);
 
 }  // namespace torq

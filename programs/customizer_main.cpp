@@ -17,6 +17,5 @@ int main() {
     lock = ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, stderr);
   }
   if (!lock) return 1;
-  InstallHidapiTransport();
-  return RunDesktopProgram();
+  return RunDesktopProgram(CreateHidapiTransport());
 }

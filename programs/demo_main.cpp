@@ -27,10 +27,8 @@ int main(int argc, char** argv) {
   }
   if (isRunner) return RunScenario(options);
 
-  if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
   // A controller on a real-time link, plugged in before the window opens, that already
   // holds a valid configuration (as one out of its box does).
-  InstallFirmwareImageRule();
-  VirtualSetup setup = InstallDemoController();
-  return RunDesktopProgram();
+  VirtualSetup setup = CreateDemoController();
+  return RunDesktopProgram(setup.transport, options.settingsUrl);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program_constants.h"
+#include "app/program.h"
 #include "app/program_entry.h"
 #include "platform/dialogs/system/system_dialogs.h"
 #include "build_settings.h"
@@ -13,7 +14,7 @@
 
 namespace torq {
 
-int RunDesktopProgram() {
+int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
   SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
   if (std::optional<std::string> file = LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
@@ -23,6 +24,8 @@ int RunDesktopProgram() {
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };
   platform.dialogs = &dialogs;
+  platform.transport = std::move(transport);
+  platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };
   platform.onWindowCreated = [&dialogs](Engine& engine) {
     dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND));
   };

@@ -3,9 +3,16 @@
 // which controller transport they install first.
 #pragma once
 
+#include <memory>
+#include <string>
+
 namespace torq {
 
+class HidTransport;
+
 // Runs the program (RunProgram) in the real window; returns what RunProgram returns.
-int RunDesktopProgram();
+// settingsUrl, when not empty, replaces the settings document's built-in address
+// (torq-demo's --settings-url; the product never passes one).
+int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {});
 
 }  // namespace torq

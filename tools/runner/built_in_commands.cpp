@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/program.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "tools/runner/command_registry.h"
@@ -163,14 +163,14 @@ bool Screenshot(RunnerContext& context, const Words& words, std::string& error) 
   return true;
 }
 
-bool ExpectState(RunnerContext& /*context*/, const Words& words, std::string& error) {
+bool ExpectState(RunnerContext& context, const Words& words, std::string& error) {
   if (!WantCount(words, 1, 1, error)) return false;
   long long expected = 0;
   if (!ParseInteger(words[0], 0, MAX_APP_STATES - 1, expected)) {
     error = "state must be a number from 0 to 17";
     return false;
   }
-  int actual = Shell().appState;
+  int actual = context.program->shell.appState;
   if (actual != expected) {
     error = "expected state " + std::to_string(expected) + ", the program is in state " + std::to_string(actual);
     return false;

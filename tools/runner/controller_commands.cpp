@@ -10,7 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/program.h"
+#include "sim/firmware_image_rule.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
@@ -149,7 +150,9 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
       error = "unplug the controller before changing its link";
       return false;
     }
-    VirtualSetup setup = InstallVirtualController({}, mode, false);
+    VirtualSetup setup = CreateVirtualController({}, mode, false);
+    setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
+    if (context.program != nullptr) context.program->connection.SetTransport(setup.transport);
     context.deviceChanges = setup.transport->WatchDeviceChanges(context.Engine());
     context.transport = setup.transport;
     context.controller = setup.controller;
@@ -229,12 +232,12 @@ bool Controller(RunnerContext& context, const Words& words, std::string& error) 
 }
 
 // dump-record FILE: the 1548 bytes of the live record, taken when the line runs.
-bool DumpRecord(RunnerContext&, const Words& words, std::string& error) {
+bool DumpRecord(RunnerContext& context, const Words& words, std::string& error) {
   if (words.size() != 1) {
     error = "dump-record takes FILE";
     return false;
   }
-  const auto bytes = LiveRecord().Bytes();
+  const auto bytes = context.program->live.record.Bytes();
   return WriteFile(words[0], bytes.data(), bytes.size(), error);
 }
 
@@ -296,7 +299,7 @@ struct Activity {
 };
 
 Activity CurrentActivity(const RunnerContext& context) {
-  const ShellState& shell = Shell();
+  const ShellState& shell = context.program->shell;
   Activity activity;
   activity.appState = shell.appState;
   activity.workerBusy = shell.workerBusy;
@@ -351,7 +354,7 @@ bool WaitIdle(RunnerContext& context, const Words& words, std::string& error) {
   context.WaitUntil(
       [watch, runner, limit] {
         const Activity now = CurrentActivity(*runner);
-        const std::uint64_t nowMs = ControllerNowMs();
+        const std::uint64_t nowMs = runner->program->connection.link().NowMs();
         if (watch->quietFrames < 0 || !(now == watch->last)) {
           watch->last = now;
           watch->quietSinceMs = nowMs;
@@ -382,10 +385,11 @@ void ProgramDefaultConfiguration(VirtualController& controller) {
   controller.FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
 }
 
-VirtualSetup InstallDemoController() {
+VirtualSetup CreateDemoController() {
   VirtualControllerOptions options;
   options.firmwareVersion = 0x0233;
-  VirtualSetup setup = InstallVirtualController(options, LinkMode::Usb, false);
+  VirtualSetup setup = CreateVirtualController(options, LinkMode::Usb, false);
+  setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   ProgramDefaultConfiguration(*setup.controller);
   (void)setup.controller->Plug();
   return setup;

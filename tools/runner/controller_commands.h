@@ -13,8 +13,8 @@ void RegisterControllerCommands(CommandRegistry& registry);
 
 // The controller torq-demo starts with when it runs without a script: firmware 0x0233,
 // the default record as the tool writes it, an empty combo block, on the real-time USB
-// link, plugged in and set as the current transport.
-[[nodiscard]] VirtualSetup InstallDemoController();
+// link, plugged in.
+[[nodiscard]] VirtualSetup CreateDemoController();
 
 // Writes the record the tool writes by default (genCrc stamped, factory bit clear) and an
 // empty combo block into a controller's flash.

@@ -15,6 +15,7 @@
 namespace torq {
 
 class HeadlessEngine;
+struct Program;
 class ScriptedDialogs;
 class Transcript;
 class VirtualHidTransport;
@@ -29,7 +30,10 @@ class RunnerContext {
   [[nodiscard]] ScriptedDialogs& Dialogs() { return dialogs_; }
   [[nodiscard]] Transcript& Log() { return transcript_; }
 
-  // The virtual controller of the run (its transport is the current HID transport).
+  // The program the script drives; set once it is built, valid while it runs.
+  Program* program = nullptr;
+
+  // The virtual controller of the run (the program's transport).
   std::shared_ptr<VirtualHidTransport> transport;
   std::shared_ptr<VirtualController> controller;
   // Plugs and unplugs of a transport the script installed after start-up reach the

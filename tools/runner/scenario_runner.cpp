@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "app/program_entry.h"
-#include "app/shell_state.h"
+#include "app/program.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -148,7 +148,8 @@ class ScriptDriver {
   }
 
   void NoteStateChange() {
-    int state = Shell().appState;
+    if (context_.program == nullptr) return;
+    int state = context_.program->shell.appState;
     if (state == lastState_) return;
     context_.Log().Add(TranscriptEvent("state")
                            .Number("from", lastState_)
@@ -192,9 +193,9 @@ class ScriptDriver {
   // far faster than a worker on a loaded machine, and moving the clock under a waiting
   // worker would expire its time-outs for no reason.
   void AdvanceControllerClock() {
-    if (!context_.transport) return;
+    if (!context_.transport || context_.program == nullptr) return;
     ++frames_;
-    if (Shell().workerBusy || FirmwareUpdateWorkerRunning()) {
+    if (context_.program->shell.workerBusy || context_.program->firmware.Running()) {
       advancedMs_ = frames_ * 1000 / 60;
       return;
     }
@@ -276,7 +277,6 @@ int RunScenario(const RunnerOptions& options) {
   RegisterBuiltInCommands(registry);
   RegisterControllerCommands(registry);
 
-  if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
 
   Transcript transcript;
   ScriptedDialogs dialogs;
@@ -294,8 +294,8 @@ int RunScenario(const RunnerOptions& options) {
   RunnerContext context(*headless, dialogs, transcript);
   // A controller that the script plugs in and out (the controller commands). After a reset
   // it starts the installed application only when the firmware image is whole.
-  InstallFirmwareImageRule();
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, false);
+  VirtualSetup setup = CreateVirtualController({}, LinkMode::Instant, false);
+  setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   context.transport = setup.transport;
   context.controller = setup.controller;
 
@@ -309,6 +309,11 @@ int RunScenario(const RunnerOptions& options) {
     return std::move(engine);
   };
   platform.dialogs = &dialogs;
+  platform.transport = setup.transport;
+  platform.onProgramBuilt = [&context, &options](Program& program) {
+    context.program = &program;
+    program.settings.urlOverride = options.settingsUrl;
+  };
   platform.onLoopEnded = [&](Engine&) {
     context.deviceChanges.reset();
     driver.NoteStateChange();

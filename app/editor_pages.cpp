@@ -1,0 +1,74 @@
+#include "app/editor_pages.h"
+
+#include "app/main_screen.h"
+#include "app/program.h"
+#include "app/state_machine.h"
+#include "editors/editor_framework.h"
+#include "platform/dialogs/dialogs.h"
+#include "ui/ui_panel.h"
+
+namespace torq {
+namespace {
+
+PageContext OpenPageContext(Program& program) {
+  return PageContext{program.editor, program.live.record, program.shell.smallFont};
+}
+
+void EnableActionPanel(Program& program, bool enable) {
+  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(enable, true);
+}
+
+}  // namespace
+
+void OpenEditorPage(Program& program, int slot, int feature) {
+  ShellState& shell = program.shell;
+  EnableActionPanel(program, false);
+  shell.appState = STATE_EDITING_APP;
+  const PageOpenResult opened = OpenPage(OpenPageContext(program), slot, feature,
+                                         [&program](std::int32_t userData) { OnPageButton(program, userData); });
+  if (opened == PageOpenResult::UnknownFeature) {
+    if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUnknownAppType);
+    // There is no page to show or feed: back to the main screen as a closed page would leave it.
+    EnableActionPanel(program, true);
+    shell.appState = STATE_WORKING;
+  }
+}
+
+void OnPageButton(Program& program, std::int32_t userData) {
+  if (userData == PAGE_BUTTON_CONFIRM) {
+    ApplyPage(OpenPageContext(program));
+    program.live.unsavedChanges = true;
+  }
+  RunPageClosedHook(program.editor);
+  EnableActionPanel(program, true);
+  program.mainScreen.hoverTarget = HOVER_NOTHING;
+  program.mainScreen.helpFeature = -1;
+  program.shell.appState = STATE_WORKING;
+}
+
+void EditorPageInput(Program& program, const MouseSample& mouse) {
+  StateMachine& machine = program.machine;
+  EditorState& editor = program.editor;
+  const std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, mouse.wheel, true);
+  bool taken = false;
+  if (UIPanel* title = program.mainScreen.titlePanel.get()) taken = title->DispatchInput(event, mouse.x, mouse.y);
+  // Both panels see every event, also when the title bar took it.
+  if (editor.editorPanel && editor.editorPanel->DispatchInput(event, mouse.x, mouse.y)) taken = true;
+  if (mouse.buttons != 0) {
+    if (taken) machine.pointerTaken = 1;
+  } else {
+    machine.pointerTaken = 0;
+  }
+  if (program.shell.appState != STATE_EDITING_APP) {
+    DestroyEditorPanel(editor);
+  } else if (machine.pointerTaken == 0) {
+    RunPageInputHook(OpenPageContext(program), mouse.buttons, mouse.x, mouse.y);
+  }
+  machine.lastHandledButtons = mouse.buttons;
+}
+
+void RenderEditorPage(Program& program) { RenderPage(OpenPageContext(program)); }
+
+void AbandonEditorPage(Program& program) { AbandonPage(program.editor); }
+
+}  // namespace torq
