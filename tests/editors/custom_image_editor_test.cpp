@@ -20,6 +20,7 @@
 #include "platform/engine/hge_font.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/support/embedded_font.h"
+#include "tests/support/pattern_picture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
@@ -27,37 +28,6 @@
 
 namespace torq::testing {
 namespace {
-
-// A picture in which every pixel tells where it is: red and green from x, blue from y.
-std::uint32_t PatternPixel(int x, int y) {
-  return 0xFF000000u | static_cast<std::uint32_t>((x * 5) & 0xFF) << 16 |
-         static_cast<std::uint32_t>((x / 51 * 37 + y * 3) & 0xFF) << 8 | static_cast<std::uint32_t>((y * 11) & 0xFF);
-}
-
-std::vector<std::uint32_t> PatternPicture(int width, int height) {
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels.push_back(PatternPixel(x, y));
-  }
-  return pixels;
-}
-
-// The controller's bytes for the 160 x 128 window at (left, top) of PatternPicture, worked
-// out from the colour rule directly.
-CustomImageBuffer ExpectedWindow(int left, int top) {
-  CustomImageBuffer bytes{};
-  std::size_t at = 0;
-  for (int row = 0; row < 128; ++row) {
-    for (int column = 0; column < 160; ++column) {
-      const std::uint32_t p = PatternPixel(left + column, top + row);
-      const std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      bytes[at++] = static_cast<std::uint8_t>((r & 0xF8) | (g >> 5));
-      bytes[at++] = static_cast<std::uint8_t>(((g << 3) & 0xE0) | (b >> 3));
-    }
-  }
-  return bytes;
-}
 
 class CustomImageTest : public ::testing::Test {
  protected:
@@ -73,8 +43,7 @@ class CustomImageTest : public ::testing::Test {
   // Writes a pattern picture of the given size and returns its path.
   std::string PictureFile(int width, int height, const std::string& name = "") {
     const std::string path = dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
-    const std::vector<std::uint32_t> picture = PatternPicture(width, height);
-    EXPECT_TRUE(image::WritePng(path, picture.data(), width, height, width));
+    EXPECT_TRUE(WritePatternPng(path, width, height));
     return path;
   }
 
@@ -426,8 +395,7 @@ TEST(CustomImageLock, ALockFailureGivesBlackPixelsAndStillAnnouncesThePicture) {
   CustomImageBuffer pixels{};
   pixels.fill(0x55);
   CustomImageEditor editor(engine, pixels);
-  const std::vector<std::uint32_t> picture = PatternPicture(200, 200);
-  ASSERT_TRUE(image::WritePng(dir.File("a.png"), picture.data(), 200, 200, 200));
+  ASSERT_TRUE(WritePatternPng(dir.File("a.png"), 200, 200));
   dialogs.QueueFile(dir.File("a.png"));
   ASSERT_EQ(editor.LoadImage(dialogs, live.record), ImageLoadResult::Loaded);
   live.record.slotMode[3] = MODE_TOGGLE_F2;
