@@ -192,6 +192,73 @@ TEST_F(TextureTest, LargeFlatPicturesInSmallFilesStillLoad) {
   }
 }
 
+// The JPEG with an Exif block recording `orientation` right after its start marker.
+std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& jpeg, int orientation, bool bigEndian) {
+  std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0};
+  const auto u16 = [&](unsigned v) {
+    if (bigEndian) {
+      exif.insert(exif.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+    } else {
+      exif.insert(exif.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    }
+  };
+  const auto u32 = [&](unsigned v) { bigEndian ? (u16(v >> 16), u16(v & 0xFFFF)) : (u16(v & 0xFFFF), u16(v >> 16)); };
+  exif.insert(exif.end(), {static_cast<std::uint8_t>(bigEndian ? 'M' : 'I'), static_cast<std::uint8_t>(bigEndian ? 'M' : 'I')});
+  u16(42);
+  u32(8);  // the first directory follows the header
+  u16(2);  // two entries: another tag first, then the orientation
+  u16(0x010F), u16(2), u32(4), u32(0x41424300);
+  u16(0x0112), u16(3), u32(1), u16(static_cast<unsigned>(orientation)), u16(0);
+  u32(0);
+  std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+  const std::size_t length = exif.size() + 2;
+  out.insert(out.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+  out.insert(out.end(), exif.begin(), exif.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+// Phone photos are stored as the sensor saw them; their Exif orientation turns them upright.
+TEST_F(TextureTest, JpegStandsUprightByItsExifOrientation) {
+  // 48 x 32, grey with a red 16 x 16 block in the top-left corner.
+  std::vector<std::uint32_t> pixels(48 * 32, 0xFF808080);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) pixels[static_cast<std::size_t>(y * 48 + x)] = 0xFFFF0000;
+  }
+  const std::vector<std::uint8_t> jpeg = EncodeJpeg(48, 32, pixels);
+  enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+  const struct {
+    int orientation;
+    bool bigEndian;
+    int width, height;
+    Corner red;
+  } cases[] = {
+      {1, true, 48, 32, TopLeft},     {2, true, 48, 32, TopRight},   {3, false, 48, 32, BottomRight},
+      {4, true, 48, 32, BottomLeft},  {5, false, 32, 48, TopLeft},   {6, true, 32, 48, TopRight},
+      {7, true, 32, 48, BottomRight}, {8, false, 32, 48, BottomLeft}, {9, true, 48, 32, TopLeft},  // not a valid value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    const std::vector<std::uint8_t> tagged = WithExifOrientation(jpeg, c.orientation, c.bigEndian);
+    const HTEXTURE texture = engine.Texture_Load(tagged.data(), tagged.size());
+    ASSERT_NE(texture, 0u);
+    ASSERT_EQ(engine.Texture_GetWidth(texture), c.width);
+    ASSERT_EQ(engine.Texture_GetHeight(texture), c.height);
+    ASSERT_EQ(engine.Texture_GetWidth(texture, true), c.width);
+    const std::vector<std::uint32_t> got = Locked(engine, texture);
+    const auto redAt = [&](Corner corner) {
+      const int x = corner == TopLeft || corner == BottomLeft ? 4 : c.width - 5;
+      const int y = corner == TopLeft || corner == TopRight ? 4 : c.height - 5;
+      const std::uint32_t p = got[static_cast<std::size_t>(y * c.width + x)];
+      return ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 60;
+    };
+    for (const Corner corner : {TopLeft, TopRight, BottomRight, BottomLeft}) {
+      EXPECT_EQ(redAt(corner), corner == c.red) << corner;
+    }
+    engine.Texture_Free(texture);
+  }
+}
+
 TEST_F(TextureTest, LoadsFromFiles) {
   const std::vector<std::uint32_t> pixels = Pattern(4, 3);
   WriteFile(dir.File("a.png"), EncodePngArgb(4, 3, pixels));

@@ -50,6 +50,13 @@ struct DecodedImage {
 // (missing, unreadable, a folder, a pipe or device, empty, too large). Never blocks on a pipe.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadPictureFile(const char* path);
 
+// The orientation (1 to 8, as Exif numbers them; 1 is upright) recorded in the payload of a
+// JPEG APP1 segment; 1 when the segment is no Exif block or has no valid orientation.
+[[nodiscard]] int ExifOrientation(const std::uint8_t* segment, std::size_t size);
+// Turns or mirrors the pixels of a picture stored with that orientation so that it stands
+// upright; orientations 5 to 8 swap width and height.
+void OrientUpright(DecodedImage& image, int orientation);
+
 // Writes 0xAARRGGBB pixels (stride in pixels) as an 8-bit PNG: RGB when withAlpha is false
 // (the alpha byte is dropped), else RGBA. False when the file cannot be written.
 [[nodiscard]] bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height, int stride,

@@ -70,6 +70,7 @@ struct DecodeContext {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   int maxSide = kMaxSide;
+  int orientation = 1;  // as the picture's Exif block records it
   DecodedImage image;
 };
 
@@ -78,8 +79,16 @@ bool DecodeInto(DecodeContext& ctx) {
     return false;
   }
   jpeg_mem_src(&ctx.cinfo, ctx.data, static_cast<unsigned long>(ctx.size));
+  jpeg_save_markers(&ctx.cinfo, JPEG_APP0 + 1, 0xFFFF);  // Exif, for the orientation
   if (jpeg_read_header(&ctx.cinfo, TRUE) != JPEG_HEADER_OK) {
     return false;
+  }
+  for (jpeg_saved_marker_ptr marker = ctx.cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    const int orientation = ExifOrientation(marker->data, marker->data_length);
+    if (orientation != 1) {
+      ctx.orientation = orientation;
+      break;
+    }
   }
   if (!AcceptableSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide) ||
       !HuffmanDataCanHold(ctx.cinfo, ctx.size)) {
@@ -136,6 +145,7 @@ std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* data, std::size_t siz
   if (!ok) {
     return std::nullopt;
   }
+  OrientUpright(ctx->image, ctx->orientation);
   return std::move(ctx->image);
 }
 
