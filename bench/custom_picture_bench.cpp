@@ -28,9 +28,9 @@ std::string WritePhotoFile() {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      pixels[static_cast<std::size_t>(y) * width + x] =
-          0xFF000000u | static_cast<std::uint32_t>((x ^ y) & 0xFF) << 16 |
-          static_cast<std::uint32_t>((x * 3 + y) & 0xFF) << 8 | static_cast<std::uint32_t>((y / 7) & 0xFF);
+      pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | static_cast<std::uint32_t>((x ^ y) & 0xFF) << 16 |
+                                                        static_cast<std::uint32_t>((x * 3 + y) & 0xFF) << 8 |
+                                                        static_cast<std::uint32_t>((y / 7) & 0xFF);
     }
   }
   const std::string file = BenchFile("photo.png");
@@ -53,8 +53,8 @@ BENCHMARK(LoadCameraSizedPng)->Unit(benchmark::kMillisecond);
 
 void RefuseHugeHeaderPng(benchmark::State& state) {
   // IHDR claiming 40000 x 40000 RGB, correct checksum, then 4 KiB of image data.
-  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0, 0x9C, 0x40, 0, 0, 0x9C, 0x40, 8, 2, 0, 0, 0};
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                     'R',  0,   0,   0x9C, 0x40, 0,    0,    0x9C, 0x40, 8, 2, 0,  0,   0};
   std::uint32_t crc = 0xFFFFFFFF;
   for (std::size_t i = 12; i < bytes.size(); ++i) {
     crc ^= bytes[i];

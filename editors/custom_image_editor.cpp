@@ -23,8 +23,7 @@ int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset) {
   return static_cast<int>(std::clamp<long long>(wanted, 0, std::max(maxOffset, 0)));
 }
 
-bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY,
-                   CustomImageBuffer& out) {
+bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY, CustomImageBuffer& out) {
   const bool fits = argb != nullptr && offsetX >= 0 && offsetY >= 0 && width - offsetX >= CUSTOM_IMAGE_WIDTH &&
                     height - offsetY >= CUSTOM_IMAGE_HEIGHT;
   if (!fits) {

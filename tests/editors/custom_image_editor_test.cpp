@@ -1,7 +1,8 @@
 // The custom picture: loading and refusing files, dragging the window, the preview, the
 // conversion to the controller's format and what confirming and discarding do to the record.
-#include <gtest/gtest.h>
+#include "editors/custom_image_editor.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
 #include "config/configuration_record.h"
-#include "editors/custom_image_editor.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/hge_font.h"
@@ -42,7 +42,8 @@ class CustomImageTest : public ::testing::Test {
 
   // Writes a pattern picture of the given size and returns its path.
   std::string PictureFile(int width, int height, const std::string& name = "") {
-    const std::string path = dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
+    const std::string path =
+        dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
     EXPECT_TRUE(WritePatternPng(path, width, height));
     return path;
   }
@@ -176,8 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
         PanCase{"past_the_top_left_edge", 640, 480, {{1, 100, 320}, {1, 260, 490}}, 0, 0},
         PanCase{"past_the_bottom_right_edge", 200, 140, {{1, 268, 496}, {1, 28, 304}}, 40, 12},
         PanCase{"back_from_the_edge_moves_at_once", 640, 480, {{1, 200, 400}, {1, 50, 400}, {1, 180, 400}}, 20, 0},
-        PanCase{"second_drag_starts_where_the_first_ended", 640, 480,
-                {{1, 200, 400}, {1, 150, 380}, {0, 150, 380}, {1, 100, 350}, {1, 90, 340}}, 60, 30},
+        PanCase{"second_drag_starts_where_the_first_ended",
+                640,
+                480,
+                {{1, 200, 400}, {1, 150, 380}, {0, 150, 380}, {1, 100, 350}, {1, 90, 340}},
+                60,
+                30},
         PanCase{"pointer_outside_the_preview_is_ignored", 640, 480, {{1, 200, 400}, {1, 20, 380}, {1, 150, 500}}, 0, 0},
         PanCase{"preview_edges_count_as_inside", 640, 480, {{1, 268, 496}, {1, 28, 304}}, 240, 192},
         PanCase{"very_wide_picture", 4000, 128, {{1, 268, 400}, {1, 28, 300}, {1, 28, 304}}, 240, 0}),
@@ -224,15 +229,15 @@ TEST_F(CustomImageTest, RefusedFilesLeaveThePreviousPicture) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
   }();
   const auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(dir.File(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(dir.File(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return dir.File(name);
   };
   std::vector<std::uint8_t> corruptPng = goodPng;
   corruptPng[corruptPng.size() / 2] ^= 0x5A;
   // An image header claiming 40000 x 40000 with a correct checksum, then a little data.
-  std::vector<std::uint8_t> hugePng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                       0, 0, 0x9C, 0x40, 0, 0, 0x9C, 0x40, 8, 2, 0, 0, 0};
+  std::vector<std::uint8_t> hugePng = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                       'R',  0,   0,   0x9C, 0x40, 0,    0,    0x9C, 0x40, 8, 2, 0,  0,   0};
   {
     std::uint32_t crc = 0xFFFFFFFF;
     for (std::size_t i = 12; i < hugePng.size(); ++i) {

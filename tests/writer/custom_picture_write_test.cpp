@@ -45,7 +45,8 @@ TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnounce
 
   EXPECT_TRUE(MessageBoxes().empty());
   const CustomImageBuffer expected = ExpectedWindow(50, 20);
-  EXPECT_EQ(Flash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  EXPECT_EQ(Flash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE),
+            std::vector<std::uint8_t>(expected.begin(), expected.end()));
   // The stored record says a picture is there but, on a slot that is not active, not shown.
   const std::vector<std::uint8_t> record = Flash(CONFIG_RECORD_ADDRESS, sizeof(ConfigurationRecord));
   const std::uint16_t sizeFlags = static_cast<std::uint16_t>(record[4] | record[5] << 8);

@@ -71,14 +71,34 @@ void OrientUpright(DecodedImage& image, int orientation) {
       std::size_t sx = x;
       std::size_t sy = y;
       switch (orientation) {
-        case 2: sx = w - 1 - x; break;                     // mirrored left to right
-        case 3: sx = w - 1 - x; sy = h - 1 - y; break;     // upside down
-        case 4: sy = h - 1 - y; break;                     // mirrored top to bottom
-        case 5: sx = y; sy = x; break;                     // mirrored along the diagonal
-        case 6: sx = y; sy = h - 1 - x; break;             // turned a quarter anticlockwise
-        case 7: sx = w - 1 - y; sy = h - 1 - x; break;     // mirrored along the other diagonal
-        case 8: sx = w - 1 - y; sy = x; break;             // turned a quarter clockwise
-        default: break;
+        case 2:  // mirrored left to right
+          sx = w - 1 - x;
+          break;
+        case 3:  // upside down
+          sx = w - 1 - x;
+          sy = h - 1 - y;
+          break;
+        case 4:  // mirrored top to bottom
+          sy = h - 1 - y;
+          break;
+        case 5:  // mirrored along the diagonal
+          sx = y;
+          sy = x;
+          break;
+        case 6:  // turned a quarter anticlockwise
+          sx = y;
+          sy = h - 1 - x;
+          break;
+        case 7:  // mirrored along the other diagonal
+          sx = w - 1 - y;
+          sy = h - 1 - x;
+          break;
+        case 8:  // turned a quarter clockwise
+          sx = w - 1 - y;
+          sy = x;
+          break;
+        default:
+          break;
       }
       turned[y * outWidth + x] = image.argb[sy * w + sx];
     }
