@@ -16,9 +16,8 @@ namespace {
 constexpr std::uint32_t kTextColour = 0xFFFFFFFF;
 
 // A stick scale is stored in percent of normal, 0..200, and shown as five slider steps per
-// percent; a rumble strength in percent, 0..100, as ten.
+// percent.
 constexpr int kScaleSteps = 5;
-constexpr int kRumbleSteps = 10;
 
 // stickScale bytes.
 constexpr int kLeftX = 0, kLeftY = 1, kLeftTrigger = 2, kRightX = 3, kRightY = 4, kRightTrigger = 5;

@@ -141,6 +141,7 @@ class Engine {
 
   // Textures. Texture_Load returns 0 for anything that is not a whole PNG, JPEG or BMP
   // picture the renderer can hold (at most 16384 pixels a side and 64 Mi pixels in all).
+  // The file form reads only a regular file and never blocks on a pipe or device.
   // Textures have exactly the picture's size, so both values of the `original` flag of
   // Texture_GetWidth/Height give the same number. Textures may be loaded before
   // System_Initiate; they live until Texture_Free or Release.

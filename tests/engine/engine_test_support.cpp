@@ -93,7 +93,8 @@ namespace {
 
 // One JPEG from interleaved samples, `components` bytes a pixel in `colourSpace`.
 std::vector<std::uint8_t> EncodeJpegSamples(int width, int height, int components, J_COLOR_SPACE colourSpace,
-                                            bool adobeMarker, const std::vector<std::uint8_t>& samples) {
+                                            bool adobeMarker, const std::vector<std::uint8_t>& samples,
+                                            bool progressive = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -108,6 +109,7 @@ std::vector<std::uint8_t> EncodeJpegSamples(int width, int height, int component
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 95, TRUE);
   if (adobeMarker) cinfo.write_Adobe_marker = TRUE;
+  if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   const std::size_t rowLength = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -123,7 +125,8 @@ std::vector<std::uint8_t> EncodeJpegSamples(int width, int height, int component
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grey) {
+std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grey,
+                                     bool progressive) {
   std::vector<std::uint8_t> samples;
   samples.reserve(argb.size() * (grey ? 1 : 3));
   for (const std::uint32_t p : argb) {
@@ -135,20 +138,26 @@ std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<st
     samples.push_back(static_cast<std::uint8_t>(p >> 8));
     samples.push_back(static_cast<std::uint8_t>(p));
   }
-  return EncodeJpegSamples(width, height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, false, samples);
+  return EncodeJpegSamples(width, height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, false, samples, progressive);
 }
 
 std::vector<std::uint8_t> EncodeJpegCmyk(int width, int height, const std::vector<std::uint8_t>& cmyk) {
   return EncodeJpegSamples(width, height, 4, JCS_CMYK, true, cmyk);
 }
 
-std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb, int bitsPerPixel) {
+  const bool withAlpha = bitsPerPixel == 32;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, withAlpha ? 32 : 24,
+                                                        withAlpha ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB24);
   EXPECT_NE(surface, nullptr);
   for (int y = 0; y < height; ++y) {
     auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = argb[static_cast<std::size_t>(y * width + x)];
+      if (withAlpha) {
+        std::memcpy(row + x * 4, &p, 4);
+        continue;
+      }
       row[x * 3] = static_cast<std::uint8_t>(p >> 16);
       row[x * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
       row[x * 3 + 2] = static_cast<std::uint8_t>(p);

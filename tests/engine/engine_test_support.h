@@ -39,14 +39,15 @@ struct PngSpec {
 // An 8-bit RGBA PNG of 0xAARRGGBB pixels.
 [[nodiscard]] std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector<std::uint32_t>& argb);
 // A baseline JPEG (quality 95) of the RGB part of the pixels; a greyscale one of their
-// green channel when grey is set.
+// green channel when grey is set; progressive (several scans) when progressive is set.
 [[nodiscard]] std::vector<std::uint8_t> EncodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb,
-                                                   bool grey = false);
+                                                   bool grey = false, bool progressive = false);
 // A CMYK JPEG with Adobe's marker (inks stored inverted, as Adobe's writers do) of 4 bytes
 // a pixel.
 [[nodiscard]] std::vector<std::uint8_t> EncodeJpegCmyk(int width, int height, const std::vector<std::uint8_t>& cmyk);
-// A 24-bit BMP through SDL_SaveBMP.
-[[nodiscard]] std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb);
+// A 24-bit BMP (or a 32-bit one with alpha) through SDL_SaveBMP.
+[[nodiscard]] std::vector<std::uint8_t> EncodeBmp(int width, int height, const std::vector<std::uint32_t>& argb,
+                                                  int bitsPerPixel = 24);
 
 // Pixels of a w x h test pattern: every pixel different, alpha 255.
 [[nodiscard]] std::vector<std::uint32_t> Pattern(int width, int height);

@@ -22,27 +22,52 @@ std::int64_t ReadLe(const std::uint8_t* p, int bytes, bool isSigned) {
   return value;
 }
 
-// Width and height from the file and information headers; false when they are missing.
-bool ReadBmpSize(const std::uint8_t* data, std::size_t size, std::int64_t& width, std::int64_t& height) {
+struct BmpHeader {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::int64_t pixelOffset = 0;  // where the rows start in the file
+  std::int64_t bitsPerPixel = 0;
+  bool uncompressed = true;      // rows stored as they are (not run-length coded)
+};
+
+// The fields of the file and information headers we check; false when they are missing.
+bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader& header) {
   constexpr std::size_t kInfoHeaderOffset = 14;
   if (size < kInfoHeaderOffset + 4) {
     return false;
   }
+  header.pixelOffset = ReadLe(data + 10, 4, false);
   const std::int64_t headerSize = ReadLe(data + kInfoHeaderOffset, 4, false);
   if (headerSize == 12) {  // the old OS/2 header: 16-bit sizes
     if (size < kInfoHeaderOffset + 12) {
       return false;
     }
-    width = ReadLe(data + 18, 2, false);
-    height = ReadLe(data + 20, 2, false);
+    header.width = ReadLe(data + 18, 2, false);
+    header.height = ReadLe(data + 20, 2, false);
+    header.bitsPerPixel = ReadLe(data + 24, 2, false);
     return true;
   }
   if (headerSize < 40 || size < kInfoHeaderOffset + 40) {
     return false;
   }
-  width = ReadLe(data + 18, 4, true);
-  height = std::llabs(ReadLe(data + 22, 4, true));  // negative: rows stored top-down
+  header.width = ReadLe(data + 18, 4, true);
+  header.height = std::llabs(ReadLe(data + 22, 4, true));  // negative: rows stored top-down
+  header.bitsPerPixel = ReadLe(data + 28, 2, false);
+  const std::int64_t compression = ReadLe(data + 30, 4, false);
+  constexpr std::int64_t kRgb = 0;
+  constexpr std::int64_t kBitFields = 3;
+  constexpr std::int64_t kAlphaBitFields = 6;
+  header.uncompressed = compression == kRgb || compression == kBitFields || compression == kAlphaBitFields;
   return true;
+}
+
+// An uncompressed picture must hold all its rows, each padded to four bytes; a file that
+// stops short is refused before the reader allocates the whole surface for it.
+bool RowsFit(const BmpHeader& header, std::size_t size) {
+  if (!header.uncompressed) return true;
+  if (header.bitsPerPixel <= 0 || header.bitsPerPixel > 32 || header.pixelOffset < 0) return false;
+  const std::int64_t rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
+  return header.pixelOffset + rowBytes * header.height <= static_cast<std::int64_t>(size);
 }
 
 struct SurfaceDeleter {
@@ -53,9 +78,9 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 }  // namespace
 
 std::optional<DecodedImage> DecodeBmp(const std::uint8_t* data, std::size_t size, int maxSide) {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-  if (size > 0x7FFFFFFF || !ReadBmpSize(data, size, width, height) || !AcceptableSize(width, height, maxSide)) {
+  BmpHeader header;
+  if (size > 0x7FFFFFFF || !ReadBmpHeader(data, size, header) ||
+      !AcceptableSize(header.width, header.height, maxSide) || !RowsFit(header, size)) {
     return std::nullopt;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
@@ -63,7 +88,7 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* data, std::size_t size
     return std::nullopt;
   }
   SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1));
-  if (!loaded || loaded->w != width || loaded->h != height) {
+  if (!loaded || loaded->w != header.width || loaded->h != header.height) {
     return std::nullopt;
   }
   SurfacePtr converted(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));

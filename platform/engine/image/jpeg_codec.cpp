@@ -50,12 +50,27 @@ void ConvertCmykRow(std::uint32_t* row, std::size_t width, bool inverted) {
   }
 }
 
+// Huffman coding spends at least one bit on every 8 x 8 block of a component that a scan
+// covers (its DC difference), so a file must be at least this large for its size. Arithmetic
+// coding has no such floor; those pictures are bounded by the size limit alone.
+bool HuffmanDataCanHold(const jpeg_decompress_struct& cinfo, std::size_t size) {
+  if (cinfo.arith_code) return true;
+  std::uint64_t fewestBlocks = UINT64_MAX;
+  for (int i = 0; i < cinfo.num_components; ++i) {
+    const jpeg_component_info& component = cinfo.comp_info[i];
+    const std::uint64_t blocks = std::uint64_t{component.width_in_blocks} * component.height_in_blocks;
+    if (blocks < fewestBlocks) fewestBlocks = blocks;
+  }
+  return cinfo.num_components <= 0 || CanHold(size, fewestBlocks, 8);
+}
+
 struct DecodeContext {
   jpeg_decompress_struct cinfo{};
   JpegErrorManager errors{};
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
   int maxSide = kMaxSide;
+  int orientation = 1;  // as the picture's Exif block records it
   DecodedImage image;
 };
 
@@ -64,10 +79,19 @@ bool DecodeInto(DecodeContext& ctx) {
     return false;
   }
   jpeg_mem_src(&ctx.cinfo, ctx.data, static_cast<unsigned long>(ctx.size));
+  jpeg_save_markers(&ctx.cinfo, JPEG_APP0 + 1, 0xFFFF);  // Exif, for the orientation
   if (jpeg_read_header(&ctx.cinfo, TRUE) != JPEG_HEADER_OK) {
     return false;
   }
-  if (!AcceptableSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide)) {
+  for (jpeg_saved_marker_ptr marker = ctx.cinfo.marker_list; marker != nullptr; marker = marker->next) {
+    const int orientation = ExifOrientation(marker->data, marker->data_length);
+    if (orientation != 1) {
+      ctx.orientation = orientation;
+      break;
+    }
+  }
+  if (!AcceptableSize(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide) ||
+      !HuffmanDataCanHold(ctx.cinfo, ctx.size)) {
     return false;
   }
   // B, G, R, A bytes in memory are one little-endian 0xAARRGGBB word. libjpeg cannot turn
@@ -121,6 +145,7 @@ std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* data, std::size_t siz
   if (!ok) {
     return std::nullopt;
   }
+  OrientUpright(ctx->image, ctx->orientation);
   return std::move(ctx->image);
 }
 

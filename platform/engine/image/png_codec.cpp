@@ -31,6 +31,20 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   reader->offset += length;
 }
 
+// Deflate stores at most 258 repeated bytes in two bits, so no stream expands more than this.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// The bytes the image data inflates to at the least: one filter byte and the packed pixels of
+// every row (an interlaced picture needs more).
+std::uint64_t InflatedSize(png_uint_32 width, png_uint_32 height, int bitDepth, int colourType) {
+  int channels = 1;
+  if (colourType == PNG_COLOR_TYPE_GRAY_ALPHA) channels = 2;
+  if (colourType == PNG_COLOR_TYPE_RGB) channels = 3;
+  if (colourType == PNG_COLOR_TYPE_RGB_ALPHA) channels = 4;
+  const std::uint64_t rowBits = std::uint64_t{width} * static_cast<std::uint64_t>(channels * bitDepth);
+  return std::uint64_t{height} * (1 + (rowBits + 7) / 8);
+}
+
 struct ReadContext {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -54,7 +68,9 @@ bool ReadPng(ReadContext& ctx) {
   int bitDepth = 0;
   int colourType = 0;
   png_get_IHDR(ctx.png, ctx.info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-  if (!AcceptableSize(width, height, ctx.maxSide)) {
+  if (!AcceptableSize(width, height, ctx.maxSide) ||
+      !CanHold(ctx.reader.size - ctx.reader.offset, InflatedSize(width, height, bitDepth, colourType),
+               kMaxDeflateRatio)) {
     return false;
   }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdarg>
-#include <fstream>
 #include <limits>
 
 #include "platform/engine/image/image_codec.h"
@@ -11,10 +10,6 @@
 
 namespace torq {
 namespace {
-
-// A file larger than this is not a picture we would load (the biggest acceptable picture
-// as an uncompressed BMP is 256 MiB).
-constexpr std::streamoff kMaxPictureFileSize = std::streamoff{300} * 1024 * 1024;
 
 SDL_Color ToSdlColor(std::uint32_t argb) {
   return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
@@ -312,15 +307,9 @@ HTEXTURE RendererEngine::Texture_Load(const void* data, std::size_t size, bool /
 }
 
 HTEXTURE RendererEngine::Texture_Load(const char* filename, bool mipmap) {
-  if (filename == nullptr) return 0;
-  std::ifstream file(filename, std::ios::binary | std::ios::ate);
-  if (!file) return 0;
-  const std::streamoff size = file.tellg();
-  if (size <= 0 || size > kMaxPictureFileSize) return 0;
-  std::vector<char> bytes(static_cast<std::size_t>(size));
-  file.seekg(0);
-  if (!file.read(bytes.data(), size)) return 0;
-  return Texture_Load(bytes.data(), bytes.size(), mipmap);
+  const std::optional<std::vector<std::uint8_t>> bytes = image::ReadPictureFile(filename);
+  if (!bytes) return 0;
+  return Texture_Load(bytes->data(), bytes->size(), mipmap);
 }
 
 void RendererEngine::Texture_Free(HTEXTURE tex) {

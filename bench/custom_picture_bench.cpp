@@ -1,0 +1,85 @@
+// The custom picture's costs on the main thread: loading a camera-sized picture (the frame
+// stalls for that long), refusing a file whose header claims a huge picture, and the
+// conversion of the window at confirm.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/update_worker.h"
+#include "editors/custom_image_editor.h"  // ConvertWindow
+#include "platform/engine/headless/headless_engine.h"
+#include "platform/engine/image/image_codec.h"
+
+namespace {
+
+using namespace torq;
+
+std::string BenchFile(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("torq-bench-" + name)).string();
+}
+
+// Writes a 4000 x 3000 picture with some structure, so it compresses like a picture rather
+// than a flat colour; returns its path.
+std::string WritePhotoFile() {
+  const int width = 4000, height = 3000;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      pixels[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | static_cast<std::uint32_t>((x ^ y) & 0xFF) << 16 |
+                                                        static_cast<std::uint32_t>((x * 3 + y) & 0xFF) << 8 |
+                                                        static_cast<std::uint32_t>((y / 7) & 0xFF);
+    }
+  }
+  const std::string file = BenchFile("photo.png");
+  if (!image::WritePng(file, pixels.data(), width, height, width)) std::abort();
+  return file;
+}
+
+void LoadCameraSizedPng(benchmark::State& state) {
+  HeadlessEngine engine;
+  const std::string file = WritePhotoFile();
+  for (auto _ : state) {
+    const HTEXTURE texture = engine.Texture_Load(file.c_str());
+    if (texture == 0) state.SkipWithError("not loaded");
+    engine.Texture_Free(texture);
+  }
+  state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+  std::filesystem::remove(file);
+}
+BENCHMARK(LoadCameraSizedPng)->Unit(benchmark::kMillisecond);
+
+void RefuseHugeHeaderPng(benchmark::State& state) {
+  // IHDR claiming 40000 x 40000 RGB, correct checksum, then 4 KiB of image data.
+  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                     'R',  0,   0,   0x9C, 0x40, 0,    0,    0x9C, 0x40, 8, 2, 0,  0,   0};
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 12; i < bytes.size(); ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
+  bytes.resize(bytes.size() + 4096, 0);
+  HeadlessEngine engine;
+  for (auto _ : state) {
+    if (engine.Texture_Load(bytes.data(), bytes.size()) != 0) state.SkipWithError("accepted");
+  }
+}
+BENCHMARK(RefuseHugeHeaderPng)->Unit(benchmark::kMicrosecond);
+
+void ConvertWindowAtConfirm(benchmark::State& state) {
+  std::vector<std::uint32_t> picture(640 * 480, 0xFF336699);
+  CustomImageBuffer out{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ConvertWindow(picture.data(), 640, 480, 50, 20, out));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(ConvertWindowAtConfirm)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

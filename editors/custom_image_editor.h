@@ -1,0 +1,154 @@
+// The Custom Image page's picture: the player loads a PNG, JPEG or BMP file, drags a
+// 160 x 128 window over it in a preview drawn one and a half times enlarged, and confirming
+// the page turns that window into the controller's screen format for the next write.
+//
+// CustomImageEditor owns everything of the picture that outlives a page: the texture, the
+// preview sprite, the window offsets and the pan memory. It takes the engine and the buffer
+// the update worker writes at construction, and the record, dialogs and font per call, so it
+// can be driven by the page (and by tests) without any process-wide state.
+//
+// States: none (no picture), loaded (a picture that was not confirmed yet) and applied (the
+// picture was confirmed and its pixels are in the buffer). A loaded picture is dropped when
+// any page closes without applying it; an applied one stays for later pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "config/update_worker.h"
+#include "platform/engine/engine.h"
+
+namespace torq {
+
+class Dialogs;
+class hgeFont;
+class hgeSprite;
+struct ConfigurationRecord;
+struct LiveConfiguration;
+
+inline constexpr const char* kCustomImageFilter = "Custom Image Files|*.png;*.jpg;*.jpeg;*.bmp||";
+inline constexpr const char* kImageLoadErrorText = "ERROR LOADING IMAGE FILE";
+inline constexpr const char* kImageTooSmallText = "IMAGE TOO SMALL";
+inline constexpr const char* kNoCustomImagePrompt = "Press 'Load Image' to\nselect a custom picture";
+
+// The page's "Load Image" button.
+constexpr int LOAD_IMAGE_BUTTON_ID = 100;
+constexpr int LOAD_IMAGE_BUTTON_X = 280;
+constexpr int LOAD_IMAGE_BUTTON_Y = 304;
+constexpr int LOAD_IMAGE_RECT_NORMAL = 38;
+constexpr int LOAD_IMAGE_RECT_PRESSED = 40;
+constexpr int LOAD_IMAGE_RECT_HOVER = 39;
+
+// The preview: the 160 x 128 window drawn at one and a half times its size. Both edges count
+// as inside for panning.
+constexpr int PREVIEW_LEFT = 28;
+constexpr int PREVIEW_TOP = 304;
+constexpr int PREVIEW_RIGHT = 268;
+constexpr int PREVIEW_BOTTOM = 496;
+constexpr int PREVIEW_WIDTH = PREVIEW_RIGHT - PREVIEW_LEFT;   // 240
+constexpr int PREVIEW_HEIGHT = PREVIEW_BOTTOM - PREVIEW_TOP;  // 192
+constexpr int PREVIEW_FRAME_BOX = 1;                          // frame with a see-through middle, over the picture
+constexpr int PREVIEW_EMPTY_BOX = 2;                          // black box shown while there is no picture
+constexpr std::uint32_t PREVIEW_PROMPT_COLOUR = 0xFF7F7F7F;
+constexpr int PREVIEW_PROMPT_X = 148;
+constexpr int PREVIEW_PROMPT_Y = 378;
+
+enum class CustomImageState { None, Loaded, Applied };
+
+enum class ImageLoadResult {
+  Cancelled,   // the file chooser was closed without a file; nothing changed
+  Loaded,      // the new picture replaced any previous one
+  LoadFailed,  // not a picture the engine can load; "ERROR LOADING IMAGE FILE", nothing changed
+  TooSmall,    // under 160 x 128; "IMAGE TOO SMALL", nothing changed
+};
+
+// ---- The pixel rules, on their own -------------------------------------------------------
+
+// One 0xAARRGGBB pixel in the controller's RGB565; alpha is ignored.
+[[nodiscard]] std::uint16_t PackCustomImagePixel(std::uint32_t argb);
+
+// The window's new offset along one axis while the pointer drags: the window follows the
+// pointer backwards one picture pixel per pointer pixel, kept within 0..maxOffset.
+[[nodiscard]] int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset);
+
+// Copies the 160 x 128 window at (offsetX, offsetY) of a picture `width` pixels a row and
+// `height` rows high into `out`, high byte first. False (and `out` all black) when the window
+// does not lie inside the picture or there are no pixels.
+[[nodiscard]] bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY,
+                                 CustomImageBuffer& out);
+
+// sizeFlags after a picture was confirmed on a slot with this slotMode byte: the picture is
+// announced as present, and as active only when the slot's activation mode is not 0.
+[[nodiscard]] std::uint16_t AppliedSizeFlags(std::uint16_t sizeFlags, std::uint8_t slotMode);
+// sizeFlags with both picture bits cleared.
+[[nodiscard]] std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags);
+
+// ---- The picture's state -----------------------------------------------------------------
+
+class CustomImageEditor {
+ public:
+  // `engine` and `pixels` must outlive the editor; `pixels` is the buffer the update worker
+  // writes to the controller.
+  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels);
+  // Frees the texture; the record is not touched (shutdown calls DiscardImage first).
+  ~CustomImageEditor();
+  CustomImageEditor(const CustomImageEditor&) = delete;
+  CustomImageEditor& operator=(const CustomImageEditor&) = delete;
+
+  // The "Load Image" button: asks for a file with the picture filter, then LoadImageFile.
+  [[nodiscard]] ImageLoadResult LoadImage(Dialogs& dialogs, ConfigurationRecord& record);
+  // Loads `path` as the new picture. A refused file changes nothing: the previous picture,
+  // its offsets and the record stay. An accepted one first discards the previous picture
+  // (with its record flags), so the record announces no picture until it is confirmed.
+  [[nodiscard]] ImageLoadResult LoadImageFile(const std::string& path, Dialogs& dialogs, ConfigurationRecord& record);
+
+  // The page's input hook in frames no widget took: a held button inside the preview drags
+  // the window. Outside the preview, or without a picture, nothing happens (the memory of a
+  // held button included).
+  void PanStep(int buttons, int x, int y);
+
+  // The preview: the window enlarged under a frame, or the prompt to load a picture.
+  void Render(hgeFont& smallFont) const;
+
+  // Fills the controller buffer from the window; all black without a picture or when the
+  // texture cannot be read.
+  void ConvertImage();
+
+  // The page's confirm: converts the window, and with a picture announces it in the record
+  // for `editSlot` and marks the record and the slot for the next write.
+  void Apply(LiveConfiguration& live, int editSlot);
+
+  // Drops the picture and clears its record flags; nothing happens without one.
+  void DiscardImage(ConfigurationRecord& record);
+
+  [[nodiscard]] CustomImageState State() const;
+  [[nodiscard]] int OffsetX() const { return offsetX_; }
+  [[nodiscard]] int OffsetY() const { return offsetY_; }
+  [[nodiscard]] int MaxX() const { return maxX_; }
+  [[nodiscard]] int MaxY() const { return maxY_; }
+
+ private:
+  void FreePicture();
+
+  Engine& engine_;
+  CustomImageBuffer& pixels_;
+
+  bool imageLoaded_ = false;
+  bool imageApplied_ = false;
+  HTEXTURE imageTexture_ = 0;
+  std::unique_ptr<hgeSprite> imagePreview_;
+  int offsetX_ = 0;
+  int offsetY_ = 0;
+  int maxX_ = 0;
+  int maxY_ = 0;
+
+  // Where the current drag began: pointer and window offsets at the press.
+  bool panHeld_ = false;
+  int panStartX_ = 0;
+  int panStartY_ = 0;
+  int panStartOffsetX_ = 0;
+  int panStartOffsetY_ = 0;
+};
+
+}  // namespace torq

@@ -1,0 +1,58 @@
+// The confirmed custom picture is what the next write puts into the controller's flash.
+#include <gtest/gtest.h>
+
+#include "config/configuration_record.h"
+#include "config/update_worker.h"
+#include "editors/custom_image_editor.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "tests/support/pattern_picture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/writer/controller_fixture.h"
+
+namespace torq::testing {
+namespace {
+
+class CustomPictureWrite : public ControllerFixture {
+ protected:
+  void SetUp() override {
+    ControllerFixture::SetUp();
+    engine.SetLogDirectory(dir.path().string());
+    LiveRecord() = DefaultRecord();
+    LiveRecord().slots[2].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
+    LiveRecord().slotMode[2] = MODE_NOT_ACTIVE;
+    setup.controller->FillFlash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE, 0x5A);
+  }
+  void TearDown() override {
+    editor.DiscardImage(LiveRecord());
+    ControllerFixture::TearDown();
+  }
+
+  TempDir dir{"torq-custom-picture-write"};
+  HeadlessEngine engine;
+  CustomImageEditor editor{engine, CustomImagePixels()};
+};
+
+TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnouncesIt) {
+  ASSERT_TRUE(WritePatternPng(dir.File("photo.png"), 640, 480));
+  dialogs.QueueFile(dir.File("photo.png"));
+  ASSERT_EQ(editor.LoadImage(dialogs, LiveRecord()), ImageLoadResult::Loaded);
+  editor.PanStep(1, 200, 400);
+  editor.PanStep(1, 150, 380);
+  editor.Apply(LiveConfig(), 2);
+
+  StartControllerUpdate();
+  JoinControllerUpdateWorker();
+
+  EXPECT_TRUE(MessageBoxes().empty());
+  const CustomImageBuffer expected = ExpectedWindow(50, 20);
+  EXPECT_EQ(Flash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE),
+            std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  // The stored record says a picture is there but, on a slot that is not active, not shown.
+  const std::vector<std::uint8_t> record = Flash(CONFIG_RECORD_ADDRESS, sizeof(ConfigurationRecord));
+  const std::uint16_t sizeFlags = static_cast<std::uint16_t>(record[4] | record[5] << 8);
+  EXPECT_EQ(sizeFlags & (SIZE_FLAG_CUSTOM_IMAGE_PRESENT | SIZE_FLAG_CUSTOM_IMAGE_ACTIVE),
+            SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
+}
+
+}  // namespace
+}  // namespace torq::testing
