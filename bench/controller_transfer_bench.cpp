@@ -37,13 +37,8 @@ struct Link {
 };
 
 Link OpenRealTimeLink() {
-  ResetShellState();
-  ResetLiveConfiguration();
-  ResetComboState();
-  ResetUpdateWorkerData();
-  InstallFirmwareImageRule();
   Link link;
-  link.setup = InstallVirtualController({}, LinkMode::Usb, true);
+  link.setup = CreateVirtualController({}, LinkMode::Usb, true);
   link.device = std::make_shared<HidDevice>();
   if (!OpenController(*link.device)) link.device.reset();
   SetActiveHidDevice(link.device);
@@ -51,9 +46,7 @@ Link OpenRealTimeLink() {
 }
 
 void CloseLink(Link& link) {
-  ResetActiveHidDevice();
   link.device.reset();
-  ResetHidTransport();
   link.setup = {};
 }
 
@@ -181,15 +174,15 @@ void BM_FullUpdate(benchmark::State& state) {
   Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
     const int features[4] = {FEATURE_COMBO_SEQUENCES, FEATURE_SNIPER_MODE, FEATURE_RAPID_FIRE, FEATURE_CUSTOM_IMAGE};
-    LiveConfiguration& live = LiveConfig();
+    LiveConfiguration& live = program->live;
     for (int slot = 0; slot < 4; ++slot) {
-      LiveRecord().slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
+      program->live.record.slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
       live.slotDirty[slot] = true;
     }
     live.configDirty = true;
-    ActiveCombos& active = Combos().active;
+    ActiveCombos& active = program->combos.active;
     for (int i = 0; i < MAX_ACTIVE_COMBOS; ++i) {
       names[i] = "Sequence " + std::to_string(i + 1);
       kNames[i] = names[i].c_str();

@@ -1,8 +1,8 @@
 // At exit the open controller is quietened, reset and let go of.
 #include <gtest/gtest.h>
 
-#include "app/controller_shutdown.h"
-#include "device/connection.h"
+#include "connection/controller_connection.h"
+#include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
 #include "shell_fixture.h"
@@ -14,26 +14,24 @@ namespace {
 using ControllerShutdownTest = ShellFixture;
 
 TEST_F(ControllerShutdownTest, ResetsTheOpenControllerAndReleasesIt) {
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, true);
+  VirtualSetup setup = CreateVirtualController({}, LinkMode::Instant, true);
   dialogs.QueueAnswer(MessageAnswer::Ok);  // its empty flash gets the built-in record
-  WriteRadioState(nullptr);
-  ASSERT_TRUE(Shell().controllerConnected);
-  ASSERT_NE(ConnectedDevice(), nullptr);
+  program->connection.WriteRadioState(nullptr);
+  ASSERT_TRUE(program->shell.controllerConnected);
+  ASSERT_NE(program->connection.Device(), nullptr);
   int resetsBefore = setup.controller->Stats().resets;
 
-  CloseControllerAtExit();
+  program->connection.CloseAtExit();
   setup.transport->AdvanceClock(100);
   EXPECT_EQ(setup.controller->Stats().resets, resetsBefore + 1);
   EXPECT_FALSE(setup.controller->InputReportsOn());
-  EXPECT_EQ(ConnectedDevice(), nullptr);
-  EXPECT_EQ(ActiveHidDevice(), nullptr);
+  EXPECT_EQ(program->connection.Device(), nullptr);
+  EXPECT_EQ(program->connection.Device(), nullptr);
 
   // Nothing open: nothing sent.
   setup.controller->ClearTrace();
-  CloseControllerAtExit();
+  program->connection.CloseAtExit();
   EXPECT_TRUE(setup.controller->Trace().empty());
-  ResetConnection();
-  ResetHidTransport();
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/frame_loop.h"
-#include "device/connection.h"
+#include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
@@ -17,11 +17,11 @@ namespace {
 using FramePromptsTest = ShellFixture;
 
 TEST_F(FramePromptsTest, NewerVersionWinsOverFirmwareAndNoEndsWithTheUpgradeError) {
-  Shell().updateAvailable = true;
-  Shell().firmwareOutOfDate = true;
+  program->shell.updateAvailable = true;
+  program->shell.firmwareOutOfDate = true;
   dialogs.QueueAnswer(MessageAnswer::No);
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[0].text,
             "A newer version of this software is available online\n \nWould you like to download it now?\n \n");
@@ -34,10 +34,10 @@ TEST_F(FramePromptsTest, NewerVersionWinsOverFirmwareAndNoEndsWithTheUpgradeErro
 }
 
 TEST_F(FramePromptsTest, NewerVersionYesOpensTheDownloadPageAndEnds) {
-  Shell().updateAvailable = true;
-  Shell().downloadPageUrl = "https://download.example/torq";
+  program->shell.updateAvailable = true;
+  program->shell.downloadPageUrl = "https://download.example/torq";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[1].kind, DialogCall::Kind::OpenUrl);
   EXPECT_EQ(dialogs.Calls()[1].url, "https://download.example/torq");
@@ -45,19 +45,19 @@ TEST_F(FramePromptsTest, NewerVersionYesOpensTheDownloadPageAndEnds) {
 }
 
 TEST_F(FramePromptsTest, FailedDownloadLaunchLogsTheShellErrorLine) {
-  Shell().updateAvailable = true;
-  Shell().downloadPageUrl = "https://download.example/torq";
+  program->shell.updateAvailable = true;
+  program->shell.downloadPageUrl = "https://download.example/torq";
   dialogs.QueueAnswer(MessageAnswer::Yes);
   dialogs.SetUrlResult(kOpenUrlFileNotFound);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   EXPECT_TRUE(Logged("Open https://download.example/torq - Error ERROR_FILE_NOT_FOUND"));
 }
 
 TEST_F(FramePromptsTest, DownloadAddressThatIsNoWebPageIsRefusedAndLogged) {
-  Shell().updateAvailable = true;
-  Shell().downloadPageUrl = "file:///bin/sh";
+  program->shell.updateAvailable = true;
+  program->shell.downloadPageUrl = "file:///bin/sh";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   // Nothing reached the desktop; the refusal and the access-denied line are logged.
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_TRUE(Logged("Open file:///bin/sh - Error SE_ERR_ACCESSDENIED"));
@@ -66,10 +66,10 @@ TEST_F(FramePromptsTest, DownloadAddressThatIsNoWebPageIsRefusedAndLogged) {
 // The download address comes from the network: a CR or LF in it must not forge a log line,
 // and no escape sequence may reach the log.
 TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) {
-  Shell().updateAvailable = true;
-  Shell().downloadPageUrl = "https://download.example/\r\nForged line\x1b[31m";
+  program->shell.updateAvailable = true;
+  program->shell.downloadPageUrl = "https://download.example/\r\nForged line\x1b[31m";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   ASSERT_FALSE(logLines.empty());
   for (const std::string& line : logLines) {
     SCOPED_TRACE(line);
@@ -108,28 +108,28 @@ TEST(ShellErrorLine, CoversTheTableAndNothingElse) {
 }
 
 TEST_F(FramePromptsTest, FirmwarePromptYesStartsTheUpdateAndGoesOn) {
-  Shell().firmwareOutOfDate = true;
-  Shell().appState = STATE_WORKING;
+  program->shell.firmwareOutOfDate = true;
+  program->shell.appState = STATE_WORKING;
   // An upgraded controller is first told to drop its firmware identity, on this thread;
   // with no controller open that fails and the error panel follows.
-  Shell().alreadyUpgraded = true;
+  program->shell.alreadyUpgraded = true;
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_FALSE(FrameFunction());
-  EXPECT_FALSE(Shell().firmwareOutOfDate);
+  EXPECT_FALSE(FrameFunction(*program));
+  EXPECT_FALSE(program->shell.firmwareOutOfDate);
   ASSERT_GE(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text,
             "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n");
   // The same frame's state update already ran state 14.
-  EXPECT_EQ(Shell().appState, STATE_UPDATE_ERROR);
-  EXPECT_TRUE(Shell().firmwareBusy);
-  EXPECT_TRUE(Shell().autoUpdate);
+  EXPECT_EQ(program->shell.appState, STATE_UPDATE_ERROR);
+  EXPECT_TRUE(program->shell.firmwareBusy);
+  EXPECT_TRUE(program->shell.autoUpdate);
 }
 
 TEST_F(FramePromptsTest, FirmwarePromptNoEndsWithTheFirmwareError) {
-  Shell().firmwareOutOfDate = true;
+  program->shell.firmwareOutOfDate = true;
   dialogs.QueueAnswer(MessageAnswer::No);
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[1].text,
             "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this "
@@ -138,11 +138,11 @@ TEST_F(FramePromptsTest, FirmwarePromptNoEndsWithTheFirmwareError) {
 
 TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
   // No controller is open, so the write cannot succeed.
-  Shell().syncWriteRequested = true;
-  Shell().appState = STATE_WRITING_FLASH;
-  Shell().savedState = STATE_WORKING;
+  program->shell.syncWriteRequested = true;
+  program->shell.appState = STATE_WRITING_FLASH;
+  program->shell.savedState = STATE_WORKING;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction());
+  EXPECT_TRUE(FrameFunction(*program));
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text,
             "An error occurred when updating your controller\nplease remove your controller and restart the "
@@ -151,32 +151,29 @@ TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
 }
 
 TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Instant, true);
+  VirtualSetup setup = CreateVirtualController({}, LinkMode::Instant, true);
   // Its flash is empty: the connection says so and puts the built-in record in.
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  WriteRadioState(nullptr);
-  ASSERT_TRUE(Shell().controllerConnected);
+  program->connection.WriteRadioState(nullptr);
+  ASSERT_TRUE(program->shell.controllerConnected);
   dialogs.ClearCalls();
-  LiveConfig().record.slotMode[2] = 0x13;  // the write stamps its own checksum
-  Shell().appState = STATE_WRITING_FLASH;
-  Shell().savedState = STATE_WORKING;
-  Shell().syncWriteRequested = true;
-  EXPECT_FALSE(FrameFunction());
+  program->live.record.slotMode[2] = 0x13;  // the write stamps its own checksum
+  program->shell.appState = STATE_WRITING_FLASH;
+  program->shell.savedState = STATE_WORKING;
+  program->shell.syncWriteRequested = true;
+  EXPECT_FALSE(FrameFunction(*program));
   EXPECT_TRUE(dialogs.Calls().empty());
-  EXPECT_FALSE(Shell().syncWriteRequested);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_FALSE(program->shell.syncWriteRequested);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
   // The record is in the controller's flash.
   auto stored = setup.controller->ReadFlash(kConfigurationRecordAddress, CONFIG_RECORD_SIZE);
   EXPECT_EQ(stored[offsetof(ConfigurationRecord, slotMode) + 2], 0x13);
-  ResetConnection();
-  ResetActiveHidDevice();
-  ResetHidTransport();
 }
 
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
-  Shell().stopAfterError = true;
-  Shell().updateAvailable = true;
-  EXPECT_TRUE(FrameFunction());
+  program->shell.stopAfterError = true;
+  program->shell.updateAvailable = true;
+  EXPECT_TRUE(FrameFunction(*program));
   EXPECT_TRUE(dialogs.Calls().empty());
 }
 

@@ -80,12 +80,8 @@ class OrderEngine : public HeadlessEngine {
 class ProgramEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellState();
-    ResetStateMachine();
-    ResetProgramServices();
-    ResetLiveConfiguration();
     calls = std::make_shared<Calls>();
-    ProgramServices& services = Services();
+    ProgramServices& services = program->services;
     services.fetchSettingsDocument = [this] {
       calls->push_back("fetch");
       return fetchAccepted;
@@ -99,28 +95,28 @@ class ProgramEntryTest : public ::testing::Test {
     services.registerControllerNotifications = [this](WindowHandle window) {
       calls->push_back(window != 0 ? "register" : "register-without-window");
       // The main screen exists by now, waiting for a controller.
-      EXPECT_NE(TitlePanel(), nullptr);
-      EXPECT_EQ(Shell().appState, STATE_WAITING);
+      EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
+      EXPECT_EQ(program->shell.appState, STATE_WAITING);
       return std::make_unique<DeviceChangeWatch>();
     };
     services.connectController = [this](const char* path) {
       calls->push_back(path == nullptr ? "search" : path);
       // Something left over from a frame must not count as a change at exit.
-      LiveConfig().unsavedChanges = true;
+      program->live.unsavedChanges = true;
     };
     services.closeController = [this] {
       calls->push_back("close-controller");
-      EXPECT_FALSE(LiveConfig().unsavedChanges);
-      EXPECT_NE(TitlePanel(), nullptr);
+      EXPECT_FALSE(program->live.unsavedChanges);
+      EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
     };
     services.discardImage = [this] {
       calls->push_back("discard-image");
-      EXPECT_EQ(TitlePanel(), nullptr);
-      EXPECT_FALSE(Shell().controllerConnected);
+      EXPECT_EQ(program->mainScreen.titlePanel.get(), nullptr);
+      EXPECT_FALSE(program->shell.controllerConnected);
     };
     services.freeComboDatabase = [this] {
       calls->push_back("free-combos");
-      EXPECT_NE(Shell().uiAtlas, nullptr);
+      EXPECT_NE(program->shell.uiAtlas, nullptr);
     };
   }
   void TearDown() override { ResetProgramServices(); }
@@ -138,7 +134,7 @@ class ProgramEntryTest : public ::testing::Test {
     };
     platform.onLoopEnded = [this](Engine&) {
       calls->push_back("loop-ended");
-      EXPECT_NE(Shell().smallFont, nullptr);
+      EXPECT_NE(program->shell.smallFont, nullptr);
     };
     return RunProgram(platform);
   }
@@ -159,10 +155,10 @@ TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
       "load-combos", "ellipsis", "register", "search", "start", "loop-ended", "close-controller", "discard-image",
       "free-combos", "shutdown", "release"};
   EXPECT_EQ(*calls, expected);
-  EXPECT_EQ(Shell().ellipsisWidth, 9);
-  EXPECT_EQ(Shell().engine, nullptr);
-  EXPECT_EQ(Shell().uiAtlas, nullptr);
-  EXPECT_EQ(Shell().smallFont, nullptr);
+  EXPECT_EQ(program->shell.ellipsisWidth, 9);
+  EXPECT_EQ(program->shell.engine, nullptr);
+  EXPECT_EQ(program->shell.uiAtlas, nullptr);
+  EXPECT_EQ(program->shell.smallFont, nullptr);
 }
 
 TEST_F(ProgramEntryTest, RefusedSettingsDocumentIsNotApplied) {

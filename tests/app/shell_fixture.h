@@ -15,7 +15,7 @@
 
 #include "app/frame_loop.h"
 #include "app/main_screen.h"
-#include "app/program_services.h"
+#include "app/program.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "assets/atlas_rects.h"
@@ -26,6 +26,7 @@
 #include "tools/runner/desktop_cursor_engine.h"
 #include "platform/engine/hge_font.h"
 #include "tests/support/embedded_font.h"
+#include "tests/support/program_fixture.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
@@ -53,68 +54,61 @@ inline std::string TemporaryFolder(const std::string& name) {
   return folder.string();
 }
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ProgramFixture {
  protected:
   void SetUp() override {
-    ResetShellState();
-    ResetStateMachine();
-    ResetWindowDrag();
-    ResetProgramServices();
-    ResetLiveConfiguration();
-    ResetUIToolkitState();
     // No controller: the connect routine finds nothing, removal only clears the flags.
-    Services().connectController = [this](const char* path) { connectedPaths.push_back(path ? path : "(search)"); };
-    Services().controllerRemoved = [this] {
+    program->services.connectController = [this](const char* path) {
+      connectedPaths.push_back(path ? path : "(search)");
+    };
+    program->services.controllerRemoved = [this] {
       ++removals;
-      Shell().controllerConnected = false;
+      program->shell.controllerConnected = false;
     };
 
-    engine.SetLogDirectory(TemporaryFolder("log"));
     engine.SetLogObserver([this](std::string_view line) { logLines.emplace_back(line); });
     engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
-    engine.System_SetState(HGE_FRAMEFUNC, FrameFunction);
-    engine.System_SetState(HGE_RENDERFUNC, RenderFunction);
-    engine.System_SetStateMsgFunc(HGE_MSGFUNC, WindowMessageHook);
+    engine.System_SetState(HGE_FRAMEFUNC, [this] { return FrameFunction(*program); });
+    engine.System_SetState(HGE_RENDERFUNC, [this] { return RenderFunction(*program); });
+    engine.System_SetStateMsgFunc(HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message,
+                                                      std::uintptr_t wParam, std::intptr_t lParam) {
+      return WindowMessageHook(*program, window, message, wParam, lParam);
+    });
     ASSERT_TRUE(engine.System_Initiate(false));
-    Shell().engine = &engine;
-    Shell().dialogs = &dialogs;
-    Shell().supportPageUrl = "https://support.example/";
+    program->shell.supportPageUrl = "https://support.example/";
 
     auto rects = assets::AtlasRects();
     auto picture = assets::Find("atlas.png");
     ASSERT_TRUE(atlas.Create(engine, rects.data(), static_cast<std::int32_t>(rects.size()), PROGRAM_BOX_STYLES,
                              picture.data(), picture.size()));
     ASSERT_TRUE(DefineProgramBoxStyles(atlas));
-    Shell().uiAtlas = &atlas;
+    program->shell.uiAtlas = &atlas;
     smallFont = EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
     largeFont = EmbeddedFont(engine, "myriad_20s.fnt", "myriad_20s.png");
     ASSERT_TRUE(smallFont->IsValid());
     ASSERT_TRUE(largeFont->IsValid());
-    Shell().smallFont = smallFont.get();
-    Shell().largeFont = largeFont.get();
-    BuildMainScreen();
+    program->shell.smallFont = smallFont.get();
+    program->shell.largeFont = largeFont.get();
+    BuildMainScreen(*program);
   }
 
   void TearDown() override {
-    DestroyMainScreen();
+    DestroyMainScreen(*program);
     atlas.Destroy();
-    Shell().uiAtlas = nullptr;
-    Shell().smallFont = nullptr;
-    Shell().largeFont = nullptr;
+    program->shell.uiAtlas = nullptr;
+    program->shell.smallFont = nullptr;
+    program->shell.largeFont = nullptr;
     smallFont.reset();
     largeFont.reset();
-    Shell().engine = nullptr;
-    Shell().dialogs = nullptr;
     engine.Release();
     ResetUIToolkitState();
-    ResetProgramServices();
   }
 
   // One frame as the engine runs it: the frame function, then (unless it ended the
   // program) the render function. Returns the frame function's result.
   bool Frame() {
-    bool end = FrameFunction();
-    if (!end) RenderFunction();
+    bool end = FrameFunction(*program);
+    if (!end) RenderFunction(*program);
     return end;
   }
 
@@ -125,8 +119,6 @@ class ShellFixture : public ::testing::Test {
     return false;
   }
 
-  DesktopCursorEngine engine;
-  ScriptedDialogs dialogs;
   UIAtlas atlas;
   std::unique_ptr<hgeFont> smallFont;
   std::unique_ptr<hgeFont> largeFont;

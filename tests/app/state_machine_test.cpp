@@ -45,117 +45,117 @@ TEST(FadeOpacity, TruncatesTowardZero) {
 }
 
 TEST_F(StateMachineTest, FadeInRunsThirtyFramesThenTheMainScreen) {
-  BeginControllerFadeIn();
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
-  ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
+  BeginControllerFadeIn(*program);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   // Expo out from 1 to 0: the first step is already most of the way.
-  EXPECT_DOUBLE_EQ(Machine().fadeLevel, 1.0 - (1.0 - std::pow(2.0, -1.0 / 3.0)));
-  for (int frame = 2; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
-  ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Machine().fadeLevel, 0.0);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_DOUBLE_EQ(program->machine.fadeLevel, 1.0 - (1.0 - std::pow(2.0, -1.0 / 3.0)));
+  for (int frame = 2; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->machine.fadeLevel, 0.0);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
 }
 
 TEST_F(StateMachineTest, FadeInClearsUnsavedChangesAndIsRefusedDuringFirmwareStates) {
-  LiveConfig().unsavedChanges = true;
-  Shell().appState = STATE_FIRMWARE_UPDATE;
-  BeginControllerFadeIn();
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
-  Shell().appState = STATE_EDITING_APP;
-  BeginControllerFadeIn();
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  program->live.unsavedChanges = true;
+  program->shell.appState = STATE_FIRMWARE_UPDATE;
+  BeginControllerFadeIn(*program);
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
+  EXPECT_TRUE(program->live.unsavedChanges);
+  program->shell.appState = STATE_EDITING_APP;
+  BeginControllerFadeIn(*program);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_FALSE(program->live.unsavedChanges);
 }
 
 TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
-  Shell().appState = STATE_WORKING;
-  LiveConfig().unsavedChanges = true;
+  program->shell.appState = STATE_WORKING;
+  program->live.unsavedChanges = true;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  BeginControllerFadeOut();
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_OUT);
+  BeginControllerFadeOut(*program);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text, "WARNING : CONTROLLER UPDATES LOST!");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
   EXPECT_TRUE(Logged("WARNING : CONTROLLER UPDATES LOST!"));
-  for (int frame = 0; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Machine().fadeLevel, 1.0);
-  EXPECT_EQ(Shell().appState, STATE_WAITING);
+  for (int frame = 0; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->machine.fadeLevel, 1.0);
+  EXPECT_EQ(program->shell.appState, STATE_WAITING);
 }
 
 TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
   for (int state : {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
-    Shell().appState = state;
-    LiveConfig().unsavedChanges = true;
-    BeginControllerFadeOut();
-    EXPECT_EQ(Shell().appState, state);
+    program->shell.appState = state;
+    program->live.unsavedChanges = true;
+    BeginControllerFadeOut(*program);
+    EXPECT_EQ(program->shell.appState, state);
   }
   EXPECT_TRUE(dialogs.Calls().empty());
   // Every state from the fade in to the write wait fades out.
   for (int state = STATE_CONTROLLER_TWEEN_IN; state <= STATE_FLASH_WRITE_WAIT; ++state) {
-    Shell().appState = state;
-    LiveConfig().unsavedChanges = false;
-    BeginControllerFadeOut();
-    EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_OUT) << state;
+    program->shell.appState = state;
+    program->live.unsavedChanges = false;
+    BeginControllerFadeOut(*program);
+    EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << state;
   }
 }
 
 TEST_F(StateMachineTest, ArrivalDuringTheFadeOutRestartsTheFadeInFromItsStart) {
-  Shell().appState = STATE_WORKING;
-  BeginControllerFadeOut();
-  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
-  BeginControllerFadeIn();
-  ASSERT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_DOUBLE_EQ(Machine().fadeLevel, std::pow(2.0, -1.0 / 3.0));
+  program->shell.appState = STATE_WORKING;
+  BeginControllerFadeOut(*program);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  BeginControllerFadeIn(*program);
+  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_DOUBLE_EQ(program->machine.fadeLevel, std::pow(2.0, -1.0 / 3.0));
 }
 
 TEST_F(StateMachineTest, TakenPressStaysTakenUntilTheRelease) {
-  ASSERT_EQ(Shell().appState, STATE_WAITING);
-  Shell().mouse = MouseSample{945, 13, 1, 0};  // on the About button
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerTaken);
-  Shell().mouse = MouseSample{500, 10, 1, 0};  // dragged off it, still held
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerTaken);
-  EXPECT_EQ(Machine().lastHandledButtons, 1);
-  Shell().mouse = MouseSample{500, 10, 0, 0};
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Machine().pointerTaken, 0);
+  ASSERT_EQ(program->shell.appState, STATE_WAITING);
+  program->shell.mouse = MouseSample{945, 13, 1, 0};  // on the About button
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerTaken);
+  program->shell.mouse = MouseSample{500, 10, 1, 0};  // dragged off it, still held
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerTaken);
+  EXPECT_EQ(program->machine.lastHandledButtons, 1);
+  program->shell.mouse = MouseSample{500, 10, 0, 0};
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->machine.pointerTaken, 0);
   // Released away from the button: no About box.
   EXPECT_TRUE(dialogs.Calls().empty());
   // A press on empty space is not taken.
-  Shell().mouse = MouseSample{500, 10, 2, 0};
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Machine().fadeLevel, 1.0);
+  program->shell.mouse = MouseSample{500, 10, 2, 0};
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->machine.fadeLevel, 1.0);
 }
 
 TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
   for (int state = STATE_WRITING_FLASH; state <= STATE_UPDATE_ERROR; ++state) {
     if (state == STATE_FLASH_WRITE_START || state == STATE_FIRMWARE_INITIALISE) continue;  // they start work
-    Shell().appState = state;
-    Shell().workerBusy = true;
-    Shell().firmwareBusy = true;
-    Shell().controllerConnected = state == STATE_FIRMWARE_UPDATE;
-    Shell().mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
-    EXPECT_EQ(UpdateAppState(), kUpdatePointerFree) << state;
-    Shell().mouse = MouseSample{992 + 11, 8 + 11, 0, 0};
-    EXPECT_EQ(UpdateAppState(), kUpdatePointerFree) << state;
-    EXPECT_FALSE(Shell().quitRequested) << state;
+    program->shell.appState = state;
+    program->shell.workerBusy = true;
+    program->shell.firmwareBusy = true;
+    program->shell.controllerConnected = state == STATE_FIRMWARE_UPDATE;
+    program->shell.mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
+    program->shell.mouse = MouseSample{992 + 11, 8 + 11, 0, 0};
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
+    EXPECT_FALSE(program->shell.quitRequested) << state;
   }
-  Shell().workerBusy = false;
+  program->shell.workerBusy = false;
 }
 
 TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
-  Shell().appState = STATE_FLASH_WRITE_WAIT;
-  Shell().savedState = STATE_WORKING;
-  Shell().workerBusy = true;
-  Shell().showUpdatedNotice = true;
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_WAIT);
-  Shell().workerBusy = false;
+  program->shell.appState = STATE_FLASH_WRITE_WAIT;
+  program->shell.savedState = STATE_WORKING;
+  program->shell.workerBusy = true;
+  program->shell.showUpdatedNotice = true;
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_WAIT);
+  program->shell.workerBusy = false;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
-  EXPECT_FALSE(Shell().showUpdatedNotice);
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
+  EXPECT_FALSE(program->shell.showUpdatedNotice);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text, "Your controller had been updated to the latest version.\n \n");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Information);
@@ -163,57 +163,57 @@ TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
 }
 
 TEST_F(StateMachineTest, FirmwareUpdateWaitsForTheControllerToLeaveAndReturn) {
-  Shell().appState = STATE_FIRMWARE_UPDATE;
-  Shell().firmwareBusy = true;
-  Shell().controllerConnected = true;
-  Shell().progressStep = "Reprogramming firmware...";
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_STREQ(Shell().progressStep.load(), "Reprogramming firmware...");
+  program->shell.appState = STATE_FIRMWARE_UPDATE;
+  program->shell.firmwareBusy = true;
+  program->shell.controllerConnected = true;
+  program->shell.progressStep = "Reprogramming firmware...";
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_STREQ(program->shell.progressStep.load(), "Reprogramming firmware...");
   // Gone while the worker still runs: the step empties, the state holds.
-  Shell().controllerConnected = false;
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_STREQ(Shell().progressStep.load(), "");
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
-  Shell().firmwareBusy = false;
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
+  program->shell.controllerConnected = false;
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_STREQ(program->shell.progressStep.load(), "");
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
+  program->shell.firmwareBusy = false;
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
   // Waits for the controller to come back, then writes the built-in configuration.
-  LiveConfig().record.slots[0].featureCode = 0xEE;
-  LiveConfig().unsavedChanges = true;
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
-  Shell().controllerConnected = true;
-  EXPECT_EQ(UpdateAppState(), kUpdatePointerFree);
-  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_START);
-  EXPECT_EQ(Shell().savedState, STATE_WORKING);
-  EXPECT_TRUE(Shell().showUpdatedNotice);
-  EXPECT_TRUE(LiveConfig().configDirty);
-  for (const auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
-  EXPECT_EQ(std::memcmp(&LiveConfig().record, &DefaultRecord(), sizeof(ConfigurationRecord)), 0);
-  EXPECT_STREQ(Shell().progressHeading.load(), "");
+  program->live.record.slots[0].featureCode = 0xEE;
+  program->live.unsavedChanges = true;
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
+  program->shell.controllerConnected = true;
+  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
+  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
+  EXPECT_TRUE(program->shell.showUpdatedNotice);
+  EXPECT_TRUE(program->live.configDirty);
+  for (const auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_FALSE(program->live.unsavedChanges);
+  EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), sizeof(ConfigurationRecord)), 0);
+  EXPECT_STREQ(program->shell.progressHeading.load(), "");
 }
 
 TEST_F(StateMachineTest, HookPassesArrivalsWhileDisconnectedAndRemovalsWhileConnected) {
   DeviceBroadcast arrival{DBT_DEVTYP_DEVICEINTERFACE, "virtual:hidraw0"};
   auto lParam = reinterpret_cast<std::intptr_t>(&arrival);
-  EXPECT_TRUE(WindowMessageHook(0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, lParam));
+  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, lParam));
   EXPECT_EQ(removals, 0);  // nothing connected
-  EXPECT_TRUE(WindowMessageHook(0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
   ASSERT_EQ(connectedPaths.size(), 1u);
   EXPECT_EQ(connectedPaths[0], "VIRTUAL:HIDRAW0");
 
-  Shell().controllerConnected = true;
-  EXPECT_TRUE(WindowMessageHook(0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  program->shell.controllerConnected = true;
+  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
   EXPECT_EQ(connectedPaths.size(), 1u);  // already connected: ignored
   DeviceBroadcast otherRemoval{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw9"};
-  EXPECT_TRUE(WindowMessageHook(0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
                                 reinterpret_cast<std::intptr_t>(&otherRemoval)));
   EXPECT_EQ(removals, 1);  // any device-interface removal counts
 
   DeviceBroadcast otherType{3, "x"};
-  Shell().controllerConnected = false;
-  EXPECT_TRUE(WindowMessageHook(0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<std::intptr_t>(&otherType)));
+  program->shell.controllerConnected = false;
+  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<std::intptr_t>(&otherType)));
   EXPECT_EQ(connectedPaths.size(), 1u);
 }
 

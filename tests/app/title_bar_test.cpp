@@ -31,7 +31,7 @@ TEST(AboutBoxText, ShowsProgramInternalAndControllerVersions) {
 }
 
 TEST_F(TitleBarTest, AboutButtonShowsTheInformationBox) {
-  Shell().controllerFirmware = 0x0233;
+  program->shell.controllerFirmware = 0x0233;
   dialogs.QueueAnswer(MessageAnswer::Ok);
   EXPECT_FALSE(ClickAt(940 + 5, 8 + 5));
   ASSERT_EQ(dialogs.Calls().size(), 1u);
@@ -61,14 +61,14 @@ TEST_F(TitleBarTest, CloseButtonEndsTheProgramAfterTheRelease) {
   EXPECT_FALSE(Frame());  // the press alone does nothing
   engine.SetButtons(false, false);
   EXPECT_TRUE(Frame());
-  EXPECT_TRUE(Shell().quitRequested);
+  EXPECT_TRUE(program->shell.quitRequested);
 }
 
 TEST_F(TitleBarTest, CloseButtonWithUnsavedChangesAsksFirst) {
-  LiveConfig().unsavedChanges = true;
+  program->live.unsavedChanges = true;
   dialogs.QueueAnswer(MessageAnswer::No);
   EXPECT_FALSE(ClickAt(992 + 11, 8 + 11));
-  EXPECT_FALSE(Shell().quitRequested);
+  EXPECT_FALSE(program->shell.quitRequested);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text, "Controller updates not saved\nAre you sure you want to exit?");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Question);
@@ -102,15 +102,15 @@ TEST_F(TitleBarTest, EscapeFollowsTheExitConfirmation) {
   for (const EscapeCase& c : cases) {
     SCOPED_TRACE("state " + std::to_string(c.state) + (c.unsaved ? " unsaved" : ""));
     dialogs.ClearCalls();
-    Shell().appState = c.state;
-    LiveConfig().unsavedChanges = c.unsaved;
+    program->shell.appState = c.state;
+    program->live.unsavedChanges = c.unsaved;
     if (c.answer && *c.answer != MessageAnswer::Failed) dialogs.QueueAnswer(*c.answer);
     engine.SetKeyThisFrame(HGEK_ESCAPE);
-    EXPECT_EQ(FrameFunction(), c.ends);
+    EXPECT_EQ(FrameFunction(*program), c.ends);
     engine.SetKeyThisFrame(0);
     EXPECT_EQ(dialogs.Calls().size(), c.answer ? 1u : 0u);
     // The frame ends at the key: the state update did not run.
-    EXPECT_EQ(Shell().appState, c.state);
+    EXPECT_EQ(program->shell.appState, c.state);
   }
 }
 

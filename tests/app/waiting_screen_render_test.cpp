@@ -12,7 +12,7 @@ class StateRenderTest : public ShellFixture {
   // The frame as the program draws it in the current state.
   void RenderState() {
     ASSERT_TRUE(engine.Gfx_BeginScene());
-    RenderAppState();
+    RenderAppState(*program);
     engine.Gfx_EndScene();
   }
   // The background picture alone, for comparison.
@@ -44,8 +44,8 @@ class StateRenderTest : public ShellFixture {
 
 TEST_F(StateRenderTest, WaitingScreenShowsTheConnectPanelTheButtonsAndNoPalette) {
   const auto background = BackgroundOnly();
-  ASSERT_EQ(Shell().appState, STATE_WAITING);
-  Machine().fadeLevel = 1.0;
+  ASSERT_EQ(program->shell.appState, STATE_WAITING);
+  program->machine.fadeLevel = 1.0;
   RenderState();
   const auto waiting = Snapshot();
   ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/waiting.png"));
@@ -73,20 +73,20 @@ TEST_F(StateRenderTest, WaitingScreenShowsTheConnectPanelTheButtonsAndNoPalette)
 
 TEST_F(StateRenderTest, WorkingScreenShowsTheDragAndDropPanelAtFullOpacity) {
   const auto background = BackgroundOnly();
-  Shell().appState = STATE_WORKING;
-  Machine().fadeLevel = 0.0;
+  program->shell.appState = STATE_WORKING;
+  program->machine.fadeLevel = 0.0;
   RenderState();
   EXPECT_GT(Differences(Snapshot(), background, 770, 400, 200, 90), 200 * 90 / 2);
 }
 
 TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
-  Shell().appState = STATE_FLASH_WRITE_WAIT;
-  Shell().workerBusy = true;
+  program->shell.appState = STATE_FLASH_WRITE_WAIT;
+  program->shell.workerBusy = true;
   // The bar's top: the warning panel (114 high, plus 40) centred 50 above the middle.
   const int barY = (600 - 154) / 2 - 50 + 154;
   constexpr std::uint32_t kGreen = 0xFF00BE00;
   for (int percent : {100, 50, 0}) {
-    Shell().progressPercent = percent;
+    program->shell.progressPercent = percent;
     RenderState();
     SCOPED_TRACE(percent);
     const int filledEnd = 312 + 4 * percent;
@@ -97,7 +97,7 @@ TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
     EXPECT_NE(engine.PixelAt(filledEnd, barY + 10), kGreen);
     EXPECT_NE(engine.PixelAt(312, barY + 20), kGreen);
   }
-  Shell().workerBusy = false;
+  program->shell.workerBusy = false;
 }
 
 TEST_F(StateRenderTest, ProgressTextsAndTheErrorPanelAreDrawnInWhite) {
@@ -109,27 +109,27 @@ TEST_F(StateRenderTest, ProgressTextsAndTheErrorPanelAreDrawnInWhite) {
     }
     return count;
   };
-  Shell().appState = STATE_FIRMWARE_UPDATE;
-  Shell().controllerConnected = true;
-  Shell().progressPercent = 30;
-  Shell().progressStep = "Reprogramming firmware...";
-  Shell().progressHeading = "Updating Controller Firmware";
+  program->shell.appState = STATE_FIRMWARE_UPDATE;
+  program->shell.controllerConnected = true;
+  program->shell.progressPercent = 30;
+  program->shell.progressStep = "Reprogramming firmware...";
+  program->shell.progressHeading = "Updating Controller Firmware";
   RenderState();
   ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/progress.png"));
   EXPECT_GT(whitePixels(312, barY, 400, 20), 30);       // the step, over the bar
   EXPECT_GT(whitePixels(312, barY - 40, 400, 24), 30);  // the heading above it
   // An empty step and no heading draw no text.
-  Shell().progressStep = "";
-  Shell().progressHeading = nullptr;
+  program->shell.progressStep = "";
+  program->shell.progressHeading = nullptr;
   RenderState();
   EXPECT_EQ(whitePixels(312, barY, 400, 20), 0);
   EXPECT_EQ(whitePixels(312, barY - 40, 400, 24), 0);
 
-  Shell().appState = STATE_UPDATE_ERROR;
+  program->shell.appState = STATE_UPDATE_ERROR;
   RenderState();
   ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/error.png"));
   EXPECT_GT(whitePixels(282, 190, 460, 60), 100);
-  Shell().appState = STATE_WRITING_FLASH;
+  program->shell.appState = STATE_WRITING_FLASH;
   RenderState();
   ASSERT_TRUE(engine.SaveScreenshot(TemporaryFolder("render") + "/writing.png"));
 }

@@ -89,8 +89,8 @@ TEST_F(WindowDragTest, LeavingTheBandStopsAndANewPressStartsFromTheNewPlace) {
 }
 
 TEST_F(WindowDragTest, WindowStillDragsWhileAWriteHoldsTheScreen) {
-  Shell().appState = STATE_FLASH_WRITE_WAIT;
-  Shell().workerBusy = true;
+  program->shell.appState = STATE_FLASH_WRITE_WAIT;
+  program->shell.workerBusy = true;
   int left0 = 0, top0 = 0;
   WindowAt(left0, top0);
   Press(700, 3);
@@ -99,7 +99,7 @@ TEST_F(WindowDragTest, WindowStillDragsWhileAWriteHoldsTheScreen) {
   WindowAt(left, top);
   EXPECT_EQ(left, left0 + 8);
   EXPECT_EQ(top, top0 + 8);
-  Shell().workerBusy = false;
+  program->shell.workerBusy = false;
 }
 
 TEST_F(WindowDragTest, PointerOutsideTheWindowSamplesAsZeros) {

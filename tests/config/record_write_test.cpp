@@ -1,7 +1,7 @@
 // Writing the live record into the controller.
 #include <gtest/gtest.h>
 
-#include "device/connection.h"
+#include "connection/controller_connection.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {
@@ -14,8 +14,8 @@ class RecordWrite : public LinkFixture {
   void Connect() {
     AddController();
     ASSERT_TRUE(setup_.controller->Plug());
-    WriteRadioState(nullptr);
-    ASSERT_TRUE(Shell().controllerConnected);
+    program->connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(program->shell.controllerConnected);
     // Something a write must repair: the page holds other bytes.
     setup_.controller->FillFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_PAGE_SIZE, 0x00);
   }
@@ -23,14 +23,14 @@ class RecordWrite : public LinkFixture {
 
 TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
   Connect();
-  LiveRecord() = DefaultRecord();
-  LiveRecord().SetClearedWord(0x1234);
+  program->live.record = DefaultRecord();
+  program->live.record.SetClearedWord(0x1234);
   ASSERT_TRUE(WriteConfiguration());
-  EXPECT_EQ(LiveRecord().SizeFlags(), 0x060C);
-  EXPECT_EQ(LiveRecord().ClearedWord(), 0);
-  EXPECT_EQ(LiveRecord().GenCrc(), 0x7D84);
+  EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
+  EXPECT_EQ(program->live.record.ClearedWord(), 0);
+  EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);
   const std::vector<std::uint8_t> flash = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
-  EXPECT_EQ(std::memcmp(flash.data(), LiveRecord().Bytes().data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
   // The last chunk is a whole 16-byte report: its four bytes past the record carry the
   // zero fill of payload bytes 28-31. The rest of the page stays erased.
   const std::vector<std::uint8_t> tail = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE, 4);
@@ -47,18 +47,17 @@ TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
 TEST_F(RecordWrite, FailedEraseOrWriteIsReported) {
   for (FaultKind kind : {FaultKind::EraseFail, FaultKind::DropAnswer}) {
     SCOPED_TRACE(kind == FaultKind::EraseFail ? "erase" : "write");
-    ResetConnection();
     Connect();
     // The erase is answer 1, the 97 write chunks answers 2 to 98.
     setup_.controller->InjectFault({kind, kind == FaultKind::EraseFail ? 1 : 50});
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
     EXPECT_FALSE(WriteConfiguration());
-    EXPECT_EQ(LiveRecord().GenCrc(), 0x7D84);  // the new checksum stays
+    EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);  // the new checksum stays
   }
 }
 
 TEST_F(RecordWrite, NothingToWriteToWithoutAController) {
-  LiveRecord() = DefaultRecord();
+  program->live.record = DefaultRecord();
   EXPECT_FALSE(WriteConfiguration());
   EXPECT_EQ(LoadConfiguration(0x0233), LOAD_READ_FAILED);
 }

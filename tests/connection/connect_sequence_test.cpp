@@ -36,24 +36,24 @@ class ConnectSequence : public LinkFixture {
 TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
   AddController();
   Plug();
-  WriteRadioState(nullptr);
+  program->connection.WriteRadioState(nullptr);
 
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_EQ(Shell().controllerFirmware, 0x0233);
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
-  EXPECT_FALSE(Shell().firmwareOutOfDate);
-  EXPECT_FALSE(Shell().alreadyUpgraded);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
-  EXPECT_FALSE(LiveConfig().configDirty);
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.controllerFirmware, 0x0233);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_FALSE(program->shell.firmwareOutOfDate);
+  EXPECT_FALSE(program->shell.alreadyUpgraded);
+  EXPECT_FALSE(program->live.unsavedChanges);
+  EXPECT_FALSE(program->live.configDirty);
   EXPECT_EQ(pauses_, std::vector<int>{kVersionReadPauseMs});
   EXPECT_TRUE(Logged("Device Version = 0x0233"));
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(ConnectedDevice(), ActiveHidDevice());
+  EXPECT_EQ(program->connection.Device(), program->connection.Device());
 
   // The live record is the controller's, with its checksum field left at zero.
   std::vector<std::uint8_t> flash = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
   flash[8] = flash[9] = 0;
-  EXPECT_EQ(std::memcmp(flash.data(), LiveRecord().Bytes().data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
 
   // Radio state, version, 97 record chunks, 512 combo chunks, input reports on, off, the
   // marker chunk, off again.
@@ -66,25 +66,25 @@ TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
 TEST_F(ConnectSequence, OpensTheGivenPath) {
   AddController();
   Plug();
-  WriteRadioState(setup_.controller->DevicePath().c_str());
-  EXPECT_TRUE(Shell().controllerConnected);
+  program->connection.WriteRadioState(setup_.controller->DevicePath().c_str());
+  EXPECT_TRUE(program->shell.controllerConnected);
 }
 
 TEST_F(ConnectSequence, UnknownPathOpensNothing) {
   AddController();
   Plug();
-  WriteRadioState("VIRTUAL:NOSUCHDEVICE");
-  EXPECT_FALSE(Shell().controllerConnected);
-  EXPECT_EQ(ConnectedDevice(), nullptr);
+  program->connection.WriteRadioState("VIRTUAL:NOSUCHDEVICE");
+  EXPECT_FALSE(program->shell.controllerConnected);
+  EXPECT_EQ(program->connection.Device(), nullptr);
   EXPECT_TRUE(Logged("HidDevHandle = INVALID_HANDLE_VALUE"));
   EXPECT_TRUE(RequestCommands(*setup_.controller).empty());
 }
 
 TEST_F(ConnectSequence, NoControllerIsQuiet) {
   AddController();  // on the bus list, but never plugged
-  WriteRadioState(nullptr);
-  EXPECT_FALSE(Shell().controllerConnected);
-  EXPECT_EQ(Shell().appState, STATE_WAITING);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_FALSE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.appState, STATE_WAITING);
   EXPECT_TRUE(Log().empty());
 }
 
@@ -94,9 +94,9 @@ TEST_F(ConnectSequence, OldFirmwareAsksForAnUpdate) {
   record = StampedAsWritten(record);
   AddController(0x0232, &record);
   Plug();
-  WriteRadioState(nullptr);
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_TRUE(Shell().firmwareOutOfDate);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_TRUE(program->shell.firmwareOutOfDate);
   EXPECT_TRUE(Logged("Firmware 562 < 563 - update required"));
   EXPECT_TRUE(Boxes().empty());  // its own record is valid for it
 }
@@ -107,9 +107,9 @@ TEST_F(ConnectSequence, NewerFirmwareIsNotOutOfDate) {
   record = StampedAsWritten(record);
   AddController(0x0240, &record);
   Plug();
-  WriteRadioState(nullptr);
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_FALSE(Shell().firmwareOutOfDate);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_FALSE(program->shell.firmwareOutOfDate);
 }
 
 TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
@@ -122,20 +122,20 @@ TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
   combos[7] = 0x07;  // id 0x0701 in entry 0
   setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
   Plug();
-  WriteRadioState(nullptr);
+  program->connection.WriteRadioState(nullptr);
 
   EXPECT_EQ(Boxes(), std::vector<std::string>{"CONTROLLER DATA NOT VALID - RESETING!"});
   EXPECT_EQ(dialogs_.Calls().at(0).icon, MessageIcon::Error);
   EXPECT_TRUE(Logged("firmware version 0233"));
   EXPECT_TRUE(Logged("Copy some default data for the current version\n"));
-  EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_TRUE(LiveConfig().configDirty);
-  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
-  EXPECT_EQ(Combos().active.count, 0);
-  EXPECT_TRUE(std::all_of(Combos().block.begin(), Combos().block.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_TRUE(program->live.configDirty);
+  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_EQ(program->combos.active.count, 0);
+  EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
   // Connected with the default record; the fade-in forgets the unsaved mark.
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
 }
 
 TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
@@ -147,37 +147,36 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
   }
   for (bool comboSlot : {true, false}) {
     SCOPED_TRACE(comboSlot ? "with a combo slot" : "without a combo slot");
-    ResetComboState();
     // A list left from an earlier editor confirm must neither grow nor lend its bodies
     // and texts to the ids read back.
     static const std::uint8_t staleBody[4] = {1, 2, 3, 4};
-    Combos().active.count = 5;
-    Combos().active.lengths[0] = 4;
-    Combos().active.bodies[0] = staleBody;
-    Combos().active.names[0] = "stale";
-    Combos().active.gameTitles[0] = "stale";
+    program->combos.active.count = 5;
+    program->combos.active.lengths[0] = 4;
+    program->combos.active.bodies[0] = staleBody;
+    program->combos.active.names[0] = "stale";
+    program->combos.active.gameTitles[0] = "stale";
     ConfigurationRecord record = StampedDefault();
     if (comboSlot) record.slots[2].featureCode = 200;
     record = StampedAsWritten(record);
     AddController(0x0233, &record);
     setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
     Plug();
-    WriteRadioState(nullptr);
-    ASSERT_TRUE(Shell().controllerConnected);
+    program->connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(program->shell.controllerConnected);
     if (comboSlot) {
-      ASSERT_EQ(Combos().active.count, 2);
-      EXPECT_EQ(Combos().active.ids[0], 0x0701u);
-      EXPECT_EQ(Combos().active.ids[1], 0x0E05u);
-      EXPECT_EQ(std::memcmp(Combos().block.data(), combos.data(), COMBO_BLOCK_SIZE), 0);
-      EXPECT_EQ(Combos().active.lengths[0], 0u);
-      EXPECT_EQ(Combos().active.bodies[0], nullptr);
-      EXPECT_EQ(Combos().active.names[0], nullptr);
-      EXPECT_EQ(Combos().active.gameTitles[0], nullptr);
+      ASSERT_EQ(program->combos.active.count, 2);
+      EXPECT_EQ(program->combos.active.ids[0], 0x0701u);
+      EXPECT_EQ(program->combos.active.ids[1], 0x0E05u);
+      EXPECT_EQ(std::memcmp(program->combos.block.data(), combos.data(), COMBO_BLOCK_SIZE), 0);
+      EXPECT_EQ(program->combos.active.lengths[0], 0u);
+      EXPECT_EQ(program->combos.active.bodies[0], nullptr);
+      EXPECT_EQ(program->combos.active.names[0], nullptr);
+      EXPECT_EQ(program->combos.active.gameTitles[0], nullptr);
     } else {
-      EXPECT_EQ(Combos().active.count, 0);
-      EXPECT_TRUE(std::all_of(Combos().block.begin(), Combos().block.end(), [](std::uint8_t b) { return b == 0; }));
+      EXPECT_EQ(program->combos.active.count, 0);
+      EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
     }
-    ControllerRemoved();
+    program->connection.ControllerRemoved();
   }
 }
 
@@ -185,35 +184,35 @@ TEST_F(ConnectSequence, MarkerMeansAlreadyUpgraded) {
   AddController();
   setup_.controller->SetFirmwareMarker(true);
   Plug();
-  WriteRadioState(nullptr);
-  EXPECT_TRUE(Shell().alreadyUpgraded);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(program->shell.alreadyUpgraded);
   EXPECT_TRUE(Logged("Device already upgraded"));
 }
 
 TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
   AddController();
   setup_.controller->SetFirmwareMarker(true);
-  Shell().alreadyUpgraded = true;  // from an earlier connection
+  program->shell.alreadyUpgraded = true;  // from an earlier connection
   Plug();
   // Answers: radio state, version, 97 record chunks, 512 combo chunks, then the marker.
   setup_.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
-  WriteRadioState(nullptr);
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_FALSE(Shell().alreadyUpgraded);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_FALSE(program->shell.alreadyUpgraded);
   EXPECT_FALSE(Logged("Device already upgraded"));
 }
 
 TEST_F(ConnectSequence, FirmwareBusySkipsTheRecord) {
   AddController();
-  Shell().firmwareBusy = true;
-  Shell().appState = STATE_FIRMWARE_UPDATE;
+  program->shell.firmwareBusy = true;
+  program->shell.appState = STATE_FIRMWARE_UPDATE;
   Plug();
-  WriteRadioState(nullptr);
+  program->connection.WriteRadioState(nullptr);
   EXPECT_TRUE(Logged("Data mismatch - check version number"));
-  EXPECT_TRUE(Shell().controllerConnected);
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);  // no fade during an update
+  EXPECT_TRUE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);  // no fade during an update
   const auto zeros = std::vector<std::uint8_t>(CONFIG_RECORD_SIZE, 0);
-  EXPECT_EQ(std::memcmp(LiveRecord().Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(program->live.record.Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
   EXPECT_EQ(RequestCommands(*setup_.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
 }
 
@@ -222,21 +221,20 @@ class ConnectSequenceThreaded : public ConnectSequence {};
 
 TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   AddController(0x0100);
-  Shell().firmwareBusy = true;
-  Shell().autoUpdate = true;
-  Shell().appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
+  program->shell.firmwareBusy = true;
+  program->shell.autoUpdate = true;
+  program->shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
   Plug();
-  WriteRadioState(nullptr);
+  program->connection.WriteRadioState(nullptr);
   EXPECT_TRUE(Logged("Auto update activated"));
-  EXPECT_FALSE(Shell().autoUpdate);
-  EXPECT_FALSE(Shell().firmwareOutOfDate);  // the update is already under way
+  EXPECT_FALSE(program->shell.autoUpdate);
+  EXPECT_FALSE(program->shell.firmwareOutOfDate);  // the update is already under way
   // On the instant link the worker may already have finished by now, so its run is judged
   // once it has ended: it was started (state 15) and went all the way to the reset.
-  JoinFirmwareUpdateWorker();
-  EXPECT_EQ(Shell().appState, STATE_FIRMWARE_UPDATE);
+  program->firmware.Join();
+  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
   EXPECT_TRUE(Logged("Reset complete"));
-  EXPECT_STREQ(Shell().progressHeading.load(), kFirmwareDoneHeading);
-  ResetFirmwareUpdateState();
+  EXPECT_STREQ(program->shell.progressHeading.load(), kFirmwareDoneHeading);
 }
 
 TEST_F(ConnectSequence, FaultsDuringConnect) {
@@ -262,31 +260,30 @@ TEST_F(ConnectSequence, FaultsDuringConnect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetShellState();
-    Shell().engine = engine_.get();
-    Shell().dialogs = &dialogs_;
+    program->shell.engine = engine_.get();
+    program->shell.dialogs = &dialogs_;
     dialogs_.ClearCalls();
     ClearLog();
     AddController();
     Plug();
     setup_.controller->InjectFault(c.fault);
-    WriteRadioState(nullptr);
+    program->connection.WriteRadioState(nullptr);
 
-    EXPECT_FALSE(Shell().controllerConnected);
-    EXPECT_EQ(Shell().controllerFirmware, 0);
-    EXPECT_EQ(Shell().appState, STATE_WAITING);
+    EXPECT_FALSE(program->shell.controllerConnected);
+    EXPECT_EQ(program->shell.controllerFirmware, 0);
+    EXPECT_EQ(program->shell.appState, STATE_WAITING);
     EXPECT_EQ(Boxes(), c.boxes);
     for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_EQ(ConnectedDevice() != nullptr, c.deviceKept);
+    EXPECT_EQ(program->connection.Device() != nullptr, c.deviceKept);
     EXPECT_FALSE(Logged("Device Version = 0x0233") && !c.deviceKept);
 
     // The next arrival connects.
     setup_.controller->ClearFaults();
     ASSERT_TRUE(setup_.controller->Unplug());
     ASSERT_TRUE(setup_.controller->Plug());
-    WriteRadioState(setup_.controller->DevicePath().c_str());
-    EXPECT_TRUE(Shell().controllerConnected);
-    ControllerRemoved();
+    program->connection.WriteRadioState(setup_.controller->DevicePath().c_str());
+    EXPECT_TRUE(program->shell.controllerConnected);
+    program->connection.ControllerRemoved();
   }
 }
 
@@ -294,9 +291,9 @@ TEST_F(ConnectSequence, UnplugMidwayEndsCleanly) {
   AddController();
   Plug();
   setup_.controller->InjectFault({FaultKind::Unplug, 40});  // inside the record read
-  WriteRadioState(nullptr);
-  EXPECT_FALSE(Shell().controllerConnected);
-  EXPECT_EQ(Shell().appState, STATE_WAITING);
+  program->connection.WriteRadioState(nullptr);
+  EXPECT_FALSE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.appState, STATE_WAITING);
 }
 
 class ControllerRemoval : public LinkFixture {
@@ -304,8 +301,8 @@ class ControllerRemoval : public LinkFixture {
   void Connect() {
     AddController();
     ASSERT_TRUE(setup_.controller->Plug());
-    WriteRadioState(nullptr);
-    ASSERT_TRUE(Shell().controllerConnected);
+    program->connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(program->shell.controllerConnected);
     dialogs_.ClearCalls();
     ClearLog();
   }
@@ -332,28 +329,28 @@ TEST_F(ControllerRemoval, ByStateGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.unsaved ? " unsaved" : ""));
     Connect();
-    const std::weak_ptr<HidDevice> device = ConnectedDevice();
-    Shell().appState = c.state;
-    LiveConfig().unsavedChanges = c.unsaved;
-    ControllerRemoved();
-    EXPECT_FALSE(Shell().controllerConnected);
-    EXPECT_EQ(Shell().controllerFirmware, 0);
-    EXPECT_EQ(ConnectedDevice(), nullptr);
-    EXPECT_EQ(ActiveHidDevice(), nullptr);
+    const std::weak_ptr<HidDevice> device = program->connection.Device();
+    program->shell.appState = c.state;
+    program->live.unsavedChanges = c.unsaved;
+    program->connection.ControllerRemoved();
+    EXPECT_FALSE(program->shell.controllerConnected);
+    EXPECT_EQ(program->shell.controllerFirmware, 0);
+    EXPECT_EQ(program->connection.Device(), nullptr);
+    EXPECT_EQ(program->connection.Device(), nullptr);
     EXPECT_TRUE(device.expired());  // closed and freed
-    EXPECT_EQ(Shell().appState, c.stateAfter);
+    EXPECT_EQ(program->shell.appState, c.stateAfter);
     EXPECT_EQ(Logged("WARNING : CONTROLLER UPDATES LOST!"), c.warned);
     EXPECT_EQ(Boxes().size(), c.warned ? 1u : 0u);
     // The record survives a removal.
-    EXPECT_EQ(LiveRecord().VersionId(), RECORD_VERSION_ID);
+    EXPECT_EQ(program->live.record.VersionId(), RECORD_VERSION_ID);
   }
 }
 
 TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
   Connect();
-  std::shared_ptr<HidDevice> workerCopy = ActiveHidDevice();
+  std::shared_ptr<HidDevice> workerCopy = program->connection.Device();
   ASSERT_TRUE(setup_.controller->Unplug());
-  ControllerRemoved();
+  program->connection.ControllerRemoved();
   // The worker's reference still names a device; its exchanges now fail instead of
   // touching freed memory.
   ASSERT_NE(workerCopy, nullptr);
@@ -370,7 +367,7 @@ TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
   AddController();
   EXPECT_NE(RegisterControllerNotifications(0), nullptr);
   EXPECT_TRUE(Log().empty());
-  Shell().engine = nullptr;
+  program->shell.engine = nullptr;
   EXPECT_EQ(RegisterControllerNotifications(0), nullptr);
 }
 

@@ -14,7 +14,7 @@
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "device/connection.h"
+#include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
@@ -28,26 +28,17 @@ namespace torq::testing {
 class LinkFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellState();
-    ResetStateMachine();
-    ResetLiveConfiguration();
-    ResetComboState();
-    ResetConnection();
-    ResetActiveHidDevice();
     engine_ = std::make_unique<HeadlessEngine>();
     log_.Attach(*engine_);
-    Shell().engine = engine_.get();
-    Shell().dialogs = &dialogs_;
+    program->shell.engine = engine_.get();
+    program->shell.dialogs = &dialogs_;
     pauses_.clear();
-    SetConnectionPause([this](int ms) { pauses_.push_back(ms); });
+    program->connection.SetPause([this](int ms) { pauses_.push_back(ms); });
   }
 
   void TearDown() override {
-    ResetConnection();
-    ResetActiveHidDevice();
-    ResetHidTransport();
-    Shell().engine = nullptr;
-    Shell().dialogs = nullptr;
+    program->shell.engine = nullptr;
+    program->shell.dialogs = nullptr;
     engine_->SetLogObserver(nullptr);
   }
 
@@ -57,7 +48,7 @@ class LinkFixture : public ::testing::Test {
                                                    const ConfigurationRecord* record = nullptr) {
     VirtualControllerOptions options;
     options.firmwareVersion = version;
-    setup_ = InstallVirtualController(options, LinkMode::Instant, false);
+    setup_ = CreateVirtualController(options, LinkMode::Instant, false);
     ConfigurationRecord stored = record != nullptr ? *record : StampedDefault();
     setup_.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
     setup_.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);

@@ -126,7 +126,7 @@ class ProgressSamplingTransport final : public HidTransport {
     std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
     std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
     bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
-      samples_.push_back(Shell().progressPercent);
+      samples_.push_back(program->shell.progressPercent);
       return inner_->WriteReport(report, timeoutMs);
     }
     bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
@@ -148,13 +148,13 @@ TEST_F(BatchExchangeTest, BatchProgressRunsFromZeroTo98For96Reports) {
   SetHidTransport(sampling);
   HidDevice device;
   ASSERT_TRUE(OpenController(device));
-  Shell().progressPercent = -1;
+  program->shell.progressPercent = -1;
   ASSERT_TRUE(Exchange(device, 96, /*countProgress=*/true));
 
   ASSERT_EQ(sampling->samples.size(), 96u);
   EXPECT_EQ(sampling->samples[0], -1);  // nothing shown before the first report
   for (int j = 1; j < 96; ++j) EXPECT_EQ(sampling->samples[static_cast<std::size_t>(j)], (j - 1) * 100 / 96) << j;
-  EXPECT_EQ(Shell().progressPercent, 98);
+  EXPECT_EQ(program->shell.progressPercent, 98);
 }
 
 TEST_F(BatchExchangeTest, OverallProgressSpansTransfersAndStopsAt100) {
@@ -163,16 +163,16 @@ TEST_F(BatchExchangeTest, OverallProgressSpansTransfersAndStopsAt100) {
   device_->overallTotal = 10;
   ASSERT_TRUE(Exchange(*device_, 4, true));
   EXPECT_EQ(device_->overallDone, 4);
-  EXPECT_EQ(Shell().progressPercent, 40);
+  EXPECT_EQ(program->shell.progressPercent, 40);
   ASSERT_TRUE(Exchange(*device_, 8, true));
   EXPECT_EQ(device_->overallDone, 10);
   EXPECT_EQ(device_->overallPercent, 100);
-  EXPECT_EQ(Shell().progressPercent, 100);
+  EXPECT_EQ(program->shell.progressPercent, 100);
 
   // Transfers that do not count progress leave it alone.
-  Shell().progressPercent = 7;
+  program->shell.progressPercent = 7;
   ASSERT_TRUE(Exchange(*device_, 3, false));
-  EXPECT_EQ(Shell().progressPercent, 7);
+  EXPECT_EQ(program->shell.progressPercent, 7);
 }
 
 TEST_F(BatchExchangeTest, LinkTakesAboutOneFramePerReport) {

@@ -22,29 +22,22 @@ namespace torq::testing {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellState();
-    ResetHidTransport();
-    ResetActiveHidDevice();
-    ResetDefaultFirmwareRule();
     engine_ = std::make_unique<HeadlessEngine>();
     log_.Attach(*engine_);
-    Shell().engine = engine_.get();
+    program->shell.engine = engine_.get();
   }
 
   void TearDown() override {
     deviceChanges_.reset();
     device_.reset();
-    ResetActiveHidDevice();
-    ResetHidTransport();
-    ResetDefaultFirmwareRule();
-    Shell().engine = nullptr;
+    program->shell.engine = nullptr;
     engine_->SetLogObserver(nullptr);
   }
 
   // A plugged controller on a new bus, set as the current transport.
   std::shared_ptr<VirtualController> Install(VirtualControllerOptions options = {},
                                              LinkMode mode = LinkMode::Instant) {
-    setup_ = InstallVirtualController(options, mode, false);
+    setup_ = CreateVirtualController(options, mode, false);
     deviceChanges_ = setup_.transport->WatchDeviceChanges(*engine_);
     setup_.controller->Plug();
     return setup_.controller;

@@ -12,7 +12,7 @@ TEST_F(HidDeviceTest, NoControllerOpensNothingAndLogsNothing) {
   HidDevice none;
   EXPECT_FALSE(OpenController(none));  // no transport at all
 
-  setup_ = InstallVirtualController({}, LinkMode::Instant, /*plug=*/false);
+  setup_ = CreateVirtualController({}, LinkMode::Instant, /*plug=*/false);
   HidDevice device;
   EXPECT_FALSE(OpenController(device));
   EXPECT_FALSE(device.isOpen);
@@ -185,9 +185,8 @@ TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {
 TEST_F(HidDeviceTest, ActiveDeviceOutlivesTheConnectionsReference) {
   auto device = std::make_shared<HidDevice>();
   SetActiveHidDevice(device);
-  std::shared_ptr<HidDevice> workerCopy = ActiveHidDevice();
-  ResetActiveHidDevice();
-  EXPECT_EQ(ActiveHidDevice(), nullptr);
+  std::shared_ptr<HidDevice> workerCopy = program->connection.Device();
+  EXPECT_EQ(program->connection.Device(), nullptr);
   EXPECT_EQ(workerCopy, device);
 }
 

@@ -16,11 +16,11 @@ class ThreadedRemovalTest : public DeviceTest {
 
 void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
   VirtualSetup& setup = setup_;
-  ASSERT_TRUE(OpenController(*ActiveHidDevice()));
+  ASSERT_TRUE(OpenController(*program->connection.Device()));
   std::atomic<int> result{-1};
   std::thread worker([&result] {
     // The worker's own reference, taken at its start as the update worker does.
-    std::shared_ptr<HidDevice> device = ActiveHidDevice();
+    std::shared_ptr<HidDevice> device = program->connection.Device();
     device->overallProgress = true;
     device->overallTotal = 40960 / 16;
     const std::vector<std::uint8_t> picture(40960, 0x5A);
@@ -38,11 +38,10 @@ void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
     }
   }
   setup.controller->Unplug();
-  if (std::shared_ptr<HidDevice> held = ActiveHidDevice()) {
+  if (std::shared_ptr<HidDevice> held = program->connection.Device()) {
     (void)DisableInputReports(*held);  // the removal sequence still talks to it: it fails
     held->HidDevHandle->FlushInputQueue();
   }
-  ResetActiveHidDevice();
   worker.join();
 
   const int sent = setup.controller->Stats().requests;
@@ -50,18 +49,18 @@ void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
     EXPECT_EQ(result, 0);
     EXPECT_GE(Count("EMR - Timeout") + Count("EMR - Timeout2"), 1);
   }
-  EXPECT_LE(Shell().progressPercent, 100);
+  EXPECT_LE(program->shell.progressPercent, 100);
 }
 
 TEST_F(ThreadedRemovalTest, RemovalDuringRealTimeUploadFailsTheWorkerCleanly) {
-  setup_ = InstallVirtualController({}, LinkMode::Usb, true);
+  setup_ = CreateVirtualController({}, LinkMode::Usb, true);
   SetActiveHidDevice(std::make_shared<HidDevice>());
   RemoveDuringUpload(LinkMode::Usb);
   EXPECT_LT(setup_.controller->Stats().requests, 2560);
 }
 
 TEST_F(ThreadedRemovalTest, RemovalDuringVirtualTimeUploadFailsTheWorkerCleanly) {
-  setup_ = InstallVirtualController({}, LinkMode::Instant, true);
+  setup_ = CreateVirtualController({}, LinkMode::Instant, true);
   SetActiveHidDevice(std::make_shared<HidDevice>());
   RemoveDuringUpload(LinkMode::Instant);
 }
@@ -113,7 +112,7 @@ namespace {
 // plugging and unplugging on the real-time bus: once the watch has ended nothing may touch
 // the engine, which the sanitizer builds check.
 TEST(ThreadedNoticeShutdown, EngineGoesAwayWhileTheBusKeepsPosting) {
-  VirtualSetup setup = InstallVirtualController({}, LinkMode::Usb, true);
+  VirtualSetup setup = CreateVirtualController({}, LinkMode::Usb, true);
   std::atomic<bool> stop{false};
   std::thread plugger([&] {
     while (!stop) {
@@ -131,7 +130,6 @@ TEST(ThreadedNoticeShutdown, EngineGoesAwayWhileTheBusKeepsPosting) {
   }
   stop = true;
   plugger.join();
-  ResetHidTransport();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ class FirmwareFailureThreaded : public testing::ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    Shell().firmwareBusy = true;  // as state 14 leaves it
+    program->shell.firmwareBusy = true;  // as state 14 leaves it
   }
   [[nodiscard]] bool HeaderInPlace() const {
     return IsFirmwareHeader(Flash(FIRMWARE_FLASH_ADDRESS, FIRMWARE_HEADER_SIZE));
@@ -51,33 +51,32 @@ TEST_F(FirmwareFailureThreaded, EachStepReportsItsOwnText) {
 
     EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
 
-    EXPECT_STREQ(Shell().progressStep.load(), row.text);
-    EXPECT_TRUE(Shell().firmwareBusy);
+    EXPECT_STREQ(program->shell.progressStep.load(), row.text);
+    EXPECT_TRUE(program->shell.firmwareBusy);
     EXPECT_EQ(HeaderInPlace(), row.headerWritten);
-    EXPECT_FALSE(FirmwareResetConnectionGone());
-    EXPECT_LT(Shell().progressPercent.load(), 100);
+    EXPECT_FALSE(program->firmware.ResetConnectionGone(program->connection.Device()));
+    EXPECT_LT(program->shell.progressPercent.load(), 100);
   }
 }
 
 TEST_F(FirmwareFailureThreaded, BodyWriteMovesTheBarToNinetyNine) {
   setup.controller->InjectFault({FaultKind::BadCrc, 1});
   EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
-  EXPECT_EQ(Shell().progressPercent.load(), 99);  // 4094 x 100 / 4095, never 100 by itself
+  EXPECT_EQ(program->shell.progressPercent.load(), 99);  // 4094 x 100 / 4095, never 100 by itself
 }
 
 TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
-  Shell().progressHeading = "Updating Controller Firmware";
+  program->shell.progressHeading = "Updating Controller Firmware";
   EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
-  EXPECT_FALSE(Shell().firmwareBusy);
-  EXPECT_EQ(Shell().progressPercent.load(), 100);
-  EXPECT_STREQ(Shell().progressStep.load(), "");
-  EXPECT_STREQ(Shell().progressHeading.load(), "Please Wait");
+  EXPECT_FALSE(program->shell.firmwareBusy);
+  EXPECT_EQ(program->shell.progressPercent.load(), 100);
+  EXPECT_STREQ(program->shell.progressStep.load(), "");
+  EXPECT_STREQ(program->shell.progressHeading.load(), "Please Wait");
   EXPECT_TRUE(HeaderInPlace());
   EXPECT_EQ(Resets(), 1);
   // The connection still holds the device that was reset: it has not left yet.
-  EXPECT_FALSE(FirmwareResetConnectionGone());
-  ResetActiveHidDevice();
-  EXPECT_TRUE(FirmwareResetConnectionGone());
+  EXPECT_FALSE(program->firmware.ResetConnectionGone(program->connection.Device()));
+  EXPECT_TRUE(program->firmware.ResetConnectionGone(program->connection.Device()));
 }
 
 struct ClearIdFailure {
@@ -97,15 +96,15 @@ TEST_F(FirmwareFailureThreaded, ClearingTheIdentityReportsWhatFailed) {
     SetUp();
     setup.controller->SetFirmwareMarker(true);
     setup.controller->InjectFault(row.fault);
-    EXPECT_FALSE(ClearFirmwareId());
-    EXPECT_STREQ(Shell().progressStep.load(), row.text);
+    EXPECT_FALSE(ClearFirmwareId(program->connection.Device(), program->shell));
+    EXPECT_STREQ(program->shell.progressStep.load(), row.text);
   }
 
   TearDown();
   SetUp();
   setup.controller->SetFirmwareMarker(true);
-  EXPECT_TRUE(ClearFirmwareId());
-  EXPECT_STREQ(Shell().progressStep.load(), "");
+  EXPECT_TRUE(ClearFirmwareId(program->connection.Device(), program->shell));
+  EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_EQ(Flash(FIRMWARE_FLASH_ADDRESS, 16), std::vector<std::uint8_t>(16, 0));
   EXPECT_EQ(Resets(), 1);
 }

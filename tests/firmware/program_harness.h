@@ -31,18 +31,14 @@ class ProgramHarness {
  public:
   explicit ProgramHarness(VirtualControllerOptions options) {
     ResetEverything();
-    ResetProgramServices();
-    ResetStateMachine();
     ::setenv("XDG_STATE_HOME", stateDir_.path().c_str(), 1);
-    Services().fetchSettingsDocument = [] { return false; };
-    InstallFirmwareImageRule();
-    setup = InstallVirtualController(std::move(options), LinkMode::Instant, true);
+    program->services.fetchSettingsDocument = [] { return false; };
+    setup = CreateVirtualController(std::move(options), LinkMode::Instant, true);
   }
 
   ~ProgramHarness() {
-    JoinControllerUpdateWorker();
-    JoinFirmwareUpdateWorker();
-    ResetProgramServices();
+    program->updater.Join();
+    program->firmware.Join();
     ResetEverything();
   }
 
@@ -61,16 +57,16 @@ class ProgramHarness {
           return false;
         }
         if (std::chrono::steady_clock::now() > deadline) return false;
-        ShellState& shell = Shell();
+        ShellState& shell = program->shell;
         // As the runner does: a worker thread moves the clock itself while it runs.
-        if (!shell.workerBusy && !FirmwareUpdateWorkerRunning()) setup.transport->AdvanceClock(17);
+        if (!shell.workerBusy && !program->firmware.Running()) setup.transport->AdvanceClock(17);
         return true;
       });
       return engine;
     };
     (void)RunProgram(platform);
-    JoinControllerUpdateWorker();
-    JoinFirmwareUpdateWorker();
+    program->updater.Join();
+    program->firmware.Join();
     return reached;
   }
 

@@ -2,7 +2,8 @@
 
 #include <optional>
 
-#include "profiles/profile_actions.h"
+#include "app/profile_commands.h"
+#include "profiles/profile_storage.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 
 namespace torq {
@@ -20,18 +21,18 @@ class Menu : public MainScreenTest {
     if (y < 0) y = SlotY(slot);
     Frame(x, y, 2);
     Frame(x, y, 0);
-    ASSERT_TRUE(ContextMenuOpen());
+    ASSERT_TRUE(ContextMenuOpen(*program));
   }
   int LineHeight() const { return static_cast<int>(smallFont->GetHeight()); }
   // The hit band of a row: rows start at the menu's top edge.
   int RowTop(int row) const {
-    const ContextMenu& menu = SlotMenu();
+    const ContextMenu& menu = program->slotMenu;
     int y = menu.top;
     for (int r = 0; r < row; ++r) y += menu.items[r].rowKind == MENU_ROW_SEPARATOR ? 16 : LineHeight();
     return y;
   }
   int RowMiddleY(int row) const { return RowTop(row) + LineHeight() / 2; }
-  int MenuMiddleX() const { return SlotMenu().left + SlotMenu().width / 2; }
+  int MenuMiddleX() const { return program->slotMenu.left + program->slotMenu.width / 2; }
   // A left click at (x, y) while the menu is open, then the release it swallows.
   void MenuClick(int x, int y) {
     Frame(x, y, 0);
@@ -42,8 +43,8 @@ class Menu : public MainScreenTest {
 
 TEST_F(Menu, RightPressOnASlotOpensItAtThePointer) {
   EXPECT_EQ(Frame(460, 60, 2), kUpdatePointerTaken);
-  ASSERT_TRUE(ContextMenuOpen());
-  const ContextMenu& menu = SlotMenu();
+  ASSERT_TRUE(ContextMenuOpen(*program));
+  const ContextMenu& menu = program->slotMenu;
   EXPECT_EQ(menu.menuSlot, 0);
   EXPECT_EQ(menu.left, 460);
   EXPECT_EQ(menu.top, 60);
@@ -58,7 +59,7 @@ TEST_F(Menu, RightPressOnASlotOpensItAtThePointer) {
 
 TEST_F(Menu, RightPressAwayFromTheSlotsOpensNothing) {
   Frame(300, 300, 2);
-  EXPECT_FALSE(ContextMenuOpen());
+  EXPECT_FALSE(ContextMenuOpen(*program));
 }
 
 TEST_F(Menu, RowsOfferOnlyTheModesTheFeatureSupports) {
@@ -70,9 +71,9 @@ TEST_F(Menu, RowsOfferOnlyTheModesTheFeatureSupports) {
                         {FEATURE_BUTTON_REMAPPING, "31313"}, {FEATURE_RAPID_FIRE, "33333"},
                         {FEATURE_REVERSE_Y_AXIS, "33333"}};
   for (const Case& c : cases) {
-    LiveRecord().slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
-    PrepareContextMenu(2);
-    const ContextMenu& menu = SlotMenu();
+    program->live.record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
+    PrepareContextMenu(*program, 2);
+    const ContextMenu& menu = program->slotMenu;
     std::string kinds;
     for (int row : {4, 5, 7, 8, 10}) kinds += static_cast<char>('0' + menu.items[row].rowKind);
     EXPECT_EQ(kinds, c.kinds) << "feature " << c.feature;
@@ -91,13 +92,13 @@ TEST_F(Menu, EachModeRowSetsItsBits) {
       {7, (0xEE & 0xFA) | 0x12}, {8, (0xEE & 0xFD) | 0x15}, {10, (0xEE & 0xFB) | 0x13},
   };
   for (const Case& c : cases) {
-    LiveRecord().slotMode[3] = 0xEE;
-    LiveConfig().unsavedChanges = false;
+    program->live.record.slotMode[3] = 0xEE;
+    program->live.unsavedChanges = false;
     OpenOnSlot(3);
     MenuClick(MenuMiddleX(), RowMiddleY(c.row));
-    EXPECT_FALSE(ContextMenuOpen()) << "row " << c.row;
-    EXPECT_EQ(LiveRecord().slotMode[3], c.expected) << "row " << c.row;
-    EXPECT_TRUE(LiveConfig().unsavedChanges);
+    EXPECT_FALSE(ContextMenuOpen(*program)) << "row " << c.row;
+    EXPECT_EQ(program->live.record.slotMode[3], c.expected) << "row " << c.row;
+    EXPECT_TRUE(program->live.unsavedChanges);
   }
 }
 
@@ -105,29 +106,29 @@ TEST_F(Menu, TheClickThatClosesTheMenuReachesNothingElse) {
   OpenOnSlot(0);
   Frame(MenuMiddleX(), RowMiddleY(10), 0);
   EXPECT_EQ(Frame(MenuMiddleX(), RowMiddleY(10), 1), kUpdatePointerTaken);
-  EXPECT_FALSE(ContextMenuOpen());
-  EXPECT_TRUE(Machine().swallowUntilRelease);
+  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_TRUE(program->machine.swallowUntilRelease);
   // Still held and now over a slot: no editor opens.
   EXPECT_EQ(Frame(SlotX(3), SlotY(3), 1), kUpdatePointerTaken);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
   Frame(SlotX(3), SlotY(3), 0);
-  EXPECT_FALSE(Machine().swallowUntilRelease);
+  EXPECT_FALSE(program->machine.swallowUntilRelease);
 }
 
 TEST_F(Menu, DisabledRowsAndTheTitleDoNothing) {
-  LiveRecord().slots[1].featureCode = 200;  // Combo Sequences: no F1/F2 modes
-  const std::uint8_t before = LiveRecord().slotMode[1];
+  program->live.record.slots[1].featureCode = 200;  // Combo Sequences: no F1/F2 modes
+  const std::uint8_t before = program->live.record.slotMode[1];
   OpenOnSlot(1);
   for (int row : {0, 1, 4, 5, 7, 8}) {
     MenuClick(MenuMiddleX(), RowMiddleY(row));
-    EXPECT_TRUE(ContextMenuOpen()) << "row " << row;
+    EXPECT_TRUE(ContextMenuOpen(*program)) << "row " << row;
   }
-  EXPECT_EQ(LiveRecord().slotMode[1], before);
+  EXPECT_EQ(program->live.record.slotMode[1], before);
 }
 
 TEST_F(Menu, HitRowsStartAtTheMenusTopEdge) {
   OpenOnSlot(2);
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   Frame(MenuMiddleX(), RowTop(2));  // "Not active" starts right there, not five pixels lower
   EXPECT_EQ(menu.highlightedItem, 2);
   Frame(MenuMiddleX(), RowTop(2) - 1);  // the separator above
@@ -136,27 +137,27 @@ TEST_F(Menu, HitRowsStartAtTheMenusTopEdge) {
 
 TEST_F(Menu, ClickAboveOrBelowStaysOpenClickBesideCloses) {
   OpenOnSlot(2);
-  const ContextMenu menu = SlotMenu();
-  const std::uint8_t mode = LiveRecord().slotMode[2];
+  const ContextMenu menu = program->slotMenu;
+  const std::uint8_t mode = program->live.record.slotMode[2];
   MenuClick(MenuMiddleX(), menu.top - 3);
-  EXPECT_TRUE(ContextMenuOpen());
+  EXPECT_TRUE(ContextMenuOpen(*program));
   MenuClick(MenuMiddleX(), menu.top + menu.height + 20);
-  EXPECT_TRUE(ContextMenuOpen());
+  EXPECT_TRUE(ContextMenuOpen(*program));
   MenuClick(menu.left - 1, RowMiddleY(2));
-  EXPECT_FALSE(ContextMenuOpen());
+  EXPECT_FALSE(ContextMenuOpen(*program));
   OpenOnSlot(2);
   MenuClick(menu.left + menu.width, RowMiddleY(2));
-  EXPECT_FALSE(ContextMenuOpen());
-  EXPECT_EQ(LiveRecord().slotMode[2], mode);
+  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_EQ(program->live.record.slotMode[2], mode);
 }
 
 TEST_F(Menu, OpenedNearTheEdgesEndsFivePixelsInside) {
-  OpenContextMenu(1000, 590);
-  const ContextMenu& menu = SlotMenu();
+  OpenContextMenu(*program, 1000, 590);
+  const ContextMenu& menu = program->slotMenu;
   EXPECT_EQ(menu.left + menu.width, 1019);
   EXPECT_EQ(menu.top + menu.height, 595);
   // Just short of the edge it stays where it was asked.
-  OpenContextMenu(1023 - menu.width, 599 - menu.height);
+  OpenContextMenu(*program, 1023 - menu.width, 599 - menu.height);
   EXPECT_EQ(menu.left, 1023 - menu.width);
   EXPECT_EQ(menu.top, 599 - menu.height);
 }
@@ -166,13 +167,13 @@ class Picker : public Menu {
   void OpenPicker(int slot) {
     OpenOnSlot(slot);
     Frame(MenuMiddleX(), RowMiddleY(12));
-    ASSERT_TRUE(SlotMenu().pickerOpen);
+    ASSERT_TRUE(program->slotMenu.pickerOpen);
   }
 };
 
 TEST_F(Picker, OpensBesideItsRowAndClosesOnAnotherRow) {
   OpenPicker(0);
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   EXPECT_EQ(menu.pickerItem, 12);
   EXPECT_EQ(menu.pickerLeft, menu.left + menu.width - 5);
   EXPECT_EQ(menu.pickerTop, RowTop(12) - 4);
@@ -192,21 +193,21 @@ TEST_F(Picker, SwatchClickStoresItsColour) {
   const Case cases[] = {{0, false, 0}, {8, false, 8}, {0, true, 9}, {4, true, 13}, {8, true, 17}};
   for (const Case& c : cases) {
     OpenPicker(1);
-    const ContextMenu& menu = SlotMenu();
+    const ContextMenu& menu = program->slotMenu;
     const int x = menu.pickerLeft + 6 + 32 * c.column + 14;
     const int y = menu.pickerTop + (c.lowerRow ? menu.pickerHeight - 3 : 2);
     Frame(x, y);
     EXPECT_EQ(menu.hoveredSwatch, c.colour);
     EXPECT_EQ(menu.highlightedItem, 12);
     MenuClick(x, y);
-    EXPECT_FALSE(ContextMenuOpen());
-    EXPECT_EQ(LiveRecord().IconColour(1), c.colour);
+    EXPECT_FALSE(ContextMenuOpen(*program));
+    EXPECT_EQ(program->live.record.IconColour(1), c.colour);
   }
 }
 
 TEST_F(Picker, TheMiddleLineBelongsToTheUpperRow) {
   OpenPicker(1);
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   const int x = menu.pickerLeft + 6 + 32 * 3 + 14;
   const int middle = menu.pickerTop + menu.pickerHeight / 2;
   Frame(x, middle);
@@ -217,24 +218,24 @@ TEST_F(Picker, TheMiddleLineBelongsToTheUpperRow) {
 
 TEST_F(Picker, ClickBetweenSwatchesStoresMinusOneAndDrawsTheFirstColour) {
   OpenPicker(3);
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   const int x = menu.pickerLeft + menu.pickerWidth - 1;  // right of the last column
   const int y = menu.pickerTop + 10;
   Frame(x, y);
   EXPECT_EQ(menu.hoveredSwatch, -1);
   MenuClick(x, y);
-  EXPECT_FALSE(ContextMenuOpen());
-  EXPECT_EQ(LiveRecord().IconColour(3), -1);
+  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_EQ(program->live.record.IconColour(3), -1);
   Render();
   const std::uint32_t minusOne = engine.PixelAt(499 + 2, 104 + 27);
-  LiveRecord().SetIconColourValue(3, 0);
+  program->live.record.SetIconColourValue(3, 0);
   Render();
   EXPECT_EQ(engine.PixelAt(499 + 2, 104 + 27), minusOne);
 }
 
 TEST_F(Picker, NearTheRightEdgeItMovesToLeft723) {
-  OpenContextMenu(800, 100);
-  const ContextMenu& menu = SlotMenu();
+  OpenContextMenu(*program, 800, 100);
+  const ContextMenu& menu = program->slotMenu;
   ASSERT_GE(menu.left + menu.width - 5 + 296, 1019);
   Frame(MenuMiddleX(), RowMiddleY(12));
   EXPECT_TRUE(menu.pickerOpen);
@@ -243,7 +244,7 @@ TEST_F(Picker, NearTheRightEdgeItMovesToLeft723) {
 
 TEST_F(Picker, PickerIsDrawnWithEveryRowAndTheHoveredSwatchOutlined) {
   OpenPicker(0);
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   const int x = menu.pickerLeft + 6 + 32 * 2 + 14;
   const int y = menu.pickerTop + 10;
   Frame(x, y);
@@ -258,7 +259,7 @@ TEST_F(Menu, SaveProfileAsksForAFileAndLoadProfileToo) {
   dialogs.QueueFile(std::nullopt);
   OpenOnSlot(0);
   MenuClick(MenuMiddleX(), RowMiddleY(15));
-  EXPECT_FALSE(ContextMenuOpen());
+  EXPECT_FALSE(ContextMenuOpen(*program));
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].kind, DialogCall::Kind::FileDialog);
   EXPECT_EQ(dialogs.Calls()[0].fileKind, FileDialogKind::Save);
@@ -270,21 +271,21 @@ TEST_F(Menu, SaveProfileAsksForAFileAndLoadProfileToo) {
 }
 
 TEST_F(Menu, ResetFeatureRestoresTheSlotsDefaults) {
-  LiveRecord().slotMode[2] = 0x13;
-  LiveRecord().SetIconColourValue(2, 9);
-  LiveRecord().rapidFire[2].rateIndex = 6;
+  program->live.record.slotMode[2] = 0x13;
+  program->live.record.SetIconColourValue(2, 9);
+  program->live.record.rapidFire[2].rateIndex = 6;
   OpenOnSlot(2);
   MenuClick(MenuMiddleX(), RowMiddleY(17));
-  EXPECT_FALSE(ContextMenuOpen());
-  EXPECT_EQ(LiveRecord().IconColour(2), 0);
-  EXPECT_EQ(LiveRecord().rapidFire[2].rateIndex, DefaultRecord().rapidFire[2].rateIndex);
+  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_EQ(program->live.record.IconColour(2), 0);
+  EXPECT_EQ(program->live.record.rapidFire[2].rateIndex, DefaultRecord().rapidFire[2].rateIndex);
 }
 
 TEST_F(Menu, HighlightBarFollowsCommandRows) {
   OpenOnSlot(0);
   Frame(MenuMiddleX(), RowMiddleY(10));
   Render();
-  const ContextMenu& menu = SlotMenu();
+  const ContextMenu& menu = program->slotMenu;
   EXPECT_EQ(engine.PixelAt(menu.left + 5, RowTop(10) + 5 + 1), 0xFFA0A000u);
   EXPECT_EQ(engine.PixelAt(menu.left + 5, RowTop(2) + 5 + 1), 0xFF303030u);
   // The shadow is below and to the right of the body.

@@ -19,16 +19,17 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/hge_font.h"
 #include "tests/support/embedded_font.h"
+#include "tests/support/program_fixture.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
 
 namespace torq::testing {
 
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public ProgramFixture {
  protected:
   void SetUp() override {
-    ResetAll();
+    ResetUIToolkitState();
     engine.System_SetState(HGE_FRAMEFUNC, [] { return false; });
     ASSERT_TRUE(engine.System_Initiate(false));
     smallFont = EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
@@ -40,44 +41,34 @@ class MainScreenTest : public ::testing::Test {
     ASSERT_TRUE(atlas.Create(engine, rects.data(), static_cast<std::int32_t>(rects.size()), PROGRAM_BOX_STYLES,
                              picture.data(), picture.size()));
     ASSERT_TRUE(DefineProgramBoxStyles(atlas));
-    ShellState& shell = Shell();
+    ShellState& shell = program->shell;
     shell.engine = &engine;
     shell.dialogs = &dialogs;
     shell.smallFont = smallFont.get();
     shell.largeFont = largeFont.get();
     shell.uiAtlas = &atlas;
-    BuildMainScreen();
-    LiveRecord() = DefaultRecord();
+    BuildMainScreen(*program);
+    program->live.record = DefaultRecord();
     shell.controllerConnected = true;
     shell.appState = STATE_WORKING;
-    Machine().fadeLevel = 0.0;
+    program->machine.fadeLevel = 0.0;
   }
 
   void TearDown() override {
-    DestroyMainScreen();
+    DestroyMainScreen(*program);
     atlas.Destroy();
-    Shell().smallFont = nullptr;
-    Shell().largeFont = nullptr;
+    program->shell.smallFont = nullptr;
+    program->shell.largeFont = nullptr;
     smallFont.reset();
     largeFont.reset();
     engine.Release();
-    ResetAll();
-  }
-
-  static void ResetAll() {
-    ResetShellState();
-    ResetStateMachine();
-    ResetMainScreenState();
-    ResetContextMenu();
-    ResetEditorState();
-    ResetLiveConfiguration();
     ResetUIToolkitState();
   }
 
   // One state update with the pointer at (x, y) and these buttons (bit 0 left, bit 1 right).
   int Frame(int x, int y, int buttons = 0, int wheel = 0) {
-    Shell().mouse = MouseSample{x, y, buttons, wheel};
-    return UpdateAppState();
+    program->shell.mouse = MouseSample{x, y, buttons, wheel};
+    return UpdateAppState(*program);
   }
   // A press and release at one place: held for one frame, then released.
   void Click(int x, int y, int buttons = 1) {
@@ -88,7 +79,7 @@ class MainScreenTest : public ::testing::Test {
   void Render() {
     engine.System_SetState(HGE_RENDERFUNC, [this] {
       engine.Gfx_BeginScene();
-      RenderAppState();
+      RenderAppState(*program);
       engine.Gfx_EndScene();
       return false;
     });
@@ -104,8 +95,6 @@ class MainScreenTest : public ::testing::Test {
     return count;
   }
 
-  HeadlessEngine engine;
-  ScriptedDialogs dialogs;
   std::unique_ptr<hgeFont> smallFont;
   std::unique_ptr<hgeFont> largeFont;
   UIAtlas atlas;

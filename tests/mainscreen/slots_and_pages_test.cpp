@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/controller_fade.h"
-#include "profiles/profile_actions.h"
+#include "app/profile_commands.h"
+#include "profiles/profile_storage.h"
 #include "tests/mainscreen/main_screen_fixture.h"
 #include "ui/ui_panel.h"
 
@@ -24,10 +25,10 @@ class Page : public MainScreenTest {
  protected:
   std::array<std::uint8_t, CONFIG_RECORD_SIZE> RecordBytes() {
     std::array<std::uint8_t, CONFIG_RECORD_SIZE> bytes{};
-    std::ranges::copy(LiveRecord().Bytes(), bytes.begin());
+    std::ranges::copy(program->live.record.Bytes(), bytes.begin());
     return bytes;
   }
-  bool ActionPanelEnabled() { return ActionPanel()->FirstChild()->enabled; }
+  bool ActionPanelEnabled() { return program->mainScreen.actionPanel.get()->FirstChild()->enabled; }
   // A press on the slot, held for a frame more, then released.
   void PressSlot(int slot) {
     Frame(SlotX(slot), SlotY(slot));
@@ -37,36 +38,36 @@ class Page : public MainScreenTest {
 
 TEST_F(Page, LeftPressOnASlotOpensItsPageInTheFirstFrame) {
   PressSlot(2);
-  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
-  EXPECT_EQ(Editor().editSlot, 2);
-  EXPECT_EQ(Editor().editFeature, FEATURE_RAPID_FIRE);
-  ASSERT_NE(Editor().editorPanel, nullptr);
+  EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
+  EXPECT_EQ(program->editor.editSlot, 2);
+  EXPECT_EQ(program->editor.editFeature, FEATURE_RAPID_FIRE);
+  ASSERT_NE(program->editor.editorPanel, nullptr);
   EXPECT_FALSE(ActionPanelEnabled());
-  EXPECT_TRUE(ActionPanel()->FirstChild()->visible);
+  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->visible);
 }
 
 TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
-  LiveConfig().unsavedChanges = false;
+  program->live.unsavedChanges = false;
   const auto before = RecordBytes();
   PressSlot(1);
   Frame(SlotX(1), SlotY(1), 0);
   Click(kCancelX, kPageButtonY);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
-  EXPECT_EQ(Editor().editorPanel, nullptr);  // deleted right after the dispatch
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
+  EXPECT_EQ(program->editor.editorPanel, nullptr);  // deleted right after the dispatch
   EXPECT_TRUE(ActionPanelEnabled());
-  EXPECT_EQ(MainScreen().hoverTarget, -1);
-  EXPECT_EQ(MainScreen().helpFeature, -1);
+  EXPECT_EQ(program->mainScreen.hoverTarget, -1);
+  EXPECT_EQ(program->mainScreen.helpFeature, -1);
   EXPECT_EQ(RecordBytes(), before);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  EXPECT_FALSE(program->live.unsavedChanges);
 }
 
 TEST_F(Page, ConfirmWithoutChangesStillCountsAsAChange) {
-  LiveConfig().unsavedChanges = false;
+  program->live.unsavedChanges = false;
   PressSlot(0);
   Frame(SlotX(0), SlotY(0), 0);
   Click(kConfirmX, kPageButtonY);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
+  EXPECT_TRUE(program->live.unsavedChanges);
 }
 
 TEST_F(Page, ConfirmDraggedOffBeforeTheReleaseKeepsThePageOpen) {
@@ -75,8 +76,8 @@ TEST_F(Page, ConfirmDraggedOffBeforeTheReleaseKeepsThePageOpen) {
   Frame(kConfirmX, kPageButtonY, 1);
   Frame(kConfirmX + 100, kPageButtonY, 1);
   Frame(kConfirmX + 100, kPageButtonY, 0);
-  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
-  EXPECT_NE(Editor().editorPanel, nullptr);
+  EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
+  EXPECT_NE(program->editor.editorPanel, nullptr);
 }
 
 TEST_F(Page, PageIsDrawnWithItsBoxTitleAndButtons) {
@@ -95,8 +96,8 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   members.render = [](PageContext&) { calls.push_back("render"); };
   members.apply = [](PageContext&) { calls.push_back("apply"); };
   members.inputHook = [](PageContext&, int, int, int) { calls.push_back("hook"); };
-  RegisterPage(FEATURE_LOW_RECOIL, members);
-  SetPageClosedHook([] { calls.push_back("closed"); });
+  RegisterPage(program->editor, FEATURE_LOW_RECOIL, members);
+  program->editor.pageClosedHook = ([] { calls.push_back("closed"); });
   PressSlot(3);  // Low Recoil
   Frame(SlotX(3), SlotY(3), 1);  // a press no widget took: the hook runs
   Frame(20, 20, 0);
@@ -108,51 +109,51 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
 
 TEST_F(Page, ControllerLeavingClosesThePageWithoutApplying) {
   int closed = 0;
-  SetPageClosedHook([&closed] { ++closed; });
-  LiveConfig().unsavedChanges = false;
+  program->editor.pageClosedHook = ([&closed] { ++closed; });
+  program->live.unsavedChanges = false;
   const auto before = RecordBytes();
   PressSlot(2);  // Rapid Fire
   Frame(SlotX(2), SlotY(2), 0);
   Click(24 + 22, 296 + 24);  // the A button on
-  BeginControllerFadeOut();
-  EXPECT_EQ(Shell().appState, STATE_CONTROLLER_TWEEN_OUT);
-  EXPECT_EQ(Editor().editorPanel, nullptr);
-  EXPECT_EQ(Editor().pageChecks[0], nullptr);
+  BeginControllerFadeOut(*program);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
+  EXPECT_EQ(program->editor.editorPanel, nullptr);
+  EXPECT_EQ(program->editor.pageChecks[0], nullptr);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(RecordBytes(), before);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  EXPECT_FALSE(program->live.unsavedChanges);
   // The fade and a later page draw and run without the old one.
   Render();
   for (int frame = 0; frame < 31; ++frame) Frame(0, 0);
-  EXPECT_EQ(Shell().appState, STATE_WAITING);
+  EXPECT_EQ(program->shell.appState, STATE_WAITING);
 }
 
 using UnknownSlot = MainScreenTest;
 
 TEST_F(UnknownSlot, LeftPressTellsOnceAndStaysOnTheMainScreen) {
-  LiveRecord().slots[1].featureCode = 150;
+  program->live.record.slots[1].featureCode = 150;
   Frame(SlotX(1), SlotY(1));
   for (int frame = 0; frame < 5; ++frame) Frame(SlotX(1), SlotY(1), 1);
   Frame(SlotX(1), SlotY(1), 0);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text, "Unknown app type");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
-  EXPECT_EQ(Editor().editorPanel, nullptr);
-  EXPECT_TRUE(ActionPanel()->FirstChild()->enabled);
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
+  EXPECT_EQ(program->editor.editorPanel, nullptr);
+  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->enabled);
 }
 
 TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
-  LiveRecord().slots[1].featureCode = 150;
+  program->live.record.slots[1].featureCode = 150;
   Frame(SlotX(1), SlotY(1), 2);
-  EXPECT_FALSE(ContextMenuOpen());
+  EXPECT_FALSE(ContextMenuOpen(*program));
   Frame(SlotX(1), SlotY(1), 0);
   Render();
   std::vector<std::uint32_t> bare;
   for (int dy = -12; dy <= 12; ++dy)
     for (int dx = -12; dx <= 12; ++dx) bare.push_back(engine.PixelAt(SlotX(1) + dx, SlotY(1) + dy));
   // The frame is the same as with a known feature; only the icon is missing.
-  LiveRecord().slots[1].featureCode = 204;
+  program->live.record.slots[1].featureCode = 204;
   Render();
   int changed = 0;
   std::size_t i = 0;
@@ -162,11 +163,11 @@ TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
 }
 
 TEST_F(UnknownSlot, DroppingAFeatureRepairsIt) {
-  LiveRecord().slots[0].featureCode = 0;
+  program->live.record.slots[0].featureCode = 0;
   Frame(617 + 64 * 4 + 27, 352 + 27, 1);
   Frame(SlotX(0), SlotY(0), 1);
   Frame(SlotX(0), SlotY(0), 0);
-  EXPECT_EQ(LiveRecord().slots[0].featureCode, 204);
+  EXPECT_EQ(program->live.record.slots[0].featureCode, 204);
 }
 
 using Preview = MainScreenTest;
@@ -174,12 +175,12 @@ using Preview = MainScreenTest;
 TEST_F(Preview, BadgeShowsForEveryModeButNotActive) {
   // The badge sits at (3, 26) in slot 0's frame.
   const int x = 439 + 3 + 12, y = 44 + 26 + 12;
-  LiveRecord().slotMode[0] = 0;
+  program->live.record.slotMode[0] = 0;
   Render();
   const std::uint32_t none = engine.PixelAt(x, y);
   int differing = 0;
   for (int mode = 1; mode <= 5; ++mode) {
-    LiveRecord().slotMode[0] = static_cast<std::uint8_t>(mode);
+    program->live.record.slotMode[0] = static_cast<std::uint8_t>(mode);
     Render();
     int changed = 0;
     for (int dy = -10; dy <= 10; ++dy)
@@ -187,7 +188,7 @@ TEST_F(Preview, BadgeShowsForEveryModeButNotActive) {
     if (changed > 10) ++differing;
   }
   EXPECT_EQ(differing, 5);
-  LiveRecord().slotMode[0] = 6;  // never stored by the program: no badge
+  program->live.record.slotMode[0] = 6;  // never stored by the program: no badge
   Render();
   EXPECT_EQ(engine.PixelAt(x, y), none);
 }
@@ -214,20 +215,20 @@ TEST_F(ActionButtons, ResetAsksBeforeRestoringTheDefaults) {
 }
 
 TEST_F(ActionButtons, WriteWithPendingChangesStartsTheUpdate) {
-  LiveConfig().configDirty = true;
-  LiveConfig().unsavedChanges = true;
+  program->live.configDirty = true;
+  program->live.unsavedChanges = true;
   Click(930 + 33, 545 + 25);
-  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_START);
-  EXPECT_EQ(Shell().savedState, STATE_WORKING);
+  EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
+  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
 }
 
 TEST_F(ActionButtons, DisabledDuringAPageAndWhileFadingOut) {
   PressSlot(0);
-  LiveConfig().configDirty = true;
+  program->live.configDirty = true;
   Frame(20, 20, 0);
   // The write button is dimmed and the press goes to the page, not to it.
   Click(930 + 33, 545 + 25);
-  EXPECT_EQ(Shell().appState, STATE_EDITING_APP);
+  EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
 }
 
 }  // namespace

@@ -24,17 +24,13 @@ std::string Document(const std::string& settingsBody) {
 class SettingsDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellState();
-    ResetSettingsDocument();
-    Shell().supportPageUrl = kDefaultSupport;  // as start-up sets it
+    program->shell.supportPageUrl = kDefaultSupport;  // as start-up sets it
   }
   void TearDown() override {
-    ResetSettingsDocument();
-    ResetShellState();
   }
   void Apply(const std::string& text) {
-    SettingsDocument().text = text;
-    ApplySettingsDocument();
+    program->settings.text = text;
+    ApplySettingsDocument(*program);
   }
   testing::DirectConnection direct_;  // no proxy from the machine's environment
 };
@@ -42,7 +38,7 @@ class SettingsDocumentTest : public ::testing::Test {
 TEST_F(SettingsDocumentTest, DocumentStartDecidesAcceptance) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Running());
-  SetSettingsUrlOverride(server.Url());
+  program->settings.urlOverride = (server.Url());
   struct Case {
     const char* label;
     std::string body;
@@ -61,8 +57,8 @@ TEST_F(SettingsDocumentTest, DocumentStartDecidesAcceptance) {
   };
   for (const Case& c : cases) {
     server.SetReply({200, c.body});
-    EXPECT_EQ(FetchSettingsDocument(), c.accepted) << c.label;
-    EXPECT_EQ(SettingsDocument().text, c.body) << c.label;
+    EXPECT_EQ(FetchSettingsDocument(program->settings), c.accepted) << c.label;
+    EXPECT_EQ(program->settings.text, c.body) << c.label;
   }
 }
 
@@ -70,8 +66,8 @@ TEST_F(SettingsDocumentTest, RequestIsOneGetWithTheProgramsUserAgent) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Running());
   server.SetReply({200, Document("")});
-  SetSettingsUrlOverride(server.Url("/customizer/settings.xml"));
-  ASSERT_TRUE(FetchSettingsDocument());
+  program->settings.urlOverride = (server.Url("/customizer/settings.xml"));
+  ASSERT_TRUE(FetchSettingsDocument(program->settings));
   const auto heads = server.RequestHeads();
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_EQ(heads[0].rfind("GET /customizer/settings.xml HTTP/1.1\r\n", 0), 0u) << heads[0];
@@ -81,10 +77,10 @@ TEST_F(SettingsDocumentTest, RequestIsOneGetWithTheProgramsUserAgent) {
 TEST_F(SettingsDocumentTest, FailedOrRefusedAnswersAreNotAccepted) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Running());
-  SetSettingsUrlOverride(server.Url());
+  program->settings.urlOverride = (server.Url());
   // A server's error page is not the document, even when it looks like one.
   server.SetReply({404, Document("<version>200</version>")});
-  EXPECT_FALSE(FetchSettingsDocument());
+  EXPECT_FALSE(FetchSettingsDocument(program->settings));
 
   // The largest document taken is kMaxSettingsDocumentBytes; one byte more is refused,
   // whether or not the server announces the length.
@@ -92,10 +88,10 @@ TEST_F(SettingsDocumentTest, FailedOrRefusedAnswersAreNotAccepted) {
   largest.resize(kMaxSettingsDocumentBytes, ' ');
   for (bool announced : {true, false}) {
     server.SetReply({200, largest, announced});
-    EXPECT_TRUE(FetchSettingsDocument()) << announced;
-    EXPECT_EQ(SettingsDocument().text.size(), kMaxSettingsDocumentBytes);
+    EXPECT_TRUE(FetchSettingsDocument(program->settings)) << announced;
+    EXPECT_EQ(program->settings.text.size(), kMaxSettingsDocumentBytes);
     server.SetReply({200, largest + " ", announced});
-    EXPECT_FALSE(FetchSettingsDocument()) << announced;
+    EXPECT_FALSE(FetchSettingsDocument(program->settings)) << announced;
   }
 
   // Nobody listens on a port whose server has stopped.
@@ -104,28 +100,28 @@ TEST_F(SettingsDocumentTest, FailedOrRefusedAnswersAreNotAccepted) {
     LoopbackHttpServer stopped;
     deadUrl = stopped.Url();
   }
-  SetSettingsUrlOverride(deadUrl);
-  EXPECT_FALSE(FetchSettingsDocument());
+  program->settings.urlOverride = (deadUrl);
+  EXPECT_FALSE(FetchSettingsDocument(program->settings));
   // Addresses that are not web addresses are not fetched.
-  SetSettingsUrlOverride("file:///etc/hostname");
-  EXPECT_FALSE(FetchSettingsDocument());
+  program->settings.urlOverride = ("file:///etc/hostname");
+  EXPECT_FALSE(FetchSettingsDocument(program->settings));
 }
 
 TEST_F(SettingsDocumentTest, TextEndsAtTheFirstZeroByte) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Running());
-  SetSettingsUrlOverride(server.Url());
+  program->settings.urlOverride = (server.Url());
   server.SetReply({200, Document("<version>1") + std::string(1, '\0') + "03</version>"});
-  ASSERT_TRUE(FetchSettingsDocument());
-  EXPECT_EQ(SettingsDocument().text, Document("<version>1"));
+  ASSERT_TRUE(FetchSettingsDocument(program->settings));
+  EXPECT_EQ(program->settings.text, Document("<version>1"));
 }
 
 TEST_F(SettingsDocumentTest, ServerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
   LoopbackHttpServer silent(LoopbackHttpServer::Behaviour::NeverAnswer);
   ASSERT_TRUE(silent.Running());
-  SetSettingsUrlOverride(silent.Url());
+  program->settings.urlOverride = (silent.Url());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(FetchSettingsDocument());
+  EXPECT_FALSE(FetchSettingsDocument(program->settings));
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, kSettingsTotalTimeout - std::chrono::milliseconds(100));
   EXPECT_LT(waited, kSettingsTotalTimeout + std::chrono::seconds(2));
@@ -141,36 +137,36 @@ TEST_F(SettingsDocumentTest, VersionAboveTheProgramsAsksForAnUpdate) {
       {"103", true},  {" 250abc", true}, {"+104", true}, {"99999999999999999999999", true},
   };
   for (const Case& c : cases) {
-    Shell().updateAvailable = false;
+    program->shell.updateAvailable = false;
     Apply(Document(std::string("<version>") + c.version + "</version>"));
-    EXPECT_EQ(Shell().updateAvailable.load(), c.updateAvailable) << '"' << c.version << '"';
+    EXPECT_EQ(program->shell.updateAvailable.load(), c.updateAvailable) << '"' << c.version << '"';
     // The reader trims texts, so the rule's own skipping of white space is checked directly.
     EXPECT_EQ(VersionNumber(c.version) > kProgramVersionNumber, c.updateAvailable) << '"' << c.version << '"';
-    EXPECT_EQ(SettingsDocument().versionText, std::string(c.version).substr(c.version[0] == ' ' ? 1 : 0));
+    EXPECT_EQ(program->settings.versionText, std::string(c.version).substr(c.version[0] == ' ' ? 1 : 0));
   }
 }
 
 TEST_F(SettingsDocumentTest, AddressesReplaceTheDefaultsEvenWhenEmpty) {
   Apply(Document("<version>103</version><download>https://example.test/get</download>"
                  "<SUPPORT>https://example.test/help</SUPPORT><macros>ignored</macros>"));
-  EXPECT_EQ(Shell().downloadPageUrl, "https://example.test/get");
-  EXPECT_EQ(Shell().supportPageUrl, "https://example.test/help");
+  EXPECT_EQ(program->shell.downloadPageUrl, "https://example.test/get");
+  EXPECT_EQ(program->shell.supportPageUrl, "https://example.test/help");
 
   // A document without "support" empties the support address.
-  Shell().supportPageUrl = kDefaultSupport;
-  Shell().updateAvailable = false;
+  program->shell.supportPageUrl = kDefaultSupport;
+  program->shell.updateAvailable = false;
   Apply(Document("<version>100</version><download>https://example.test/get</download>"));
-  EXPECT_EQ(Shell().supportPageUrl, "");
-  EXPECT_FALSE(Shell().updateAvailable);
+  EXPECT_EQ(program->shell.supportPageUrl, "");
+  EXPECT_FALSE(program->shell.updateAvailable);
 
   // So does one whose "support" has no text.
-  Shell().supportPageUrl = kDefaultSupport;
+  program->shell.supportPageUrl = kDefaultSupport;
   Apply(Document("<support>  </support>"));
-  EXPECT_EQ(Shell().supportPageUrl, "");
+  EXPECT_EQ(program->shell.supportPageUrl, "");
 
   // Values are stored as the document gives them; the dialogs layer decides what it opens.
   Apply(Document("<download>file:///etc/passwd</download>"));
-  EXPECT_EQ(Shell().downloadPageUrl, "file:///etc/passwd");
+  EXPECT_EQ(program->shell.downloadPageUrl, "file:///etc/passwd");
 }
 
 TEST_F(SettingsDocumentTest, DocumentsWithErrorsChangeNothing) {
@@ -183,9 +179,9 @@ TEST_F(SettingsDocumentTest, DocumentsWithErrorsChangeNothing) {
   };
   for (const std::string& document : documents) {
     Apply(document);
-    EXPECT_FALSE(Shell().updateAvailable) << document;
-    EXPECT_EQ(Shell().supportPageUrl, kDefaultSupport) << document;
-    EXPECT_EQ(Shell().downloadPageUrl, "") << document;
+    EXPECT_FALSE(program->shell.updateAvailable) << document;
+    EXPECT_EQ(program->shell.supportPageUrl, kDefaultSupport) << document;
+    EXPECT_EQ(program->shell.downloadPageUrl, "") << document;
   }
 }
 
@@ -193,20 +189,20 @@ TEST_F(SettingsDocumentTest, FetchThenApplyFromTheServer) {
   LoopbackHttpServer server;
   ASSERT_TRUE(server.Running());
   server.SetReply({200, Document("<version>103</version><download>https://example.test/new</download>")});
-  SetSettingsUrlOverride(server.Url());
-  ASSERT_TRUE(FetchSettingsDocument());
-  ApplySettingsDocument();
-  EXPECT_TRUE(Shell().updateAvailable);
-  EXPECT_EQ(Shell().downloadPageUrl, "https://example.test/new");
-  EXPECT_EQ(Shell().supportPageUrl, "");
+  program->settings.urlOverride = (server.Url());
+  ASSERT_TRUE(FetchSettingsDocument(program->settings));
+  ApplySettingsDocument(*program);
+  EXPECT_TRUE(program->shell.updateAvailable);
+  EXPECT_EQ(program->shell.downloadPageUrl, "https://example.test/new");
+  EXPECT_EQ(program->shell.supportPageUrl, "");
 }
 
 TEST_F(SettingsDocumentTest, UrlOverrideFallsBackToTheBuiltInAddress) {
-  EXPECT_EQ(SettingsUrl(), build::kSettingsUrl);
-  SetSettingsUrlOverride("http://127.0.0.1:1/x.xml");
-  EXPECT_EQ(SettingsUrl(), "http://127.0.0.1:1/x.xml");
-  SetSettingsUrlOverride("");
-  EXPECT_EQ(SettingsUrl(), build::kSettingsUrl);
+  EXPECT_EQ(SettingsUrl(program->settings), build::kSettingsUrl);
+  program->settings.urlOverride = ("http://127.0.0.1:1/x.xml");
+  EXPECT_EQ(SettingsUrl(program->settings), "http://127.0.0.1:1/x.xml");
+  program->settings.urlOverride = ("");
+  EXPECT_EQ(SettingsUrl(program->settings), build::kSettingsUrl);
 }
 
 }  // namespace

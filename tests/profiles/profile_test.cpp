@@ -13,7 +13,8 @@
 #include <iterator>
 
 #include "app/program_services.h"
-#include "profiles/profile_actions.h"
+#include "app/profile_commands.h"
+#include "profiles/profile_storage.h"
 #include "profiles/profile_file.h"
 #include "tests/connection/link_fixture.h"
 #include "tests/profiles/independent_profile.h"
@@ -39,7 +40,7 @@ std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
 }
 
 std::vector<std::uint8_t> LiveBytes() {
-  const auto bytes = LiveRecord().Bytes();
+  const auto bytes = program->live.record.Bytes();
   return {bytes.begin(), bytes.end()};
 }
 
@@ -84,7 +85,7 @@ class Profiles : public LinkFixture {
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(directory_);
     fs::create_directories(directory_);
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
   }
   void TearDown() override {
     fs::permissions(directory_, fs::perms::owner_all);
@@ -92,9 +93,9 @@ class Profiles : public LinkFixture {
     LinkFixture::TearDown();
   }
   static void ClearFlags() {
-    LiveConfig().configDirty = false;
-    for (auto& dirty : LiveConfig().slotDirty) dirty = false;
-    LiveConfig().unsavedChanges = false;
+    program->live.configDirty = false;
+    for (auto& dirty : program->live.slotDirty) dirty = false;
+    program->live.unsavedChanges = false;
   }
 
   fs::path directory_;
@@ -108,9 +109,9 @@ TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
 
   ASSERT_TRUE(LoadProfileFrom(path.string()));
   EXPECT_EQ(LiveBytes(), PatternImage(0x0233));
-  EXPECT_TRUE(LiveConfig().configDirty);
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
-  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_TRUE(program->live.configDirty);
+  EXPECT_TRUE(program->live.unsavedChanges);
+  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
   EXPECT_TRUE(Boxes().empty());
 
   const fs::path saved = directory_ / "saved.profile";
@@ -124,11 +125,11 @@ TEST_F(Profiles, LoadTakesTheCarriedFirmwareVersion) {
   ASSERT_TRUE(LoadProfileFrom(path.string()));
   std::vector<std::uint8_t> expected = PatternImage(0x0233);
   EXPECT_EQ(LiveBytes(), expected);
-  EXPECT_EQ(LiveRecord().FirmwareVersion(), 0x0233);
+  EXPECT_EQ(program->live.record.FirmwareVersion(), 0x0233);
 }
 
 TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
-  ConfigurationRecord& record = LiveRecord();
+  ConfigurationRecord& record = program->live.record;
   record.SetFirmwareVersion(0x0232);
   record.SetGenCrc(0x1234);  // carried as it stands
   record.lowRecoil[2][1] = 42;
@@ -136,12 +137,12 @@ TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
   const fs::path path = directory_ / "mine.profile";
   ASSERT_TRUE(SaveProfileTo(path.string()));
   EXPECT_EQ(ReadBytes(path).size(), PROFILE_FILE_SIZE);
-  LiveRecord() = DefaultRecord();
+  program->live.record = DefaultRecord();
   ASSERT_TRUE(LoadProfileFrom(path.string()));
   ConfigurationRecord expected = saved;
   expected.SetFirmwareVersion(0x0233);
-  EXPECT_EQ(std::memcmp(&expected, &LiveRecord(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_EQ(LiveRecord().GenCrc(), 0x1234);
+  EXPECT_EQ(std::memcmp(&expected, &program->live.record, CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(program->live.record.GenCrc(), 0x1234);
 }
 
 TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
@@ -173,13 +174,13 @@ TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
     SCOPED_TRACE(c.name);
     dialogs_.ClearCalls();
     ClearLog();
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
     ClearFlags();
     const fs::path path = directory_ / "bad.profile";
     ASSERT_TRUE(WriteBytes(path, c.file));
     EXPECT_FALSE(LoadProfileFrom(path.string()));
-    EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-    EXPECT_FALSE(LiveConfig().configDirty);
+    EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(program->live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
     EXPECT_EQ(dialogs_.Calls().back().icon, MessageIcon::Error);
     EXPECT_EQ(dialogs_.Calls().back().caption, "Torq Customizer");
@@ -201,11 +202,11 @@ TEST_F(Profiles, LoadRefusesWhatIsNotAPlainFileWithoutBlocking) {
     SCOPED_TRACE(path.string());
     dialogs_.ClearCalls();
     ClearLog();
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
     ClearFlags();
     EXPECT_FALSE(LoadProfileFrom(path.string()));
-    EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-    EXPECT_FALSE(LiveConfig().configDirty);
+    EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(program->live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
     EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
   }
@@ -241,9 +242,9 @@ TEST_F(Profiles, AcceptedDespiteOddFields) {
 TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   ClearFlags();
   dialogs_.QueueFile(std::nullopt);  // cancelled
-  LoadProfileCommand();
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
-  EXPECT_FALSE(LiveConfig().configDirty);
+  LoadProfileCommand(*program);
+  EXPECT_TRUE(program->live.unsavedChanges);
+  EXPECT_FALSE(program->live.configDirty);
   ASSERT_EQ(dialogs_.Calls().size(), 1u);
   const std::vector<DialogCall> calls = dialogs_.Calls();
   const DialogCall& call = calls[0];
@@ -253,19 +254,19 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
 
   ClearFlags();
   dialogs_.QueueFile((directory_ / "missing.profile").string());
-  LoadProfileCommand();
+  LoadProfileCommand(*program);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
   EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  EXPECT_TRUE(program->live.unsavedChanges);
 }
 
 TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
   dialogs_.QueueFile(std::nullopt);
-  SaveProfileCommand();
+  SaveProfileCommand(*program);
   EXPECT_TRUE(fs::is_empty(directory_));
   const fs::path path = directory_ / "chosen.profile";
   dialogs_.QueueFile(path.string());
-  SaveProfileCommand();
+  SaveProfileCommand(*program);
   EXPECT_EQ(dialogs_.Calls().back().fileKind, FileDialogKind::Save);
   EXPECT_EQ(dialogs_.Calls().back().filter, kProfileFilter);
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
@@ -397,112 +398,111 @@ class FeatureReset : public LinkFixture {
  protected:
   void SetUp() override {
     LinkFixture::SetUp();
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
   }
 };
 
 TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
-  AssignFeature(1, FEATURE_COMBO_SEQUENCES);
+  AssignFeature(program->live, 1, FEATURE_COMBO_SEQUENCES);
   static const std::uint8_t body[27] = {1};
-  ActiveCombos& active = Combos().active;
+  ActiveCombos& active = program->combos.active;
   active.count = 2;
   active.ids = {0x0701, 0x0E05};
   active.lengths = {27, 27};
   active.bodies = {body, body};
   active.names = {"One", "Two"};
-  Combos().checkedCount = 2;
-  Combos().checkedBytes = 54;
-  std::memset(LiveRecord().comboReserved, 0xAB, sizeof LiveRecord().comboReserved);
-  LiveConfig().unsavedChanges = false;
+  program->combos.checkedCount = 2;
+  program->combos.checkedBytes = 54;
+  std::memset(program->live.record.comboReserved, 0xAB, sizeof program->live.record.comboReserved);
+  program->live.unsavedChanges = false;
 
-  ResetFeatureCommand(1);
-  EXPECT_EQ(Combos().active.count, 0);
-  EXPECT_EQ(Combos().active.ids[0], 0u);
-  EXPECT_EQ(Combos().active.bodies[1], nullptr);
-  EXPECT_EQ(Combos().active.names[0], nullptr);
-  EXPECT_EQ(Combos().checkedCount, 0);
-  EXPECT_EQ(Combos().checkedBytes, 0);
-  for (std::uint8_t byte : LiveRecord().comboReserved) ASSERT_EQ(byte, 0);
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
+  ResetFeatureCommand(*program, 1);
+  EXPECT_EQ(program->combos.active.count, 0);
+  EXPECT_EQ(program->combos.active.ids[0], 0u);
+  EXPECT_EQ(program->combos.active.bodies[1], nullptr);
+  EXPECT_EQ(program->combos.active.names[0], nullptr);
+  EXPECT_EQ(program->combos.checkedCount, 0);
+  EXPECT_EQ(program->combos.checkedBytes, 0);
+  for (std::uint8_t byte : program->live.record.comboReserved) ASSERT_EQ(byte, 0);
+  EXPECT_TRUE(program->live.unsavedChanges);
 
   // The next full update writes a block with an empty directory.
-  Combos().block.fill(0x77);
-  BuildComboBlock();
-  for (std::size_t i = 0; i < COMBO_DIRECTORY_SIZE; ++i) ASSERT_EQ(Combos().block[i], 0);
+  program->combos.block.fill(0x77);
+  BuildComboBlock(program->combos);
+  for (std::size_t i = 0; i < COMBO_DIRECTORY_SIZE; ++i) ASSERT_EQ(program->combos.block[i], 0);
 }
 
 TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) LiveRecord().autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
-  LiveRecord().rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
-  LiveRecord().fireRates[0][0] = 99;
-  LiveRecord().fireRates[2][0] = 98;
-  AssignFeature(0, FEATURE_AUTO_FIRE);
-  ResetFeatureCommand(0);
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
+  program->live.record.rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
+  program->live.record.fireRates[0][0] = 99;
+  program->live.record.fireRates[2][0] = 98;
+  AssignFeature(program->live, 0, FEATURE_AUTO_FIRE);
+  ResetFeatureCommand(*program, 0);
   for (int slot = 0; slot < SLOT_COUNT; ++slot)
-    EXPECT_EQ(std::memcmp(&LiveRecord().autoFire[slot], &DefaultRecord().autoFire[slot], 6), 0) << slot;
-  EXPECT_EQ(LiveRecord().fireRates[0][0], 25);
-  EXPECT_EQ(LiveRecord().fireRates[2][0], 98);  // only the first two pairs
-  EXPECT_EQ(LiveRecord().rapidFire[0].rateIndex, 1);
+    EXPECT_EQ(std::memcmp(&program->live.record.autoFire[slot], &DefaultRecord().autoFire[slot], 6), 0) << slot;
+  EXPECT_EQ(program->live.record.fireRates[0][0], 25);
+  EXPECT_EQ(program->live.record.fireRates[2][0], 98);  // only the first two pairs
+  EXPECT_EQ(program->live.record.rapidFire[0].rateIndex, 1);
 }
 
 TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
   int discardCount = 0;
-  Services().discardImage = [&discardCount] { ++discardCount; };
-  AssignFeature(2, FEATURE_CUSTOM_IMAGE);
-  LiveRecord().SetSizeFlags(0x360C);
-  ResetFeatureCommand(0);  // Sniper Mode: the picture stays
+  program->services.discardImage = [&discardCount] { ++discardCount; };
+  AssignFeature(program->live, 2, FEATURE_CUSTOM_IMAGE);
+  program->live.record.SetSizeFlags(0x360C);
+  ResetFeatureCommand(*program, 0);  // Sniper Mode: the picture stays
   EXPECT_EQ(discardCount, 0);
-  ResetFeatureCommand(2);
+  ResetFeatureCommand(*program, 2);
   EXPECT_EQ(discardCount, 1);
-  EXPECT_EQ(LiveRecord().SizeFlags(), 0x060C);
-  ResetProgramServices();
+  EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
 }
 
 class ActionButtons : public LinkFixture {};
 
 TEST_F(ActionButtons, ResetToDefaultsAsksFirst) {
-  LiveRecord().lowRecoil[0][0] = 5;
+  program->live.record.lowRecoil[0][0] = 5;
   dialogs_.QueueAnswer(MessageAnswer::No);
-  ResetToDefaultsCommand();
-  EXPECT_EQ(LiveRecord().lowRecoil[0][0], 5);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  ResetToDefaultsCommand(*program);
+  EXPECT_EQ(program->live.record.lowRecoil[0][0], 5);
+  EXPECT_FALSE(program->live.unsavedChanges);
   ASSERT_EQ(Boxes(), std::vector<std::string>{kResetAllQuestion});
   EXPECT_EQ(dialogs_.Calls()[0].icon, MessageIcon::Question);
   EXPECT_EQ(dialogs_.Calls()[0].buttons, MessageButtons::YesNo);
 
-  Combos().active.count = 3;
+  program->combos.active.count = 3;
   dialogs_.QueueAnswer(MessageAnswer::Yes);
-  ResetToDefaultsCommand();
-  EXPECT_EQ(std::memcmp(&LiveRecord(), &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_TRUE(LiveConfig().configDirty);
-  EXPECT_TRUE(LiveConfig().unsavedChanges);
-  for (auto& dirty : LiveConfig().slotDirty) EXPECT_TRUE(dirty);
-  EXPECT_EQ(Combos().active.count, 3);  // the combo selection is not part of it
+  ResetToDefaultsCommand(*program);
+  EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_TRUE(program->live.configDirty);
+  EXPECT_TRUE(program->live.unsavedChanges);
+  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_EQ(program->combos.active.count, 3);  // the combo selection is not part of it
 }
 
 TEST_F(ActionButtons, WriteTakesTheFullOrTheRecordOnlyPath) {
-  Shell().appState = STATE_WORKING;
-  WritePendingChangesCommand();  // nothing pending
-  EXPECT_EQ(Shell().appState, STATE_WORKING);
-  EXPECT_FALSE(Shell().syncWriteRequested);
+  program->shell.appState = STATE_WORKING;
+  WritePendingChangesCommand(*program);  // nothing pending
+  EXPECT_EQ(program->shell.appState, STATE_WORKING);
+  EXPECT_FALSE(program->shell.syncWriteRequested);
 
-  LiveConfig().unsavedChanges = true;
-  LiveConfig().configDirty = true;
-  WritePendingChangesCommand();
-  EXPECT_EQ(Shell().appState, STATE_FLASH_WRITE_START);
-  EXPECT_EQ(Shell().savedState, STATE_WORKING);
-  EXPECT_FALSE(Shell().syncWriteRequested);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  program->live.unsavedChanges = true;
+  program->live.configDirty = true;
+  WritePendingChangesCommand(*program);
+  EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
+  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
+  EXPECT_FALSE(program->shell.syncWriteRequested);
+  EXPECT_FALSE(program->live.unsavedChanges);
 
-  Shell().appState = STATE_WORKING;
-  Shell().savedState = STATE_WAITING;
-  LiveConfig().unsavedChanges = true;
-  LiveConfig().configDirty = false;
-  WritePendingChangesCommand();
-  EXPECT_EQ(Shell().appState, STATE_WRITING_FLASH);
-  EXPECT_EQ(Shell().savedState, STATE_WORKING);
-  EXPECT_TRUE(Shell().syncWriteRequested);
-  EXPECT_FALSE(LiveConfig().unsavedChanges);
+  program->shell.appState = STATE_WORKING;
+  program->shell.savedState = STATE_WAITING;
+  program->live.unsavedChanges = true;
+  program->live.configDirty = false;
+  WritePendingChangesCommand(*program);
+  EXPECT_EQ(program->shell.appState, STATE_WRITING_FLASH);
+  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
+  EXPECT_TRUE(program->shell.syncWriteRequested);
+  EXPECT_FALSE(program->live.unsavedChanges);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "config/update_worker.h"
-#include "device/connection.h"
+#include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "firmware/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -23,16 +23,7 @@
 namespace torq::testing {
 
 inline void ResetEverything() {
-  JoinControllerUpdateWorker();
-  ResetFirmwareUpdateState();
-  ResetUpdateWorkerData();
-  ResetConnection();
-  ResetActiveHidDevice();
-  ResetHidTransport();
-  ResetDefaultFirmwareRule();
-  ResetComboState();
-  ResetLiveConfiguration();
-  ResetShellState();
+  program->updater.Join();
 }
 
 // A valid record for a controller that runs version, as such a controller keeps it.
@@ -47,17 +38,16 @@ class ControllerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEverything();
-    InstallFirmwareImageRule();
-    Shell().dialogs = &dialogs;
-    setup = InstallVirtualController(Options(), Mode(), true);
+    program->shell.dialogs = &dialogs;
+    setup = CreateVirtualController(Options(), Mode(), true);
     device = std::make_shared<HidDevice>();
     ASSERT_TRUE(OpenController(*device));
     SetActiveHidDevice(device);
   }
 
   void TearDown() override {
-    JoinControllerUpdateWorker();
-    JoinFirmwareUpdateWorker();
+    program->updater.Join();
+    program->firmware.Join();
     device.reset();
     ResetEverything();
   }

@@ -17,31 +17,31 @@ class CustomPictureWrite : public ControllerFixture {
   void SetUp() override {
     ControllerFixture::SetUp();
     engine.SetLogDirectory(dir.path().string());
-    LiveRecord() = DefaultRecord();
-    LiveRecord().slots[2].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
-    LiveRecord().slotMode[2] = MODE_NOT_ACTIVE;
+    program->live.record = DefaultRecord();
+    program->live.record.slots[2].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
+    program->live.record.slotMode[2] = MODE_NOT_ACTIVE;
     setup.controller->FillFlash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE, 0x5A);
   }
   void TearDown() override {
-    editor.DiscardImage(LiveRecord());
+    editor.DiscardImage(program->live.record);
     ControllerFixture::TearDown();
   }
 
   TempDir dir{"torq-custom-picture-write"};
   HeadlessEngine engine;
-  CustomImageEditor editor{engine, CustomImagePixels()};
+  CustomImageEditor editor{engine, program->customImage};
 };
 
 TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnouncesIt) {
   ASSERT_TRUE(WritePatternPng(dir.File("photo.png"), 640, 480));
   dialogs.QueueFile(dir.File("photo.png"));
-  ASSERT_EQ(editor.LoadImage(dialogs, LiveRecord()), ImageLoadResult::Loaded);
+  ASSERT_EQ(editor.LoadImage(dialogs, program->live.record), ImageLoadResult::Loaded);
   editor.PanStep(1, 200, 400);
   editor.PanStep(1, 150, 380);
-  editor.Apply(LiveConfig(), 2);
+  editor.Apply(program->live, 2);
 
-  StartControllerUpdate();
-  JoinControllerUpdateWorker();
+  StartWriteForTest(*program);
+  program->updater.Join();
 
   EXPECT_TRUE(MessageBoxes().empty());
   const CustomImageBuffer expected = ExpectedWindow(50, 20);

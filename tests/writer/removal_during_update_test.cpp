@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "config/update_worker.h"
-#include "device/connection.h"
+#include "connection/controller_connection.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq {
@@ -21,21 +21,20 @@ class RemovalDuringUpdateThreaded : public ControllerFixture {};
 TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   // Connected the way the program connects: the connection owns the device.
   device.reset();
-  ResetActiveHidDevice();
   setup.controller->ProgramFlash(0x8C000, testing::StoredRecordFor(0x0233));
-  WriteRadioState(nullptr);
-  ASSERT_TRUE(Shell().controllerConnected);
-  LiveRecord() = DefaultRecord();
-  LiveConfiguration& live = LiveConfig();
+  program->connection.WriteRadioState(nullptr);
+  ASSERT_TRUE(program->shell.controllerConnected);
+  program->live.record = DefaultRecord();
+  LiveConfiguration& live = program->live;
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
   // Leave the bus in the middle of slot 1's picture.
   setup.controller->InjectFault({FaultKind::Unplug, 1 + 97 + 6 + 1408 + 6 + 500});
   // The connection's own reference goes with the removal; the worker keeps its own.
-  std::weak_ptr<HidDevice> watched = ActiveHidDevice();
+  std::weak_ptr<HidDevice> watched = program->connection.Device();
   ASSERT_FALSE(watched.expired());
 
-  StartControllerUpdate();
+  StartWriteForTest(*program);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (setup.controller->IsPlugged() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -43,29 +42,29 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   ASSERT_FALSE(setup.controller->IsPlugged());
   // What the window-message hook does on the removal, on this (the main) thread, while the
   // worker still holds the device.
-  ControllerRemoved();
-  EXPECT_FALSE(Shell().controllerConnected);
+  program->connection.ControllerRemoved();
+  EXPECT_FALSE(program->shell.controllerConnected);
 
-  auto ended = std::async(std::launch::async, [] { JoinControllerUpdateWorker(); });
+  auto ended = std::async(std::launch::async, [] { program->updater.Join(); });
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the worker hangs";
   EXPECT_TRUE(watched.expired()) << "the worker kept the device after it ended";
-  EXPECT_FALSE(Shell().workerBusy);
-  EXPECT_TRUE(Shell().stopAfterError);
+  EXPECT_FALSE(program->shell.workerBusy);
+  EXPECT_TRUE(program->shell.stopAfterError);
   ASSERT_EQ(MessageBoxes().size(), 1u);
   EXPECT_FALSE(live.configDirty);
 
   // Plugged in again, the controller connects and takes a whole update.
-  Shell().stopAfterError = false;
+  program->shell.stopAfterError = false;
   dialogs.ClearCalls();
   ASSERT_TRUE(setup.controller->Plug());
-  WriteRadioState(setup.controller->DevicePath().c_str());
-  ASSERT_TRUE(Shell().controllerConnected);
-  LiveRecord() = DefaultRecord();
+  program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
+  ASSERT_TRUE(program->shell.controllerConnected);
+  program->live.record = DefaultRecord();
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
-  StartControllerUpdate();
-  JoinControllerUpdateWorker();
-  EXPECT_STREQ(Shell().progressStep.load(), "Complete");
+  StartWriteForTest(*program);
+  program->updater.Join();
+  EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
   EXPECT_TRUE(MessageBoxes().empty());
   SlotImageArea area;
   const std::size_t length = BuildSlotImageArea(3, area);

@@ -17,16 +17,16 @@ namespace {
 using testing::ControllerFixture;
 
 void RunWorkerToEnd() {
-  StartControllerUpdate();
-  EXPECT_EQ(Shell().appState.load(), STATE_FLASH_WRITE_WAIT);
-  JoinControllerUpdateWorker();
+  StartWriteForTest(*program);
+  EXPECT_EQ(program->shell.appState.load(), STATE_FLASH_WRITE_WAIT);
+  program->updater.Join();
 }
 
 void ExpectRunEnded() {
-  const LiveConfiguration& live = LiveConfig();
+  const LiveConfiguration& live = program->live;
   EXPECT_FALSE(live.configDirty);
   for (const auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
-  EXPECT_FALSE(Shell().workerBusy);
+  EXPECT_FALSE(program->shell.workerBusy);
 }
 
 // ---- The slot image area ----------------------------------------------------------------
@@ -86,7 +86,6 @@ struct SlotAreaCase {
 };
 
 TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
-  ResetLiveConfiguration();
   const SlotAreaCase cases[] = {
       {FEATURE_BUTTON_REMAPPING, 0, 17424},  // no banner
       {FEATURE_CUSTOM_IMAGE, 5, 17424},      // no banner
@@ -94,8 +93,8 @@ TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
       {FEATURE_COMBO_SEQUENCES, 17, 22528},
   };
   for (const SlotAreaCase& c : cases) {
-    LiveRecord().slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
-    LiveRecord().SetIconColourValue(2, c.colour);
+    program->live.record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
+    program->live.record.SetIconColourValue(2, c.colour);
     SlotImageArea area;
     ASSERT_EQ(BuildSlotImageArea(2, area), c.length) << c.feature;
     const std::vector<std::uint8_t> expected = ReferenceSlotArea(c.feature, c.colour);
@@ -105,13 +104,12 @@ TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
 }
 
 TEST(SlotImageArea, ColourOutsideTheSwatchesIsDrawnAsTheFirst) {
-  ResetLiveConfiguration();
-  LiveRecord().slots[0].featureCode = 201;
+  program->live.record.slots[0].featureCode = 201;
   SlotImageArea expected;
-  LiveRecord().SetIconColourValue(0, 0);
+  program->live.record.SetIconColourValue(0, 0);
   ASSERT_EQ(BuildSlotImageArea(0, expected), 22528u);
   for (std::int32_t colour : {25, -1, 18}) {
-    LiveRecord().SetIconColourValue(0, colour);
+    program->live.record.SetIconColourValue(0, colour);
     SlotImageArea area;
     ASSERT_EQ(BuildSlotImageArea(0, area), 22528u);
     EXPECT_EQ(area, expected) << colour;
@@ -124,32 +122,32 @@ class UpdateWorkerThreaded : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    LiveRecord() = DefaultRecord();
+    program->live.record = DefaultRecord();
   }
 };
 
 TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
-  LiveConfig().configDirty = true;
+  program->live.configDirty = true;
   setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ERASE_SIZE, 0x5A);
   setup.controller->ClearTrace();
   EXPECT_EQ(UploadByteCount(), 0);
 
   // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
   // sets the step before the percentage, so reading them the other way round is safe.
-  StartControllerUpdate();
+  StartWriteForTest(*program);
   bool movedEarly = false;
-  while (Shell().workerBusy) {
-    const int percent = Shell().progressPercent;
-    const char* step = Shell().progressStep;
+  while (program->shell.workerBusy) {
+    const int percent = program->shell.progressPercent;
+    const char* step = program->shell.progressStep;
     if (percent != 0 && (step == nullptr || std::string(step) != "Complete")) movedEarly = true;
   }
-  JoinControllerUpdateWorker();
+  program->updater.Join();
   EXPECT_FALSE(movedEarly);
 
-  EXPECT_STREQ(Shell().progressStep.load(), "Complete");
-  EXPECT_EQ(Shell().progressPercent.load(), 100);
-  EXPECT_STREQ(Shell().progressHeading.load(), "Please Wait - Do NOT unplug your controller!");
-  EXPECT_FALSE(Shell().stopAfterError);
+  EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
+  EXPECT_EQ(program->shell.progressPercent.load(), 100);
+  EXPECT_STREQ(program->shell.progressHeading.load(), "Please Wait - Do NOT unplug your controller!");
+  EXPECT_FALSE(program->shell.stopAfterError);
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   // The default record as the controller receives it.
@@ -172,15 +170,15 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
 }
 
 TEST_F(UpdateWorkerThreaded, RecordOnlyWriteClearsTheFlagsEitherWay) {
-  LiveConfig().configDirty = true;
-  LiveConfig().slotDirty[1] = true;
-  EXPECT_TRUE(WriteRecordOnly());
+  program->live.configDirty = true;
+  program->live.slotDirty[1] = true;
+  EXPECT_TRUE(program->updater.WriteRecordOnly(program->connection.Device()));
   ExpectRunEnded();
   EXPECT_EQ(Flash(0x8C000 + 8, 2), (std::vector<std::uint8_t>{0x84, 0x7D}));
 
-  LiveConfig().slotDirty[3] = true;
+  program->live.slotDirty[3] = true;
   setup.controller->InjectFault({FaultKind::EraseFail, 1});
-  EXPECT_FALSE(WriteRecordOnly());
+  EXPECT_FALSE(program->updater.WriteRecordOnly(program->connection.Device()));
   ExpectRunEnded();
 }
 
@@ -193,14 +191,14 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
   void SetUp() override {
     UpdateWorkerThreaded::SetUp();
     rendered = 0;
-    LiveRecord().slots[0].featureCode = 200;  // Combo Sequences
-    LiveRecord().slots[1].featureCode = 208;  // Custom Image
-    LiveConfiguration& live = LiveConfig();
+    program->live.record.slots[0].featureCode = 200;  // Combo Sequences
+    program->live.record.slots[1].featureCode = 208;  // Custom Image
+    LiveConfiguration& live = program->live;
     live.configDirty = true;
     live.slotDirty[0] = true;
     live.slotDirty[1] = true;
 
-    ActiveCombos& active = Combos().active;
+    ActiveCombos& active = program->combos.active;
     active.ids[0] = 0x0701;
     active.lengths[0] = sizeof(kBody);
     active.bodies[0] = kBody;
@@ -211,7 +209,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
       ++rendered;
       std::fill(image.begin(), image.end(), static_cast<std::uint8_t>(0x10 + entry));
     });
-    for (std::size_t i = 0; i < CUSTOM_IMAGE_SIZE; ++i) CustomImagePixels()[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < CUSTOM_IMAGE_SIZE; ++i) program->customImage[i] = static_cast<std::uint8_t>(i * 7);
 
     for (int slot = 0; slot < 4; ++slot) setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[slot], 0x6000, kOldFlash);
     setup.controller->FillFlash(0x75000, 8192, kOldFlash);
@@ -231,7 +229,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
   [[nodiscard]] bool ComboImageWritten() const { return AllBytesAre(Flash(0xA5000, 0x5000), 0x10); }
   [[nodiscard]] bool CustomPictureWritten() const {
     const std::vector<std::uint8_t> picture = Flash(0x81000, 40960);
-    return std::equal(picture.begin(), picture.end(), CustomImagePixels().begin());
+    return std::equal(picture.begin(), picture.end(), program->customImage.begin());
   }
   [[nodiscard]] bool Untouched(std::uint32_t address, std::size_t length) const {
     return AllBytesAre(Flash(address, length), kOldFlash);
@@ -246,8 +244,8 @@ TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) 
   EXPECT_EQ(UploadByteCount(), 22528 + 17424 + 40960 + 8192 + 20480);
   RunWorkerToEnd();
 
-  EXPECT_STREQ(Shell().progressStep.load(), "Complete");
-  EXPECT_EQ(Shell().progressPercent.load(), 100);
+  EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
+  EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   EXPECT_TRUE(SlotWritten(0));
@@ -262,7 +260,7 @@ TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) 
 }
 
 TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
-  ActiveCombos& active = Combos().active;
+  ActiveCombos& active = program->combos.active;
   active.bodies[0] = nullptr;
   active.names[0] = nullptr;
   active.gameTitles[0] = nullptr;
@@ -315,7 +313,7 @@ TEST_F(FullUpdateThreaded, EveryFailureShowsTheBoxStopsAndEndsTheRun) {
               "application\n");
     EXPECT_EQ(boxes[0].caption, "Torq Customizer");
     EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(Shell().stopAfterError);
+    EXPECT_TRUE(program->shell.stopAfterError);
     ExpectRunEnded();
     EXPECT_EQ(SlotWritten(1), row.slot1Written);
     EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
@@ -335,7 +333,7 @@ TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
   setup.controller->InjectFault({FaultKind::DropAnswer, 1 + 97 + 6 + 1408 + 6 + 1089 + 2 + 512 + 5 + 1280 + 10 + 1});
   RunWorkerToEnd();
   EXPECT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_TRUE(Shell().stopAfterError);
+  EXPECT_TRUE(program->shell.stopAfterError);
   EXPECT_TRUE(ComboImageWritten());
   EXPECT_FALSE(CustomPictureWritten());
   ExpectRunEnded();
