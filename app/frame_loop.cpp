@@ -84,7 +84,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  int update = UpdateAppState(program);
+  const StateUpdate update = UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;

@@ -80,7 +80,7 @@ void RecomputeSlotAreas(MainScreenState& screen) {
     const SlotArea& inDisplay = kSlotInDisplay[slot];
     // Square areas: the height follows the width.
     screen.slotAreas[static_cast<std::size_t>(slot)] =
-        SlotArea{PREVIEW_LEFT + inDisplay.left, PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
+        SlotArea{DISPLAY_PREVIEW_LEFT + inDisplay.left, DISPLAY_PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
   }
 }
 
@@ -119,7 +119,7 @@ void OnActionButton(Program& program, UIBase* button) {
   }
 }
 
-int MainScreenInput(Program& program, const MouseSample& mouse) {
+StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   MainScreenState& screen = program.mainScreen;
   MainScreenState& panels = screen;
@@ -166,7 +166,7 @@ int MainScreenInput(Program& program, const MouseSample& mouse) {
     }
   }
   machine.lastHandledButtons = mouse.buttons;
-  return program.shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
+  return PointerUpdate(program.shell.quitRequested, machine.pointerTaken);
 }
 
 }  // namespace torq

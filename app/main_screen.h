@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/shell_state.h"
+#include "app/state_machine.h"
 #include "editors/editor_framework.h"
 #include "ui/ui_sprite.h"
 
@@ -38,10 +39,10 @@ struct SlotArea {
 };
 
 // The controller's display on the screen, and where the slots sit inside it.
-constexpr int PREVIEW_LEFT = 435;
-constexpr int PREVIEW_TOP = 37;
-constexpr int PREVIEW_WIDTH = 160;
-constexpr int PREVIEW_HEIGHT = 128;
+constexpr int DISPLAY_PREVIEW_LEFT = 435;
+constexpr int DISPLAY_PREVIEW_TOP = 37;
+constexpr int DISPLAY_PREVIEW_WIDTH = 160;
+constexpr int DISPLAY_PREVIEW_HEIGHT = 128;
 
 struct MainScreenState {
   int hoverTarget = HOVER_NOTHING;
@@ -86,7 +87,7 @@ void CancelMainScreenGestures(Program& program);
 
 // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening.
 // Returns kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_machine.h).
-[[nodiscard]] int MainScreenInput(Program& program, const MouseSample& mouse);
+[[nodiscard]] StateUpdate MainScreenInput(Program& program, const MouseSample& mouse);
 
 // Drawing layers, each with the fade opacity (0 to 255) where it fades.
 void DrawPalette(const Program& program, int alpha);

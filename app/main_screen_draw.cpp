@@ -94,9 +94,9 @@ void DrawControllerPreview(const Program& program, int alpha) {
   const MainScreenState& screen = program.mainScreen;
   const ConfigurationRecord& record = program.live.record;
   const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
-  FillRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black);
-  DrawRect(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, black | 0x0A0A0A);
-  DrawSprite(kDisplaySideBarSprite, PREVIEW_LEFT + kSideBarX, PREVIEW_TOP + kSideBarY, alpha);
+  FillRect(DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black);
+  DrawRect(DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black | 0x0A0A0A);
+  DrawSprite(kDisplaySideBarSprite, DISPLAY_PREVIEW_LEFT + kSideBarX, DISPLAY_PREVIEW_TOP + kSideBarY, alpha);
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& area = screen.slotAreas[static_cast<std::size_t>(slot)];
     const IconColourInfo& colour = IconColourFor(record.IconColour(slot));

@@ -15,7 +15,7 @@
 namespace torq {
 namespace {
 // The waiting screen: only the title-bar buttons react.
-int WaitingInput(Program& program, const MouseSample& mouse) {
+StateUpdate WaitingInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   machine.fadeLevel = 1.0;
   std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
@@ -27,7 +27,7 @@ int WaitingInput(Program& program, const MouseSample& mouse) {
     machine.pointerTaken = 1;
   }
   machine.lastHandledButtons = mouse.buttons;
-  return program.shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
+  return PointerUpdate(program.shell.quitRequested, machine.pointerTaken);
 }
 
 void FadeStep(Program& program, int endState) {
@@ -115,7 +115,7 @@ int FadeOpacity(double fadeLevel) {
   return 255 - static_cast<int>(255.0 * clamped);
 }
 
-int UpdateAppState(Program& program) {
+StateUpdate UpdateAppState(Program& program) {
   ShellState& shell = program.shell;
   StateMachine& machine = program.machine;
   const MouseSample mouse = shell.mouse;
@@ -144,7 +144,7 @@ int UpdateAppState(Program& program) {
       return MainScreenInput(program, mouse);
     case STATE_EDITING_APP:
       EditorPageInput(program, mouse);
-      return shell.quitRequested ? kUpdateQuit : machine.pointerTaken;
+      return PointerUpdate(shell.quitRequested, machine.pointerTaken);
     case STATE_FLASH_WRITE_START:
       StartWrite(program);
       return kUpdatePointerFree;
@@ -161,8 +161,9 @@ int UpdateAppState(Program& program) {
       WaitForControllerToReturn(program);
       return kUpdatePointerFree;
     default:
-      // 3, 4, 7, 9, 10 and 11 are never entered; 8 is done by the frame function and 17
-      // waits for Escape.
+      // The palette tweens, STATE_PRESETS, STATE_LOADING_MACROS and the flash read states
+      // are never entered; STATE_WRITING_FLASH is done by the frame function and
+      // STATE_UPDATE_ERROR waits for Escape.
       return kUpdatePointerFree;
   }
 }

@@ -30,9 +30,18 @@ struct Program;
 
 // Results of the state update: end the program, or whether the screen took the pointer
 // this frame (a free pointer may drag the window by its top band).
-inline constexpr int kUpdateQuit = -1;
-inline constexpr int kUpdatePointerFree = 0;
-inline constexpr int kUpdatePointerTaken = 1;
+enum StateUpdate : int {
+  kUpdateQuit = -1,
+  kUpdatePointerFree = 0,
+  kUpdatePointerTaken = 1,
+};
+
+// The result for a frame that ends with the pointer taken (1) or free (0) as the
+// machine's pointerTaken says, or with the program ending.
+[[nodiscard]] inline StateUpdate PointerUpdate(bool quit, int pointerTaken) {
+  if (quit) return kUpdateQuit;
+  return pointerTaken != 0 ? kUpdatePointerTaken : kUpdatePointerFree;
+}
 
 // The one event code of this frame for the panels: press while a button is held, else
 // release after held buttons or move. With `withWheel` (the editor pages only) a wheel
@@ -44,7 +53,7 @@ inline constexpr int kUpdatePointerTaken = 1;
 
 // One frame of the state update; reads program.shell.mouse. Returns kUpdateQuit to end the
 // program, kUpdatePointerTaken when the screen took the pointer, else kUpdatePointerFree.
-[[nodiscard]] int UpdateAppState(Program& program);
+[[nodiscard]] StateUpdate UpdateAppState(Program& program);
 
 // The per-state drawing of one frame.
 void RenderAppState(Program& program);

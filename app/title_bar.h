@@ -24,8 +24,9 @@ void AddTitleButtons(Program& program, UIPanel& titlePanel);
 // The buttons' callback: the button's id picks the action.
 void OnTitleButton(Program& program, UIBase* button);
 
-// True when the program may end now. During a write, a read or a firmware update (states 8
-// to 16) it refuses without asking; with unsaved changes it asks.
+// True when the program may end now. During a write, a read or a firmware update
+// (STATE_WRITING_FLASH to STATE_FIRMWARE_FINAL_NOTIFICATION) it refuses without asking;
+// with unsaved changes it asks.
 [[nodiscard]] bool ConfirmExit(Program& program);
 
 // The About box's text for the current controller.

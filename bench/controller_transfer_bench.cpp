@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell_state.h"
+#include "app/program.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "config/update_worker.h"
@@ -31,22 +31,26 @@
 namespace torq {
 namespace {
 
+// A program without engine or dialogs on the real-time bus, and the controller opened with
+// the program's link context.
 struct Link {
   VirtualSetup setup;
+  std::unique_ptr<Program> program;
   std::shared_ptr<HidDevice> device;
 };
 
 Link OpenRealTimeLink() {
   Link link;
   link.setup = CreateVirtualController({}, LinkMode::Usb, true);
-  link.device = std::make_shared<HidDevice>();
+  link.program = std::make_unique<Program>(nullptr, nullptr, link.setup.transport);
+  link.device = std::make_shared<HidDevice>(link.program->connection.link());
   if (!OpenController(*link.device)) link.device.reset();
-  SetActiveHidDevice(link.device);
   return link;
 }
 
 void CloseLink(Link& link) {
   link.device.reset();
+  link.program.reset();
   link.setup = {};
 }
 
@@ -112,9 +116,9 @@ template <typename Transfer>
 void MeasureTransfer(benchmark::State& state, Link& link, Totals& totals, const char* failure, Transfer transfer) {
   link.setup.controller->ClearTrace();
   state.ResumeTiming();
-  const std::uint64_t start = ControllerNowMs();
+  const std::uint64_t start = link.setup.transport->NowMs();
   if (!transfer()) state.SkipWithError(failure);
-  const double wallMs = static_cast<double>(ControllerNowMs() - start);
+  const double wallMs = static_cast<double>(link.setup.transport->NowMs() - start);
   state.PauseTiming();
   totals.Add(MeasureLoad(link.setup.controller->Trace()), wallMs);
   state.ResumeTiming();
@@ -174,15 +178,16 @@ void BM_FullUpdate(benchmark::State& state) {
   Totals totals;
   for (auto _ : state) {
     state.PauseTiming();
-    program->live.record = DefaultRecord();
+    Program& program = *link.program;
+    program.live.record = DefaultRecord();
     const int features[4] = {FEATURE_COMBO_SEQUENCES, FEATURE_SNIPER_MODE, FEATURE_RAPID_FIRE, FEATURE_CUSTOM_IMAGE};
-    LiveConfiguration& live = program->live;
+    LiveConfiguration& live = program.live;
     for (int slot = 0; slot < 4; ++slot) {
-      program->live.record.slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
+      live.record.slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
       live.slotDirty[slot] = true;
     }
     live.configDirty = true;
-    ActiveCombos& active = program->combos.active;
+    ActiveCombos& active = program.combos.active;
     for (int i = 0; i < MAX_ACTIVE_COMBOS; ++i) {
       names[i] = "Sequence " + std::to_string(i + 1);
       kNames[i] = names[i].c_str();
@@ -193,11 +198,12 @@ void BM_FullUpdate(benchmark::State& state) {
       active.gameTitles[i] = "Benchmark Game";
     }
     active.count = MAX_ACTIVE_COMBOS;
-    BeginUploadProgress(*link.device);
+    program.updater.BeginUploadProgress(*link.device);
     UpdateRun run;
     run.device = link.device;
-    MeasureTransfer(state, link, totals, "update failed",
-                    [&] { return WriteConfiguration(*link.device) && UploadFeatureData(run); });
+    MeasureTransfer(state, link, totals, "update failed", [&] {
+      return WriteConfiguration(*link.device, live.record) && program.updater.UploadFeatureData(run);
+    });
     state.counters["data_reports"] = link.device->overallDone.load();
   }
   totals.Report(state);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "connection/controller_connection.h"
-#include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
 #include "shell_fixture.h"
@@ -14,7 +13,8 @@ namespace {
 using ControllerShutdownTest = ShellFixture;
 
 TEST_F(ControllerShutdownTest, ResetsTheOpenControllerAndReleasesIt) {
-  VirtualSetup setup = CreateVirtualController({}, LinkMode::Instant, true);
+  AddController();
+  ASSERT_TRUE(setup.controller->Plug());
   dialogs.QueueAnswer(MessageAnswer::Ok);  // its empty flash gets the built-in record
   program->connection.WriteRadioState(nullptr);
   ASSERT_TRUE(program->shell.controllerConnected);

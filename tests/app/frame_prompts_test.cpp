@@ -151,7 +151,8 @@ TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
 }
 
 TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
-  VirtualSetup setup = CreateVirtualController({}, LinkMode::Instant, true);
+  AddController();
+  ASSERT_TRUE(setup.controller->Plug());
   // Its flash is empty: the connection says so and puts the built-in record in.
   dialogs.QueueAnswer(MessageAnswer::Ok);
   program->connection.WriteRadioState(nullptr);

@@ -2,11 +2,14 @@
 // program quietly.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_screen.h"
+#include "app/program.h"
 #include "app/program_entry.h"
 #include "app/program_services.h"
 #include "app/shell_state.h"
@@ -21,10 +24,16 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Notes the engine calls start-up and shutdown make, in order.
+// Notes the engine calls start-up and shutdown make, in order. The callbacks the program
+// takes back once it has shut the engine down are noted apart, in cleared.
 class OrderEngine : public HeadlessEngine {
  public:
-  OrderEngine(std::shared_ptr<Calls> calls, bool initiates) : calls_(std::move(calls)), initiates_(initiates) {}
+  OrderEngine(std::shared_ptr<Calls> calls, std::shared_ptr<Calls> cleared, bool initiates,
+              std::function<void()> onShutdown)
+      : calls_(std::move(calls)),
+        cleared_(std::move(cleared)),
+        initiates_(initiates),
+        onShutdown_(std::move(onShutdown)) {}
   void System_SetState(EngineBoolState state, bool value) override {
     static const char* names[] = {"windowed", "dontsuspend", "hidemouse", "usesound"};
     calls_->push_back(std::string(names[state]) + "=" + (value ? "1" : "0"));
@@ -40,11 +49,11 @@ class OrderEngine : public HeadlessEngine {
     HeadlessEngine::System_SetState(state, value);
   }
   void System_SetState(EngineFuncState state, FrameFunc func) override {
-    calls_->push_back(state == HGE_FRAMEFUNC ? "framefunc" : "renderfunc");
+    (func ? calls_ : cleared_)->push_back(state == HGE_FRAMEFUNC ? "framefunc" : "renderfunc");
     HeadlessEngine::System_SetState(state, std::move(func));
   }
   void System_SetStateMsgFunc(int state, MessageFunc hook) override {
-    calls_->push_back("msgfunc=" + std::to_string(state));
+    (hook ? calls_ : cleared_)->push_back("msgfunc=" + std::to_string(state));
     HeadlessEngine::System_SetStateMsgFunc(state, std::move(hook));
   }
   bool System_Initiate(bool captioned) override {
@@ -61,7 +70,10 @@ class OrderEngine : public HeadlessEngine {
     return HeadlessEngine::System_Start();
   }
   void System_Shutdown() override {
-    if (!releasing_) calls_->push_back("shutdown");
+    if (!releasing_) {
+      calls_->push_back("shutdown");
+      onShutdown_();
+    }
     HeadlessEngine::System_Shutdown();
   }
   void Release() override {
@@ -73,14 +85,35 @@ class OrderEngine : public HeadlessEngine {
 
  private:
   std::shared_ptr<Calls> calls_;
+  std::shared_ptr<Calls> cleared_;
   bool initiates_;
+  std::function<void()> onShutdown_;
   bool releasing_ = false;
+};
+
+// Lives as long as the program whose services hold it; notes its end.
+struct ProgramLifetime {
+  explicit ProgramLifetime(std::function<void()> ended) : ended_(std::move(ended)) {}
+  ProgramLifetime(const ProgramLifetime&) = delete;
+  ProgramLifetime& operator=(const ProgramLifetime&) = delete;
+  ~ProgramLifetime() { ended_(); }
+
+ private:
+  std::function<void()> ended_;
+};
+
+// What the shell still holds when the program shuts the engine down.
+struct ShellAtShutdown {
+  int ellipsisWidth = -1;
+  const UIAtlas* uiAtlas = nullptr;
+  const hgeFont* smallFont = nullptr;
 };
 
 class ProgramEntryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    calls = std::make_shared<Calls>();
+  // The test's services replace the program's own once RunProgram has built it.
+  void InstallServices(Program& built) {
+    program = &built;
     ProgramServices& services = program->services;
     services.fetchSettingsDocument = [this] {
       calls->push_back("fetch");
@@ -109,7 +142,11 @@ class ProgramEntryTest : public ::testing::Test {
       EXPECT_FALSE(program->live.unsavedChanges);
       EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
     };
-    services.discardImage = [this] {
+    auto lifetime = std::make_shared<ProgramLifetime>([this] {
+      callsWhenProgramEnded = calls->size();
+      program = nullptr;
+    });
+    services.discardImage = [this, lifetime] {
       calls->push_back("discard-image");
       EXPECT_EQ(program->mainScreen.titlePanel.get(), nullptr);
       EXPECT_FALSE(program->shell.controllerConnected);
@@ -119,14 +156,16 @@ class ProgramEntryTest : public ::testing::Test {
       EXPECT_NE(program->shell.uiAtlas, nullptr);
     };
   }
-  void TearDown() override { ResetProgramServices(); }
 
   int Run(bool initiates) {
     ProgramPlatform platform;
     platform.dialogs = &dialogs;
+    platform.onProgramBuilt = [this](Program& built) { InstallServices(built); };
     platform.createEngine = [this, initiates](int version) -> std::unique_ptr<Engine> {
       calls->push_back("create=" + std::to_string(version));
-      auto engine = std::make_unique<OrderEngine>(calls, initiates);
+      auto engine = std::make_unique<OrderEngine>(calls, cleared, initiates, [this] {
+        atShutdown = {program->shell.ellipsisWidth, program->shell.uiAtlas, program->shell.smallFont};
+      });
       engine->SetLogDirectory(TemporaryFolder("entry"));
       // Two frames, then the loop ends.
       engine->SetFrameDriver([raw = engine.get()] { return raw->FrameCount() < 2; });
@@ -139,8 +178,14 @@ class ProgramEntryTest : public ::testing::Test {
     return RunProgram(platform);
   }
 
-  std::shared_ptr<Calls> calls;
+  std::shared_ptr<Calls> calls = std::make_shared<Calls>();
+  std::shared_ptr<Calls> cleared = std::make_shared<Calls>();
   ScriptedDialogs dialogs;
+  // The program RunProgram built, while it lives.
+  Program* program = nullptr;
+  // How many engine calls had been made when the program ended (none: it never did).
+  std::size_t callsWhenProgramEnded = 0;
+  ShellAtShutdown atShutdown;
   bool fetchAccepted = true;
 };
 
@@ -155,10 +200,13 @@ TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
       "load-combos", "ellipsis", "register", "search", "start", "loop-ended", "close-controller", "discard-image",
       "free-combos", "shutdown", "release"};
   EXPECT_EQ(*calls, expected);
-  EXPECT_EQ(program->shell.ellipsisWidth, 9);
-  EXPECT_EQ(program->shell.engine, nullptr);
-  EXPECT_EQ(program->shell.uiAtlas, nullptr);
-  EXPECT_EQ(program->shell.smallFont, nullptr);
+  EXPECT_EQ(atShutdown.ellipsisWidth, 9);
+  // Nothing is left holding the engine: the program is gone before the engine is released.
+  EXPECT_EQ(program, nullptr);
+  EXPECT_EQ(callsWhenProgramEnded, calls->size() - 1);
+  EXPECT_EQ(atShutdown.uiAtlas, nullptr);
+  EXPECT_EQ(atShutdown.smallFont, nullptr);
+  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc", "msgfunc=100"}));
 }
 
 TEST_F(ProgramEntryTest, RefusedSettingsDocumentIsNotApplied) {
@@ -174,6 +222,7 @@ TEST_F(ProgramEntryTest, WindowThatCannotStartEndsQuietly) {
   EXPECT_EQ(calls->at(calls->size() - 3), "initiate=0");
   EXPECT_EQ(calls->at(calls->size() - 2), "shutdown");
   EXPECT_EQ(calls->back(), "release");
+  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc", "msgfunc=100"}));
   EXPECT_TRUE(dialogs.Calls().empty());
 }
 

@@ -66,7 +66,10 @@ class ShellFixture : public ProgramFixture {
       program->shell.controllerConnected = false;
     };
 
-    engine.SetLogObserver([this](std::string_view line) { logLines.emplace_back(line); });
+    engine.SetLogObserver([this](std::string_view line) {
+      logLines.emplace_back(line);
+      log.Add(line);
+    });
     engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
     engine.System_SetState(HGE_FRAMEFUNC, [this] { return FrameFunction(*program); });
     engine.System_SetState(HGE_RENDERFUNC, [this] { return RenderFunction(*program); });

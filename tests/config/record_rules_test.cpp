@@ -12,27 +12,24 @@ namespace {
 
 class RecordRules : public ::testing::Test {
  protected:
-  void SetUp() override {
-    program->live.record = DefaultRecord();
-  }
-  static void ClearFlags() {
-    LiveConfiguration& live = program->live;
+  RecordRules() { live.record = DefaultRecord(); }
+  void ClearFlags() {
     live.configDirty = false;
     for (auto& dirty : live.slotDirty) dirty = false;
     live.unsavedChanges = false;
   }
-  static void ExpectOnlySlotMarked(int slot) {
-    LiveConfiguration& live = program->live;
+  void ExpectOnlySlotMarked(int slot) {
     EXPECT_TRUE(live.configDirty);
     EXPECT_TRUE(live.unsavedChanges);
     for (int i = 0; i < SLOT_COUNT; ++i) EXPECT_EQ(live.slotDirty[static_cast<std::size_t>(i)].load(), i == slot);
   }
-  static void ExpectNothingMarked() {
-    LiveConfiguration& live = program->live;
+  void ExpectNothingMarked() {
     EXPECT_FALSE(live.configDirty);
     EXPECT_FALSE(live.unsavedChanges);
     for (auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
   }
+
+  LiveConfiguration live;
 };
 
 TEST(GenCrc, OneShiftStepPerByte) {
@@ -90,28 +87,28 @@ TEST(DefaultRecord, StampedAsWrittenGivesKnownChecksum) {
 }
 
 TEST_F(RecordRules, SingleSlotFeatureIsHeldByOneSlotOnly) {
-  AssignFeature(program->live, 0, FEATURE_CUSTOM_IMAGE);
+  AssignFeature(live, 0, FEATURE_CUSTOM_IMAGE);
   ClearFlags();
-  const ConfigurationRecord before = program->live.record;
-  AssignFeature(program->live, 1, FEATURE_CUSTOM_IMAGE);  // another slot
-  AssignFeature(program->live, 0, FEATURE_CUSTOM_IMAGE);  // the slot that already holds it
-  EXPECT_EQ(std::memcmp(&before, &program->live.record, CONFIG_RECORD_SIZE), 0);
+  const ConfigurationRecord before = live.record;
+  AssignFeature(live, 1, FEATURE_CUSTOM_IMAGE);  // another slot
+  AssignFeature(live, 0, FEATURE_CUSTOM_IMAGE);  // the slot that already holds it
+  EXPECT_EQ(std::memcmp(&before, &live.record, CONFIG_RECORD_SIZE), 0);
   ExpectNothingMarked();
 }
 
 TEST_F(RecordRules, MultiSlotFeatureMayFillEverySlot) {
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) AssignFeature(program->live, slot, FEATURE_SNIPER_MODE);
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) EXPECT_EQ(program->live.record.slots[slot].featureCode, 201);
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) AssignFeature(live, slot, FEATURE_SNIPER_MODE);
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) EXPECT_EQ(live.record.slots[slot].featureCode, 201);
 }
 
 TEST_F(RecordRules, AssignResetsModeAndColourButKeepsData) {
-  ConfigurationRecord& record = program->live.record;
+  ConfigurationRecord& record = live.record;
   record.slotMode[2] = 0xFF;
   record.SetIconColourValue(2, 7);
   record.rapidFire[2].rateIndex = 7;
   record.autoFire[2].rateIndex = 1;
   ClearFlags();
-  AssignFeature(program->live, 2, FEATURE_AUTO_FIRE);
+  AssignFeature(live, 2, FEATURE_AUTO_FIRE);
   EXPECT_EQ(record.slots[2].featureCode, 209);
   EXPECT_EQ(record.slotMode[2], 0x90);  // bit 7 kept, bit 4 set, everything else cleared
   EXPECT_EQ(record.IconColour(2), 0);
@@ -136,47 +133,47 @@ TEST_F(RecordRules, ModeChangesFollowTheirBitRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " from 0x" << std::hex << int{c.before});
     ClearFlags();
-    program->live.record.slotMode[1] = c.before;
-    SetActivationMode(program->live, 1, c.mode);
-    EXPECT_EQ(program->live.record.slotMode[1], c.after);
-    EXPECT_EQ(program->live.record.slotMode[1] & SLOT_MODE_MASK, c.mode);
-    EXPECT_TRUE(program->live.unsavedChanges);
-    EXPECT_FALSE(program->live.configDirty);  // a mode lives in the record alone
+    live.record.slotMode[1] = c.before;
+    SetActivationMode(live, 1, c.mode);
+    EXPECT_EQ(live.record.slotMode[1], c.after);
+    EXPECT_EQ(live.record.slotMode[1] & SLOT_MODE_MASK, c.mode);
+    EXPECT_TRUE(live.unsavedChanges);
+    EXPECT_FALSE(live.configDirty);  // a mode lives in the record alone
   }
 }
 
 TEST_F(RecordRules, AlwaysActiveOnCustomImageActivatesThePicture) {
-  AssignFeature(program->live, 3, FEATURE_CUSTOM_IMAGE);
-  SetActivationMode(program->live, 3, MODE_TOGGLE_F1);
-  EXPECT_EQ(program->live.record.SizeFlags() & SIZE_FLAG_CUSTOM_IMAGE_ACTIVE, 0);
-  SetActivationMode(program->live, 3, MODE_ALWAYS_ACTIVE);
-  EXPECT_NE(program->live.record.SizeFlags() & SIZE_FLAG_CUSTOM_IMAGE_ACTIVE, 0);
+  AssignFeature(live, 3, FEATURE_CUSTOM_IMAGE);
+  SetActivationMode(live, 3, MODE_TOGGLE_F1);
+  EXPECT_EQ(live.record.SizeFlags() & SIZE_FLAG_CUSTOM_IMAGE_ACTIVE, 0);
+  SetActivationMode(live, 3, MODE_ALWAYS_ACTIVE);
+  EXPECT_NE(live.record.SizeFlags() & SIZE_FLAG_CUSTOM_IMAGE_ACTIVE, 0);
   // Another feature's "Always active" leaves the picture flag alone.
-  program->live.record.SetSizeFlags(0x060C);
-  SetActivationMode(program->live, 0, MODE_ALWAYS_ACTIVE);
-  EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
+  live.record.SetSizeFlags(0x060C);
+  SetActivationMode(live, 0, MODE_ALWAYS_ACTIVE);
+  EXPECT_EQ(live.record.SizeFlags(), 0x060C);
 }
 
 TEST_F(RecordRules, ReverseBitsSurviveModeChangesButNotAssignOrReset) {
-  program->live.record.slotMode[0] = 0x10 | SLOT_MODE_REVERSE_LEFT_Y | SLOT_MODE_REVERSE_RIGHT_Y;
-  SetActivationMode(program->live, 0, MODE_NOT_ACTIVE);
-  SetActivationMode(program->live, 0, MODE_HOLD_F2);
-  EXPECT_EQ(program->live.record.slotMode[0] & 0x60, 0x60);
-  RestoreFeatureDefaults(program->live, 0);
-  EXPECT_EQ(program->live.record.slotMode[0], 0x10);
-  program->live.record.slotMode[0] = 0x75;
-  AssignFeature(program->live, 0, FEATURE_REVERSE_Y_AXIS);
-  EXPECT_EQ(program->live.record.slotMode[0], 0x10);
+  live.record.slotMode[0] = 0x10 | SLOT_MODE_REVERSE_LEFT_Y | SLOT_MODE_REVERSE_RIGHT_Y;
+  SetActivationMode(live, 0, MODE_NOT_ACTIVE);
+  SetActivationMode(live, 0, MODE_HOLD_F2);
+  EXPECT_EQ(live.record.slotMode[0] & 0x60, 0x60);
+  RestoreFeatureDefaults(live, 0);
+  EXPECT_EQ(live.record.slotMode[0], 0x10);
+  live.record.slotMode[0] = 0x75;
+  AssignFeature(live, 0, FEATURE_REVERSE_Y_AXIS);
+  EXPECT_EQ(live.record.slotMode[0], 0x10);
 }
 
 TEST_F(RecordRules, IconColourIsStoredAsGiven) {
   ClearFlags();
-  SetIconColour(program->live, 1, 17);
-  EXPECT_EQ(program->live.record.IconColour(1), 17);
+  SetIconColour(live, 1, 17);
+  EXPECT_EQ(live.record.IconColour(1), 17);
   ExpectOnlySlotMarked(1);
-  SetIconColour(program->live, 1, -1);  // a click between swatches
-  EXPECT_EQ(program->live.record.IconColour(1), -1);
-  EXPECT_EQ(program->live.record.iconColour[1][3], 0xFF);
+  SetIconColour(live, 1, -1);  // a click between swatches
+  EXPECT_EQ(live.record.IconColour(1), -1);
+  EXPECT_EQ(live.record.iconColour[1][3], 0xFF);
 }
 
 TEST_F(RecordRules, ResetRestoresExactlyTheFeaturesData) {
@@ -203,7 +200,7 @@ TEST_F(RecordRules, ResetRestoresExactlyTheFeaturesData) {
   const auto defaults = DefaultRecord().Bytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "feature " << c.feature);
-    ConfigurationRecord& record = program->live.record;
+    ConfigurationRecord& record = live.record;
     auto bytes = record.Bytes();
     for (std::size_t i = 0; i < CONFIG_RECORD_SIZE; ++i) bytes[i] = static_cast<std::uint8_t>(~defaults[i]);
     record.slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + c.feature);
@@ -211,7 +208,7 @@ TEST_F(RecordRules, ResetRestoresExactlyTheFeaturesData) {
     record.SetSizeFlags(0xF60C);
     const ConfigurationRecord before = record;
     ClearFlags();
-    RestoreFeatureDefaults(program->live, slot);
+    RestoreFeatureDefaults(live, slot);
     ExpectOnlySlotMarked(slot);
     EXPECT_EQ(record.slotMode[slot], 0x90);
     EXPECT_EQ(record.IconColour(slot), 0);
@@ -229,14 +226,14 @@ TEST_F(RecordRules, ResetRestoresExactlyTheFeaturesData) {
 
 TEST_F(RecordRules, OutOfRangeArgumentsChangeNothing) {
   ClearFlags();
-  const ConfigurationRecord before = program->live.record;
-  AssignFeature(program->live, 4, FEATURE_SNIPER_MODE);
-  AssignFeature(program->live, -1, FEATURE_SNIPER_MODE);
-  AssignFeature(program->live, 0, 10);
-  SetActivationMode(program->live, 0, 6);
-  SetIconColour(program->live, 4, 3);
-  RestoreFeatureDefaults(program->live, -1);
-  EXPECT_EQ(std::memcmp(&before, &program->live.record, CONFIG_RECORD_SIZE), 0);
+  const ConfigurationRecord before = live.record;
+  AssignFeature(live, 4, FEATURE_SNIPER_MODE);
+  AssignFeature(live, -1, FEATURE_SNIPER_MODE);
+  AssignFeature(live, 0, 10);
+  SetActivationMode(live, 0, 6);
+  SetIconColour(live, 4, 3);
+  RestoreFeatureDefaults(live, -1);
+  EXPECT_EQ(std::memcmp(&before, &live.record, CONFIG_RECORD_SIZE), 0);
   ExpectNothingMarked();
 }
 

@@ -1,14 +1,21 @@
 // Validation of a record read from the controller, and loading it with the combo block.
 #include <gtest/gtest.h>
 
-#include "tests/connection/link_fixture.h"
+#include <cstdio>
+
+#include "tests/support/program_fixture.h"
+#include "tests/support/stamped_record.h"
 
 namespace torq {
 namespace {
 
-using testing::LinkFixture;
+using testing::ProgramFixture;
 
-class RecordValidation : public LinkFixture {};
+class RecordValidation : public ProgramFixture {
+ protected:
+  // The default record as a write leaves it in the controller.
+  static ConfigurationRecord StampedDefault() { return testing::StampedAsWritten(DefaultRecord()); }
+};
 
 TEST_F(RecordValidation, FirstFailingTestLogsItsLine) {
   struct Case {
@@ -37,7 +44,7 @@ TEST_F(RecordValidation, FirstFailingTestLogsItsLine) {
     ConfigurationRecord record = StampedDefault();
     const std::uint16_t storedCrc = record.GenCrc();
     c.spoil(record);
-    EXPECT_FALSE(ValidateRecord(record, 0x0233));
+    EXPECT_FALSE(ValidateRecord(record, 0x0233, program->reporter));
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     if (c.line != nullptr) {
@@ -59,17 +66,17 @@ TEST_F(RecordValidation, SizeTestIgnoresTheFlagBits) {
   record.SetSizeFlags(0x360C);
   record.SetGenCrc(0);
   record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
-  EXPECT_TRUE(ValidateRecord(record, 0x0233));
+  EXPECT_TRUE(ValidateRecord(record, 0x0233, program->reporter));
   EXPECT_EQ(record.GenCrc(), 0);  // zero in memory after a pass as well
   EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(RecordValidation, GoodRecordPassesOnlyForItsOwnVersion) {
   ConfigurationRecord record = StampedDefault();
-  EXPECT_FALSE(ValidateRecord(record, 0x0234));
+  EXPECT_FALSE(ValidateRecord(record, 0x0234, program->reporter));
   EXPECT_EQ(Log().back(), "firmware version 0234");
   record = StampedDefault();
-  EXPECT_TRUE(ValidateRecord(record, 0x0233));
+  EXPECT_TRUE(ValidateRecord(record, 0x0233, program->reporter));
 }
 
 }  // namespace

@@ -1,23 +1,37 @@
 // Writing the live record into the controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "combos/combo_block.h"
 #include "connection/controller_connection.h"
-#include "tests/connection/link_fixture.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/stamped_record.h"
 
 namespace torq {
 namespace {
 
-using testing::LinkFixture;
+using testing::ProgramFixture;
+using testing::StampedAsWritten;
 
-class RecordWrite : public LinkFixture {
+class RecordWrite : public ProgramFixture {
  protected:
+  RecordWrite() {
+    program->connection.SetPause([](int) {});
+  }
+
+  // A controller holding the default record as a write leaves it and an empty combo block.
   void Connect() {
     AddController();
-    ASSERT_TRUE(setup_.controller->Plug());
+    setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, StampedAsWritten(DefaultRecord()).Bytes());
+    setup.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
+    ASSERT_TRUE(setup.controller->Plug());
     program->connection.WriteRadioState(nullptr);
     ASSERT_TRUE(program->shell.controllerConnected);
+    ASSERT_NE(program->connection.Device(), nullptr);
     // Something a write must repair: the page holds other bytes.
-    setup_.controller->FillFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_PAGE_SIZE, 0x00);
+    setup.controller->FillFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_PAGE_SIZE, 0x00);
   }
 };
 
@@ -25,23 +39,23 @@ TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
   Connect();
   program->live.record = DefaultRecord();
   program->live.record.SetClearedWord(0x1234);
-  ASSERT_TRUE(WriteConfiguration());
+  ASSERT_TRUE(WriteConfiguration(*program->connection.Device(), program->live.record));
   EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
   EXPECT_EQ(program->live.record.ClearedWord(), 0);
   EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);
-  const std::vector<std::uint8_t> flash = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  const std::vector<std::uint8_t> flash = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
   EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
   // The last chunk is a whole 16-byte report: its four bytes past the record carry the
   // zero fill of payload bytes 28-31. The rest of the page stays erased.
-  const std::vector<std::uint8_t> tail = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE, 4);
+  const std::vector<std::uint8_t> tail = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE, 4);
   EXPECT_EQ(tail, std::vector<std::uint8_t>(4, 0));
-  const std::vector<std::uint8_t> rest = setup_.controller->ReadFlash(
+  const std::vector<std::uint8_t> rest = setup.controller->ReadFlash(
       CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE + 4, CONFIG_RECORD_PAGE_SIZE - CONFIG_RECORD_SIZE - 4);
   EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0xFF; }));
   // What was written reads back as valid.
   ConfigurationRecord readBack{};
   std::copy(flash.begin(), flash.end(), readBack.Bytes().begin());
-  EXPECT_TRUE(ValidateRecord(readBack, 0x0233)) << (Log().empty() ? "" : Log().back());
+  EXPECT_TRUE(ValidateRecord(readBack, 0x0233, program->reporter)) << (Log().empty() ? "" : Log().back());
 }
 
 TEST_F(RecordWrite, FailedEraseOrWriteIsReported) {
@@ -49,17 +63,20 @@ TEST_F(RecordWrite, FailedEraseOrWriteIsReported) {
     SCOPED_TRACE(kind == FaultKind::EraseFail ? "erase" : "write");
     Connect();
     // The erase is answer 1, the 97 write chunks answers 2 to 98.
-    setup_.controller->InjectFault({kind, kind == FaultKind::EraseFail ? 1 : 50});
+    setup.controller->InjectFault({kind, kind == FaultKind::EraseFail ? 1 : 50});
     program->live.record = DefaultRecord();
-    EXPECT_FALSE(WriteConfiguration());
+    EXPECT_FALSE(WriteConfiguration(*program->connection.Device(), program->live.record));
     EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);  // the new checksum stays
   }
 }
 
 TEST_F(RecordWrite, NothingToWriteToWithoutAController) {
+  ASSERT_EQ(program->connection.Device(), nullptr);
+  HidDevice unopened(Link());
   program->live.record = DefaultRecord();
-  EXPECT_FALSE(WriteConfiguration());
-  EXPECT_EQ(LoadConfiguration(0x0233), LOAD_READ_FAILED);
+  EXPECT_FALSE(WriteConfiguration(unopened, program->live.record));
+  EXPECT_EQ(LoadConfiguration(unopened, 0x0233, program->live, program->combos, program->reporter),
+            LoadResult::ReadFailed);
 }
 
 }  // namespace

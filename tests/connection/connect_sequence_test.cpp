@@ -9,7 +9,7 @@
 namespace torq {
 namespace {
 
-using testing::LinkFixture;
+using testing::ConnectionFixture;
 using testing::StampedAsWritten;
 
 // Command codes of the requests the controller took, in order (payload byte 5).
@@ -28,9 +28,9 @@ std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
   return all;
 }
 
-class ConnectSequence : public LinkFixture {
+class ConnectSequence : public ConnectionFixture {
  protected:
-  void Plug() { ASSERT_TRUE(setup_.controller->Plug()); }
+  void Plug() { ASSERT_TRUE(setup.controller->Plug()); }
 };
 
 TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
@@ -45,28 +45,28 @@ TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
   EXPECT_FALSE(program->shell.alreadyUpgraded);
   EXPECT_FALSE(program->live.unsavedChanges);
   EXPECT_FALSE(program->live.configDirty);
-  EXPECT_EQ(pauses_, std::vector<int>{kVersionReadPauseMs});
+  EXPECT_EQ(pauses, std::vector<int>{kVersionReadPauseMs});
   EXPECT_TRUE(Logged("Device Version = 0x0233"));
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(program->connection.Device(), program->connection.Device());
+  ASSERT_NE(program->connection.Device(), nullptr);
+  EXPECT_TRUE(program->connection.Device()->isOpen);
 
   // The live record is the controller's, with its checksum field left at zero.
-  std::vector<std::uint8_t> flash = setup_.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  std::vector<std::uint8_t> flash = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
   flash[8] = flash[9] = 0;
   EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
 
   // Radio state, version, 97 record chunks, 512 combo chunks, input reports on, off, the
   // marker chunk, off again.
-  const std::vector<int> expected =
-      Concat({{22, 3}, Repeat(14, 97), Repeat(14, 512), {1, 2, 14, 2}});
-  EXPECT_EQ(RequestCommands(*setup_.controller), expected);
-  EXPECT_FALSE(setup_.controller->InputReportsOn());
+  const std::vector<int> expected = Concat({{22, 3}, Repeat(14, 97), Repeat(14, 512), {1, 2, 14, 2}});
+  EXPECT_EQ(RequestCommands(*setup.controller), expected);
+  EXPECT_FALSE(setup.controller->InputReportsOn());
 }
 
 TEST_F(ConnectSequence, OpensTheGivenPath) {
   AddController();
   Plug();
-  program->connection.WriteRadioState(setup_.controller->DevicePath().c_str());
+  program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
   EXPECT_TRUE(program->shell.controllerConnected);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ConnectSequence, UnknownPathOpensNothing) {
   EXPECT_FALSE(program->shell.controllerConnected);
   EXPECT_EQ(program->connection.Device(), nullptr);
   EXPECT_TRUE(Logged("HidDevHandle = INVALID_HANDLE_VALUE"));
-  EXPECT_TRUE(RequestCommands(*setup_.controller).empty());
+  EXPECT_TRUE(RequestCommands(*setup.controller).empty());
 }
 
 TEST_F(ConnectSequence, NoControllerIsQuiet) {
@@ -120,19 +120,20 @@ TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
   std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE, 0);
   combos[6] = 0x01;
   combos[7] = 0x07;  // id 0x0701 in entry 0
-  setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+  setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
   Plug();
   program->connection.WriteRadioState(nullptr);
 
   EXPECT_EQ(Boxes(), std::vector<std::string>{"CONTROLLER DATA NOT VALID - RESETING!"});
-  EXPECT_EQ(dialogs_.Calls().at(0).icon, MessageIcon::Error);
+  EXPECT_EQ(dialogs.Calls().at(0).icon, MessageIcon::Error);
   EXPECT_TRUE(Logged("firmware version 0233"));
   EXPECT_TRUE(Logged("Copy some default data for the current version\n"));
   EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
   EXPECT_TRUE(program->live.configDirty);
   for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
   EXPECT_EQ(program->combos.active.count, 0);
-  EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
   // Connected with the default record; the fade-in forgets the unsaved mark.
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
@@ -159,7 +160,7 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
     if (comboSlot) record.slots[2].featureCode = 200;
     record = StampedAsWritten(record);
     AddController(0x0233, &record);
-    setup_.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+    setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
     Plug();
     program->connection.WriteRadioState(nullptr);
     ASSERT_TRUE(program->shell.controllerConnected);
@@ -174,7 +175,8 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
       EXPECT_EQ(program->combos.active.gameTitles[0], nullptr);
     } else {
       EXPECT_EQ(program->combos.active.count, 0);
-      EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
+      EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(),
+                              [](std::uint8_t b) { return b == 0; }));
     }
     program->connection.ControllerRemoved();
   }
@@ -182,7 +184,7 @@ TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
 
 TEST_F(ConnectSequence, MarkerMeansAlreadyUpgraded) {
   AddController();
-  setup_.controller->SetFirmwareMarker(true);
+  setup.controller->SetFirmwareMarker(true);
   Plug();
   program->connection.WriteRadioState(nullptr);
   EXPECT_TRUE(program->shell.alreadyUpgraded);
@@ -191,11 +193,11 @@ TEST_F(ConnectSequence, MarkerMeansAlreadyUpgraded) {
 
 TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
   AddController();
-  setup_.controller->SetFirmwareMarker(true);
+  setup.controller->SetFirmwareMarker(true);
   program->shell.alreadyUpgraded = true;  // from an earlier connection
   Plug();
   // Answers: radio state, version, 97 record chunks, 512 combo chunks, then the marker.
-  setup_.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
+  setup.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
   program->connection.WriteRadioState(nullptr);
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_FALSE(program->shell.alreadyUpgraded);
@@ -213,7 +215,7 @@ TEST_F(ConnectSequence, FirmwareBusySkipsTheRecord) {
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);  // no fade during an update
   const auto zeros = std::vector<std::uint8_t>(CONFIG_RECORD_SIZE, 0);
   EXPECT_EQ(std::memcmp(program->live.record.Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_EQ(RequestCommands(*setup_.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
+  EXPECT_EQ(RequestCommands(*setup.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
 }
 
 // The firmware worker runs on its own thread.
@@ -260,13 +262,12 @@ TEST_F(ConnectSequence, FaultsDuringConnect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    program->shell.engine = engine_.get();
-    program->shell.dialogs = &dialogs_;
-    dialogs_.ClearCalls();
+    RenewProgram();
+    dialogs.ClearCalls();
     ClearLog();
     AddController();
     Plug();
-    setup_.controller->InjectFault(c.fault);
+    setup.controller->InjectFault(c.fault);
     program->connection.WriteRadioState(nullptr);
 
     EXPECT_FALSE(program->shell.controllerConnected);
@@ -278,10 +279,10 @@ TEST_F(ConnectSequence, FaultsDuringConnect) {
     EXPECT_FALSE(Logged("Device Version = 0x0233") && !c.deviceKept);
 
     // The next arrival connects.
-    setup_.controller->ClearFaults();
-    ASSERT_TRUE(setup_.controller->Unplug());
-    ASSERT_TRUE(setup_.controller->Plug());
-    program->connection.WriteRadioState(setup_.controller->DevicePath().c_str());
+    setup.controller->ClearFaults();
+    ASSERT_TRUE(setup.controller->Unplug());
+    ASSERT_TRUE(setup.controller->Plug());
+    program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
     EXPECT_TRUE(program->shell.controllerConnected);
     program->connection.ControllerRemoved();
   }
@@ -290,20 +291,20 @@ TEST_F(ConnectSequence, FaultsDuringConnect) {
 TEST_F(ConnectSequence, UnplugMidwayEndsCleanly) {
   AddController();
   Plug();
-  setup_.controller->InjectFault({FaultKind::Unplug, 40});  // inside the record read
+  setup.controller->InjectFault({FaultKind::Unplug, 40});  // inside the record read
   program->connection.WriteRadioState(nullptr);
   EXPECT_FALSE(program->shell.controllerConnected);
   EXPECT_EQ(program->shell.appState, STATE_WAITING);
 }
 
-class ControllerRemoval : public LinkFixture {
+class ControllerRemoval : public ConnectionFixture {
  protected:
   void Connect() {
     AddController();
-    ASSERT_TRUE(setup_.controller->Plug());
+    ASSERT_TRUE(setup.controller->Plug());
     program->connection.WriteRadioState(nullptr);
     ASSERT_TRUE(program->shell.controllerConnected);
-    dialogs_.ClearCalls();
+    dialogs.ClearCalls();
     ClearLog();
   }
 };
@@ -336,7 +337,6 @@ TEST_F(ControllerRemoval, ByStateGroup) {
     EXPECT_FALSE(program->shell.controllerConnected);
     EXPECT_EQ(program->shell.controllerFirmware, 0);
     EXPECT_EQ(program->connection.Device(), nullptr);
-    EXPECT_EQ(program->connection.Device(), nullptr);
     EXPECT_TRUE(device.expired());  // closed and freed
     EXPECT_EQ(program->shell.appState, c.stateAfter);
     EXPECT_EQ(Logged("WARNING : CONTROLLER UPDATES LOST!"), c.warned);
@@ -349,7 +349,7 @@ TEST_F(ControllerRemoval, ByStateGroup) {
 TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
   Connect();
   std::shared_ptr<HidDevice> workerCopy = program->connection.Device();
-  ASSERT_TRUE(setup_.controller->Unplug());
+  ASSERT_TRUE(setup.controller->Unplug());
   program->connection.ControllerRemoved();
   // The worker's reference still names a device; its exchanges now fail instead of
   // touching freed memory.
@@ -358,17 +358,26 @@ TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
   EXPECT_FALSE(ReadFirmwareVersion(*workerCopy, version));
 }
 
-class ControllerNotifications : public LinkFixture {};
+class ControllerNotifications : public ConnectionFixture {};
+
+// A bus whose device changes cannot be watched.
+class UnwatchableTransport final : public HidTransport {
+ public:
+  std::vector<HidDeviceInfo> Enumerate(std::uint16_t, std::uint16_t) override { return {}; }
+  std::unique_ptr<HidConnection> Open(const std::string&) override { return nullptr; }
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine&) override { return nullptr; }
+};
 
 TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
-  EXPECT_EQ(RegisterControllerNotifications(0), nullptr);  // no transport yet
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);  // no transport yet
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
   ClearLog();
   AddController();
-  EXPECT_NE(RegisterControllerNotifications(0), nullptr);
+  EXPECT_NE(program->connection.RegisterControllerNotifications(engine), nullptr);
   EXPECT_TRUE(Log().empty());
-  program->shell.engine = nullptr;
-  EXPECT_EQ(RegisterControllerNotifications(0), nullptr);
+  program->connection.SetTransport(std::make_shared<UnwatchableTransport>());
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);
+  EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
 }
 
 }  // namespace

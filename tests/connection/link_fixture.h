@@ -1,6 +1,7 @@
-// A fixture for tests of the record, the connection and the profiles: a headless engine
-// whose log lines are collected, scripted dialogs that record every box, and a virtual
-// controller on the instant clock holding the default record.
+// A fixture for tests of the record, the connection and the profiles: the layered program
+// fixture (engine whose log lines are collected, scripted dialogs, a fresh program) with
+// the connection's events installed as the program installs them, and a virtual controller
+// on the instant clock holding the default record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,36 +11,49 @@
 #include <string>
 #include <vector>
 
+#include "app/controller_fade.h"
+#include "app/main_screen.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
-#include "platform/dialogs/scripted/scripted_dialogs.h"
-#include "platform/engine/headless/headless_engine.h"
-#include "platform/hid/hid_transport.h"
+#include "firmware/firmware_update.h"
 #include "sim/virtual_controller.h"
-#include "tests/support/log_lines.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq::testing {
 
-class LinkFixture : public ::testing::Test {
+class ConnectionFixture : public ProgramFixture {
  protected:
-  void SetUp() override {
-    engine_ = std::make_unique<HeadlessEngine>();
-    log_.Attach(*engine_);
-    program->shell.engine = engine_.get();
-    program->shell.dialogs = &dialogs_;
-    pauses_.clear();
-    program->connection.SetPause([this](int ms) { pauses_.push_back(ms); });
+  ConnectionFixture() { PrepareProgram(); }
+
+  // A fresh program on the same engine, dialogs and bus, as a new run would have.
+  void RenewProgram() {
+    program.reset();
+    program = std::make_unique<Program>(&engine, &dialogs, setup.transport);
+    PrepareProgram();
   }
 
-  void TearDown() override {
-    program->shell.engine = nullptr;
-    program->shell.dialogs = nullptr;
-    engine_->SetLogObserver(nullptr);
+  void PrepareProgram() {
+    InstallConnectionEvents();
+    program->connection.SetPause([this](int ms) { pauses.push_back(ms); });
+  }
+
+  // The connection's events drive the screens above it, as the program's entry installs them.
+  void InstallConnectionEvents() {
+    Program& p = *program;
+    ConnectionEvents events;
+    events.arrived = [&p] { BeginControllerFadeIn(p); };
+    events.removed = [&p] { BeginControllerFadeOut(p); };
+    events.firmwareUpdateNeeded = [&p](std::shared_ptr<HidDevice> device) {
+      p.firmware.Start(std::move(device));
+      p.shell.appState = STATE_FIRMWARE_UPDATE;
+    };
+    events.recordLoaded = [&p] { RecomputeSlotAreas(p.mainScreen); };
+    p.connection.SetEvents(std::move(events));
   }
 
   // A controller on the instant clock, not plugged yet, with the record of `record` at
@@ -48,34 +62,17 @@ class LinkFixture : public ::testing::Test {
                                                    const ConfigurationRecord* record = nullptr) {
     VirtualControllerOptions options;
     options.firmwareVersion = version;
-    setup_ = CreateVirtualController(options, LinkMode::Instant, false);
+    LinkFixture::AddController(options, LinkMode::Instant);
     ConfigurationRecord stored = record != nullptr ? *record : StampedDefault();
-    setup_.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
-    setup_.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
-    return setup_.controller;
+    setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
+    setup.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
+    return setup.controller;
   }
 
   // The default record as a write leaves it in the controller.
   static ConfigurationRecord StampedDefault() { return StampedAsWritten(DefaultRecord()); }
 
-  [[nodiscard]] std::vector<std::string> Log() const { return log_.Lines(); }
-  [[nodiscard]] bool Logged(const std::string& line) const { return log_.Contains(line); }
-  void ClearLog() { log_.Clear(); }
-  // The texts of the message boxes shown so far.
-  [[nodiscard]] std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const DialogCall& call : dialogs_.Calls())
-      if (call.kind == DialogCall::Kind::Message) texts.push_back(call.text);
-    return texts;
-  }
-
-  std::unique_ptr<HeadlessEngine> engine_;
-  ScriptedDialogs dialogs_;
-  VirtualSetup setup_;
-  std::vector<int> pauses_;
-
- private:
-  LogLines log_;
+  std::vector<int> pauses;
 };
 
 }  // namespace torq::testing

@@ -1,4 +1,5 @@
 // The batch exchange: pairs in flight, the two waits, progress.
+#include <atomic>
 #include <vector>
 
 #include "tests/device/device_fixture.h"
@@ -34,7 +35,7 @@ TEST_F(BatchExchangeTest, AnswersArriveWholeAndInOrder) {
   VirtualControllerOptions options;
   options.inputReportLength = 64;
   InstallAndOpen(options);
-  setup_.controller->ProgramFlash(0x8C000, Pattern(100 * 16));
+  setup.controller->ProgramFlash(0x8C000, Pattern(100 * 16));
   std::vector<std::uint8_t> answers;
   ASSERT_TRUE(Exchange(*device_, 100, false, &answers));
   for (std::size_t i = 0; i < 100; ++i) {
@@ -48,7 +49,7 @@ TEST_F(BatchExchangeTest, AnswersArriveWholeAndInOrder) {
 TEST_F(BatchExchangeTest, NeverMoreThan48AnswersOutstanding) {
   InstallAndOpen();
   ASSERT_TRUE(Exchange(*device_, 200));
-  const VirtualControllerStats stats = setup_.controller->Stats();
+  const VirtualControllerStats stats = setup.controller->Stats();
   // The first answer of a group is read while the 48th is still on its way.
   EXPECT_GE(stats.maxHostQueueDepth, 47);
   EXPECT_LE(stats.maxHostQueueDepth, 48);
@@ -61,31 +62,28 @@ TEST_F(BatchExchangeTest, NeverMoreThan48AnswersOutstanding) {
 TEST_F(BatchExchangeTest, TheWaitThatFailsNamesItself) {
   struct Case {
     int count;
-    int stallAtRequest;  // 0: never
-    const char* logLine; // nullptr: succeeds
+    int stallAtRequest;   // 0: never
+    const char* logLine;  // nullptr: succeeds
   };
   const Case cases[] = {
-      {48, 48, "EMR - Timeout"},   // 48 pairs: one wait, inside the loop, none at the end
-      {49, 49, "EMR - Timeout2"},  // the 49th pair is waited for at the end
-      {49, 48, "EMR - Timeout"},
-      {96, 49, "EMR - Timeout"},   // second full group
-      {97, 97, "EMR - Timeout2"},
-      {48, 0, nullptr},
-      {49, 0, nullptr},
+      {48, 48, "EMR - Timeout"},                              // 48 pairs: one wait, inside the loop, none at the end
+      {49, 49, "EMR - Timeout2"},                             // the 49th pair is waited for at the end
+      {49, 48, "EMR - Timeout"},  {96, 49, "EMR - Timeout"},  // second full group
+      {97, 97, "EMR - Timeout2"}, {48, 0, nullptr},          {49, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.count << " reports, stall at " << c.stallAtRequest);
     InstallAndOpen();
     ClearLog();
-    if (c.stallAtRequest > 0) setup_.controller->InjectFault({FaultKind::Stall, c.stallAtRequest});
+    if (c.stallAtRequest > 0) setup.controller->InjectFault({FaultKind::Stall, c.stallAtRequest});
     EXPECT_EQ(Exchange(*device_, c.count), c.logLine == nullptr);
-    const std::vector<std::string> log = Log();
+    const std::vector<std::string> lines = Log();
     if (c.logLine == nullptr) {
-      EXPECT_TRUE(log.empty());
+      EXPECT_TRUE(lines.empty());
     } else {
-      EXPECT_EQ(log, std::vector<std::string>{c.logLine});
+      EXPECT_EQ(lines, std::vector<std::string>{c.logLine});
     }
-    EXPECT_EQ(setup_.controller->Stats().lastNumInputBuffers, kIdleInputBuffers);
+    EXPECT_EQ(setup.controller->Stats().lastNumInputBuffers, kIdleInputBuffers);
     // A failure inside the loop sends nothing after the failed group.
     if (c.logLine != nullptr && std::string(c.logLine) == "EMR - Timeout") {
       EXPECT_EQ(static_cast<int>(Requests().size()), (c.stallAtRequest + 47) / 48 * 48);
@@ -95,23 +93,24 @@ TEST_F(BatchExchangeTest, TheWaitThatFailsNamesItself) {
 
 TEST_F(BatchExchangeTest, DroppedAnswerEndsTheBatchAfterTheWaitTimeOut) {
   InstallAndOpen();
-  setup_.controller->InjectFault({FaultKind::DropAnswer, 3});
-  const std::uint64_t before = setup_.transport->NowMs();
+  setup.controller->InjectFault({FaultKind::DropAnswer, 3});
+  const std::uint64_t before = setup.transport->NowMs();
   EXPECT_FALSE(Exchange(*device_, 5));
   EXPECT_EQ(Log(), std::vector<std::string>{"EMR - Timeout2"});
-  EXPECT_GE(setup_.transport->NowMs() - before, 1000u);
+  EXPECT_GE(setup.transport->NowMs() - before, 1000u);
 }
 
 // Sees the progress after every report: the exchange writes request j+1 after counting j.
 class ProgressSamplingTransport final : public HidTransport {
  public:
-  explicit ProgressSamplingTransport(std::shared_ptr<HidTransport> inner) : inner_(std::move(inner)) {}
+  ProgressSamplingTransport(std::shared_ptr<HidTransport> inner, const std::atomic<int>& progress)
+      : inner_(std::move(inner)), progress_(progress) {}
   std::vector<int> samples;
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t v, std::uint16_t p) override { return inner_->Enumerate(v, p); }
   std::unique_ptr<HidConnection> Open(const std::string& path) override {
     auto connection = inner_->Open(path);
-    return connection ? std::make_unique<Sampling>(std::move(connection), samples) : nullptr;
+    return connection ? std::make_unique<Sampling>(std::move(connection), samples, progress_) : nullptr;
   }
   std::uint64_t NowMs() override { return inner_->NowMs(); }
   void SleepMs(int ms) override { inner_->SleepMs(ms); }
@@ -119,14 +118,14 @@ class ProgressSamplingTransport final : public HidTransport {
  private:
   class Sampling final : public HidConnection {
    public:
-    Sampling(std::unique_ptr<HidConnection> inner, std::vector<int>& samples)
-        : inner_(std::move(inner)), samples_(samples) {}
+    Sampling(std::unique_ptr<HidConnection> inner, std::vector<int>& samples, const std::atomic<int>& progress)
+        : inner_(std::move(inner)), samples_(samples), progress_(progress) {}
     std::uint16_t VendorId() const override { return inner_->VendorId(); }
     std::uint16_t ProductId() const override { return inner_->ProductId(); }
     std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
     std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
     bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
-      samples_.push_back(program->shell.progressPercent);
+      samples_.push_back(progress_);
       return inner_->WriteReport(report, timeoutMs);
     }
     bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
@@ -138,23 +137,25 @@ class ProgressSamplingTransport final : public HidTransport {
    private:
     std::unique_ptr<HidConnection> inner_;
     std::vector<int>& samples_;
+    const std::atomic<int>& progress_;
   };
   std::shared_ptr<HidTransport> inner_;
+  const std::atomic<int>& progress_;
 };
 
 TEST_F(BatchExchangeTest, BatchProgressRunsFromZeroTo98For96Reports) {
   Install();
-  auto sampling = std::make_shared<ProgressSamplingTransport>(setup_.transport);
-  SetHidTransport(sampling);
-  HidDevice device;
+  auto sampling = std::make_shared<ProgressSamplingTransport>(setup.transport, progressPercent);
+  HidDevice device{Link()};
+  device.link.transport = sampling;
   ASSERT_TRUE(OpenController(device));
-  program->shell.progressPercent = -1;
+  progressPercent = -1;
   ASSERT_TRUE(Exchange(device, 96, /*countProgress=*/true));
 
   ASSERT_EQ(sampling->samples.size(), 96u);
   EXPECT_EQ(sampling->samples[0], -1);  // nothing shown before the first report
   for (int j = 1; j < 96; ++j) EXPECT_EQ(sampling->samples[static_cast<std::size_t>(j)], (j - 1) * 100 / 96) << j;
-  EXPECT_EQ(program->shell.progressPercent, 98);
+  EXPECT_EQ(progressPercent, 98);
 }
 
 TEST_F(BatchExchangeTest, OverallProgressSpansTransfersAndStopsAt100) {
@@ -163,23 +164,23 @@ TEST_F(BatchExchangeTest, OverallProgressSpansTransfersAndStopsAt100) {
   device_->overallTotal = 10;
   ASSERT_TRUE(Exchange(*device_, 4, true));
   EXPECT_EQ(device_->overallDone, 4);
-  EXPECT_EQ(program->shell.progressPercent, 40);
+  EXPECT_EQ(progressPercent, 40);
   ASSERT_TRUE(Exchange(*device_, 8, true));
   EXPECT_EQ(device_->overallDone, 10);
   EXPECT_EQ(device_->overallPercent, 100);
-  EXPECT_EQ(program->shell.progressPercent, 100);
+  EXPECT_EQ(progressPercent, 100);
 
   // Transfers that do not count progress leave it alone.
-  program->shell.progressPercent = 7;
+  progressPercent = 7;
   ASSERT_TRUE(Exchange(*device_, 3, false));
-  EXPECT_EQ(program->shell.progressPercent, 7);
+  EXPECT_EQ(progressPercent, 7);
 }
 
 TEST_F(BatchExchangeTest, LinkTakesAboutOneFramePerReport) {
   InstallAndOpen({}, LinkMode::Instant);
-  const std::uint64_t before = setup_.transport->NowMs();
+  const std::uint64_t before = setup.transport->NowMs();
   ASSERT_TRUE(Exchange(*device_, 480));
-  const std::uint64_t took = setup_.transport->NowMs() - before;
+  const std::uint64_t took = setup.transport->NowMs() - before;
   // One OUT frame per request; each group of 48 waits for its last answer one frame later.
   EXPECT_GE(took, 480u);
   EXPECT_LE(took, 480u + 10u * 2u);

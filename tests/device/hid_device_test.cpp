@@ -12,8 +12,8 @@ TEST_F(HidDeviceTest, NoControllerOpensNothingAndLogsNothing) {
   HidDevice none;
   EXPECT_FALSE(OpenController(none));  // no transport at all
 
-  setup_ = CreateVirtualController({}, LinkMode::Instant, /*plug=*/false);
-  HidDevice device;
+  setup = CreateVirtualController({}, LinkMode::Instant, /*plug=*/false);
+  HidDevice device{Link()};
   EXPECT_FALSE(OpenController(device));
   EXPECT_FALSE(device.isOpen);
   EXPECT_EQ(device.HidDevHandle, nullptr);
@@ -22,13 +22,13 @@ TEST_F(HidDeviceTest, NoControllerOpensNothingAndLogsNothing) {
 
 TEST_F(HidDeviceTest, AnotherProductOfTheVendorIsSkipped) {
   auto transport = std::make_shared<VirtualHidTransport>();
-  SetHidTransport(transport);
   VirtualControllerOptions foreign;
   foreign.productId = 0x0273;
   auto other = transport->AddController(foreign);
   other->Plug();
 
-  HidDevice device;
+  HidDevice device{Link()};
+  device.link.transport = transport;
   EXPECT_FALSE(OpenController(device));
   EXPECT_FALSE(OpenControllerPath(device, other->DevicePath()));
   EXPECT_EQ(device.HidDevHandle, nullptr);
@@ -43,7 +43,7 @@ TEST_F(HidDeviceTest, AnotherProductOfTheVendorIsSkipped) {
 
 TEST_F(HidDeviceTest, PathThatCannotBeOpenedIsLogged) {
   Install();
-  HidDevice device;
+  HidDevice device{Link()};
   EXPECT_FALSE(OpenControllerPath(device, "virtual:hidraw9"));
   EXPECT_EQ(Count("HidDevHandle = INVALID_HANDLE_VALUE"), 1);
   EXPECT_EQ(device.HidDevHandle, nullptr);
@@ -53,7 +53,7 @@ TEST_F(HidDeviceTest, ArrivalPathOpensWhateverItsCase) {
   auto controller = Install();
   std::string upper = controller->DevicePath();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  HidDevice device;
+  HidDevice device{Link()};
   ASSERT_TRUE(OpenControllerPath(device, upper));
   EXPECT_EQ(device.caps.InputReportByteLength, 33u);
   EXPECT_EQ(device.caps.OutputReportByteLength, 33u);
@@ -70,14 +70,14 @@ TEST_F(HidDeviceTest, ReportLengthsOutsideOneWholePayloadAndSixtyFourBytesAreRef
     options.inputReportLength = c.input;
     options.outputReportLength = c.output;
     Install(options);
-    HidDevice device;
+    HidDevice device{Link()};
     EXPECT_EQ(OpenController(device), c.opens) << c.input << " / " << c.output;
   }
 }
 
 TEST_F(HidDeviceTest, EveryOperationFailsWhenNotOpen) {
   Install();
-  HidDevice device;
+  HidDevice device{Link()};
   std::array<std::uint8_t, 64> buffer{};
   buffer.fill(0xAA);
   EXPECT_FALSE(ReadReport(device, buffer));
@@ -86,7 +86,7 @@ TEST_F(HidDeviceTest, EveryOperationFailsWhenNotOpen) {
   std::array<std::uint8_t, 33> request{}, answer{};
   EXPECT_FALSE(ExchangeReports(device, answer, request, 1, false));
   EXPECT_FALSE(WaitAllExchanges(device, 2));
-  EXPECT_TRUE(setup_.controller->Trace().empty());
+  EXPECT_TRUE(setup.controller->Trace().empty());
 }
 
 TEST_F(HidDeviceTest, WriteReportSendsReportIdPayloadAndZeros) {
@@ -109,48 +109,48 @@ TEST_F(HidDeviceTest, ReadReportDeliversThePayloadOrTimesOutCleared) {
   InstallAndOpen();
   std::array<std::uint8_t, 64> buffer{};
   buffer.fill(0xAA);
-  const std::uint64_t before = setup_.transport->NowMs();
+  const std::uint64_t before = setup.transport->NowMs();
   EXPECT_FALSE(ReadReport(*device_, buffer));
   EXPECT_EQ(buffer, (std::array<std::uint8_t, 64>{}));
-  EXPECT_EQ(setup_.transport->NowMs() - before, 500u);
+  EXPECT_EQ(setup.transport->NowMs() - before, 500u);
 
   ASSERT_TRUE(WriteReport(*device_, MakePayload(CMD_SEND_RADIO_STATE)));
   buffer.fill(0xAA);
   ASSERT_TRUE(ReadReport(*device_, buffer));
-  EXPECT_TRUE(CheckResponse(std::span(buffer).first(32), CMD_SEND_RADIO_STATE));
+  EXPECT_TRUE(CheckResponse(device_->link, std::span(buffer).first(32), CMD_SEND_RADIO_STATE));
   EXPECT_TRUE(std::all_of(buffer.begin() + 32, buffer.end(), [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(HidDeviceTest, RemovalFailsTheOpenDeviceAtOnce) {
   InstallAndOpen();
-  ASSERT_TRUE(setup_.controller->Unplug());
-  const std::uint64_t before = setup_.transport->NowMs();
+  ASSERT_TRUE(setup.controller->Unplug());
+  const std::uint64_t before = setup.transport->NowMs();
   EXPECT_FALSE(WriteReport(*device_, MakePayload(CMD_SEND_RADIO_STATE)));
   std::array<std::uint8_t, 64> buffer{};
   EXPECT_FALSE(ReadReport(*device_, buffer));
-  EXPECT_EQ(setup_.transport->NowMs(), before);
+  EXPECT_EQ(setup.transport->NowMs(), before);
 
   // Coming back is a new appearance: the old handle stays dead, a new open works.
-  ASSERT_TRUE(setup_.controller->Plug());
+  ASSERT_TRUE(setup.controller->Plug());
   EXPECT_FALSE(WriteReport(*device_, MakePayload(CMD_SEND_RADIO_STATE)));
-  HidDevice again;
+  HidDevice again{Link()};
   EXPECT_TRUE(OpenController(again));
 }
 
 TEST_F(HidDeviceTest, PlugAndUnplugReachTheWindowMessageHook) {
   std::vector<std::pair<std::uintptr_t, std::string>> seen;
-  engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t message, std::uintptr_t wParam,
-                                                   std::intptr_t lParam) {
-    if (message == WM_DEVICECHANGE) {
-      const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-      EXPECT_EQ(broadcast->deviceType, DBT_DEVTYP_DEVICEINTERFACE);
-      seen.emplace_back(wParam, broadcast->devicePath);
-    }
-    return false;
-  });
+  engine.System_SetStateMsgFunc(HGE_MSGFUNC,
+                                [&](WindowHandle, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+                                  if (message == WM_DEVICECHANGE) {
+                                    const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
+                                    EXPECT_EQ(broadcast->deviceType, DBT_DEVTYP_DEVICEINTERFACE);
+                                    seen.emplace_back(wParam, broadcast->devicePath);
+                                  }
+                                  return false;
+                                });
   auto controller = Install();
   controller->Unplug();
-  engine_->DispatchDeviceChangesNow();
+  engine.DispatchDeviceChangesNow();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], std::make_pair(DBT_DEVICEARRIVAL, controller->DevicePath()));
   EXPECT_EQ(seen[1], std::make_pair(DBT_DEVICEREMOVECOMPLETE, controller->DevicePath()));
@@ -158,35 +158,39 @@ TEST_F(HidDeviceTest, PlugAndUnplugReachTheWindowMessageHook) {
 
 TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {
   std::vector<std::uintptr_t> seen;
-  engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
+  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
     seen.push_back(wParam);
     return false;
   });
   auto controller = Install();
-  engine_->DispatchDeviceChangesNow();
+  engine.DispatchDeviceChangesNow();
   EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEARRIVAL});
 
-  deviceChanges_.reset();
+  deviceChanges.reset();
   controller->Unplug();
   controller->Plug();
   seen.clear();
-  engine_->DispatchDeviceChangesNow();
+  engine.DispatchDeviceChangesNow();
   EXPECT_TRUE(seen.empty());
 
   // A newer watch is not ended by an older one going away.
-  auto older = setup_.transport->WatchDeviceChanges(*engine_);
-  deviceChanges_ = setup_.transport->WatchDeviceChanges(*engine_);
+  auto older = setup.transport->WatchDeviceChanges(engine);
+  deviceChanges = setup.transport->WatchDeviceChanges(engine);
   older.reset();
   controller->Unplug();
-  engine_->DispatchDeviceChangesNow();
+  engine.DispatchDeviceChangesNow();
   EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE});
 }
 
 TEST_F(HidDeviceTest, ActiveDeviceOutlivesTheConnectionsReference) {
-  auto device = std::make_shared<HidDevice>();
-  SetActiveHidDevice(device);
-  std::shared_ptr<HidDevice> workerCopy = program->connection.Device();
-  EXPECT_EQ(program->connection.Device(), nullptr);
+  Install();
+  Program program(&engine, &dialogs, setup.transport);
+  program.connection.WriteRadioState(nullptr);
+  const std::shared_ptr<HidDevice> device = program.connection.Device();
+  ASSERT_NE(device, nullptr);
+  std::shared_ptr<HidDevice> workerCopy = program.connection.Device();
+  program.connection.ControllerRemoved();
+  EXPECT_EQ(program.connection.Device(), nullptr);
   EXPECT_EQ(workerCopy, device);
 }
 

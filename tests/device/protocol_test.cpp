@@ -21,8 +21,8 @@ TEST_F(CommandProtocolTest, ChunkAndPageCounts) {
     std::uint32_t address, length;
     int pages;
   };
-  for (const Case c : {Case{0x20000, 0x20000, 32}, Case{0x8C000, 4096, 1}, Case{0x8CFF8, 16, 2},
-                       Case{0x8C000, 0, 0}, Case{0x8C001, 4095, 1}, Case{0x8C001, 4096, 2}}) {
+  for (const Case c : {Case{0x20000, 0x20000, 32}, Case{0x8C000, 4096, 1}, Case{0x8CFF8, 16, 2}, Case{0x8C000, 0, 0},
+                       Case{0x8C001, 4095, 1}, Case{0x8C001, 4096, 2}}) {
     EXPECT_EQ(ErasePageCount(c.address, c.length), c.pages) << std::hex << c.address << " + " << c.length;
   }
 }
@@ -30,7 +30,7 @@ TEST_F(CommandProtocolTest, ChunkAndPageCounts) {
 TEST_F(CommandProtocolTest, ReadingTheRecordTakes97ReportsAndTheLastGives12Bytes) {
   InstallAndOpen();
   const std::vector<std::uint8_t> stored = Pattern(1548 + 4, 3);
-  setup_.controller->ProgramFlash(0x8C000, stored);
+  setup.controller->ProgramFlash(0x8C000, stored);
 
   std::vector<std::uint8_t> record(1548 + 8, 0xEE);  // 8 guard bytes after the record
   ASSERT_TRUE(ReadMemory(*device_, 0x8C000, std::span(record).first(1548)));
@@ -64,26 +64,26 @@ TEST_F(CommandProtocolTest, LastWriteChunkCarriesItsBytesThenFillThenZeros) {
     EXPECT_EQ(PayloadByte(last, kCommandByte), CMD_WRITE_MEMORY);
     EXPECT_EQ(PayloadAddress(last), 0x8C000u + 16u * (c.reports - 1));
     for (std::size_t i = 0; i < 16; ++i) {
-      const std::uint8_t expected = i < c.lastDataBytes                ? data[16 * (c.reports - 1) + i]
+      const std::uint8_t expected = i < c.lastDataBytes                  ? data[16 * (c.reports - 1) + i]
                                     : kChunkDataByte + i < kWriteFillEnd ? std::uint8_t{0xFF}
                                                                          : std::uint8_t{0};
       EXPECT_EQ(PayloadByte(last, kChunkDataByte + i), expected) << "byte " << kChunkDataByte + i;
     }
-    EXPECT_EQ(setup_.controller->ReadFlash(0x8C000, c.length), data);
+    EXPECT_EQ(setup.controller->ReadFlash(0x8C000, c.length), data);
   }
 }
 
 TEST_F(CommandProtocolTest, FlashWritesOnlyClearBitsUntilErased) {
   InstallAndOpen();
-  setup_.controller->FillFlash(0x8C000, 4096, 0x0F);
+  setup.controller->FillFlash(0x8C000, 4096, 0x0F);
   const std::vector<std::uint8_t> data(16, 0xF3);
   ASSERT_TRUE(WriteMemory(*device_, 0x8C000, data, false));
-  EXPECT_EQ(setup_.controller->ReadFlash(0x8C000, 16), std::vector<std::uint8_t>(16, 0x03));
+  EXPECT_EQ(setup.controller->ReadFlash(0x8C000, 16), std::vector<std::uint8_t>(16, 0x03));
 
   ASSERT_TRUE(EraseMemory(*device_, 0x8C000, 16));
-  EXPECT_EQ(setup_.controller->ReadFlash(0x8C000, 4096), std::vector<std::uint8_t>(4096, 0xFF));
+  EXPECT_EQ(setup.controller->ReadFlash(0x8C000, 4096), std::vector<std::uint8_t>(4096, 0xFF));
   ASSERT_TRUE(WriteMemory(*device_, 0x8C000, data, false));
-  EXPECT_EQ(setup_.controller->ReadFlash(0x8C000, 16), data);
+  EXPECT_EQ(setup.controller->ReadFlash(0x8C000, 16), data);
 }
 
 TEST_F(CommandProtocolTest, EraseSendsOneRequestPerTouchedPage) {
@@ -98,7 +98,7 @@ TEST_F(CommandProtocolTest, EraseSendsOneRequestPerTouchedPage) {
   };
   for (const Case& c : cases) {
     InstallAndOpen();
-    setup_.controller->FillFlash(0x8B000, 0x4000, 0x00);
+    setup.controller->FillFlash(0x8B000, 0x4000, 0x00);
     ASSERT_TRUE(EraseMemory(*device_, c.address, c.length));
     std::vector<std::uint32_t> sent;
     for (const TraceEntry& request : Requests()) {
@@ -107,9 +107,9 @@ TEST_F(CommandProtocolTest, EraseSendsOneRequestPerTouchedPage) {
     }
     EXPECT_EQ(sent, c.pages);
     for (std::uint32_t page : c.pages) {
-      EXPECT_EQ(setup_.controller->ReadFlash(page, 4096), std::vector<std::uint8_t>(4096, 0xFF));
+      EXPECT_EQ(setup.controller->ReadFlash(page, 4096), std::vector<std::uint8_t>(4096, 0xFF));
     }
-    EXPECT_EQ(setup_.controller->ReadFlash(0x8B000, 1), std::vector<std::uint8_t>{0x00});  // untouched neighbour
+    EXPECT_EQ(setup.controller->ReadFlash(0x8B000, 1), std::vector<std::uint8_t>{0x00});  // untouched neighbour
   }
 }
 
@@ -117,11 +117,11 @@ TEST_F(CommandProtocolTest, ApplicationAreaEraseIs32PagesWithinTheWaits) {
   VirtualControllerOptions options;
   options.eraseWorstEvery = 0;
   InstallAndOpen(options);
-  const std::uint64_t before = setup_.transport->NowMs();
+  const std::uint64_t before = setup.transport->NowMs();
   ASSERT_TRUE(EraseMemory(*device_, 0x20000, 0x20000));
   EXPECT_EQ(Requests().size(), 32u);
   // The controller is busy 30 to 45 ms a page.
-  const std::uint64_t took = setup_.transport->NowMs() - before;
+  const std::uint64_t took = setup.transport->NowMs() - before;
   EXPECT_GE(took, 32u * 30u);
   EXPECT_LE(took, 32u * 45u + 5u);
 }
@@ -138,7 +138,7 @@ TEST_F(CommandProtocolTest, FirmwareVersionIsSentHighByteFirst) {
   EXPECT_EQ(PayloadByte(answers[0], 6), 0x02);
   EXPECT_EQ(PayloadByte(answers[0], 7), 0x33);
 
-  setup_.controller->Unplug();
+  setup.controller->Unplug();
   version = 0x1234;
   EXPECT_FALSE(ReadFirmwareVersion(*device_, version));
   EXPECT_EQ(version, 0);
@@ -181,14 +181,14 @@ TEST_F(CommandProtocolTest, ControllerCrcMatchesTheToolsOwn) {
 
   InstallAndOpen();
   const std::vector<std::uint8_t> body = Pattern(65520, 9);
-  setup_.controller->ProgramFlash(0x20010, body);
-  const std::uint64_t before = setup_.transport->NowMs();
+  setup.controller->ProgramFlash(0x20010, body);
+  const std::uint64_t before = setup.transport->NowMs();
   std::uint32_t crc = 0;
   ASSERT_TRUE(GenerateChecksum(*device_, 65520, crc));
   EXPECT_EQ(crc, ControllerCrc32(body));
-  EXPECT_GE(setup_.transport->NowMs() - before, 1000u);  // the answer is read a second later
+  EXPECT_GE(setup.transport->NowMs() - before, 1000u);  // the answer is read a second later
 
-  setup_.controller->InjectFault({FaultKind::BadCrc, 1});
+  setup.controller->InjectFault({FaultKind::BadCrc, 1});
   ASSERT_TRUE(GenerateChecksum(*device_, 65520, crc));
   EXPECT_NE(crc, ControllerCrc32(body));
 }
@@ -196,7 +196,7 @@ TEST_F(CommandProtocolTest, ControllerCrcMatchesTheToolsOwn) {
 TEST_F(CommandProtocolTest, GamePadReportsBeforeTheAnswerAreSkippedAndLogged) {
   InstallAndOpen();
   ASSERT_TRUE(EnableInputReports(*device_));
-  ControllerSleep(20);  // the controller streams its game pad state meanwhile
+  setup.transport->SleepMs(20);  // the controller streams its game pad state meanwhile
   std::uint16_t version = 0;
   ASSERT_TRUE(ReadFirmwareVersion(*device_, version));
   EXPECT_EQ(version, 0x0233);
@@ -210,17 +210,17 @@ TEST_F(CommandProtocolTest, GamePadReportsBeforeTheAnswerAreSkippedAndLogged) {
   EXPECT_EQ(Count("CheckResponse : data lost"), skipped);
   EXPECT_EQ(Count("GetResponse : data lost"), skipped);
   // Both lines per skipped report, in that order.
-  const std::vector<std::string> log = Log();
-  for (std::size_t i = 0; i + 1 < log.size(); i += 2) {
-    EXPECT_EQ(log[i], "CheckResponse : data lost");
-    EXPECT_EQ(log[i + 1], "GetResponse : data lost");
+  const std::vector<std::string> lines = Log();
+  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+    EXPECT_EQ(lines[i], "CheckResponse : data lost");
+    EXPECT_EQ(lines[i + 1], "GetResponse : data lost");
   }
 }
 
 TEST_F(CommandProtocolTest, GetResponseGivesUpAfter65UnmatchedReports) {
   InstallAndOpen();
   ASSERT_TRUE(EnableInputReports(*device_));
-  ControllerSleep(400);  // the host queue fills up with game pad reports
+  setup.transport->SleepMs(400);  // the host queue fills up with game pad reports
   std::array<std::uint8_t, 64> buffer{};
   EXPECT_FALSE(GetResponse(*device_, buffer, CMD_READ_FIRMWARE_VERSION));
   EXPECT_EQ(Count("CheckResponse : data lost"), 65);
@@ -229,7 +229,7 @@ TEST_F(CommandProtocolTest, GetResponseGivesUpAfter65UnmatchedReports) {
 
 TEST_F(CommandProtocolTest, AnswerWithAnotherCommandIsSkippedTwiceLogged) {
   InstallAndOpen();
-  setup_.controller->InjectFault({FaultKind::WrongCommand, 1});
+  setup.controller->InjectFault({FaultKind::WrongCommand, 1});
   std::uint16_t version = 0;
   EXPECT_FALSE(ReadFirmwareVersion(*device_, version));  // skipped, then nothing more comes
   EXPECT_EQ(Log(), (std::vector<std::string>{"CheckResponse : data lost", "GetResponse : data lost"}));
@@ -239,8 +239,8 @@ TEST_F(CommandProtocolTest, BadAnswerStopsTheReadWithEarlierChunksDelivered) {
   for (FaultKind kind : {FaultKind::WrongTag, FaultKind::WrongCommand}) {
     InstallAndOpen();
     const std::vector<std::uint8_t> stored = Pattern(64, 5);
-    setup_.controller->ProgramFlash(0x75000, stored);
-    setup_.controller->InjectFault({kind, 3});
+    setup.controller->ProgramFlash(0x75000, stored);
+    setup.controller->InjectFault({kind, 3});
     ClearLog();
     std::vector<std::uint8_t> destination(64, 0xEE);
     EXPECT_FALSE(ReadMemory(*device_, 0x75000, destination));
@@ -253,8 +253,8 @@ TEST_F(CommandProtocolTest, BadAnswerStopsTheReadWithEarlierChunksDelivered) {
 TEST_F(CommandProtocolTest, CorruptedAnswerStillMatchesButCarriesOtherData) {
   InstallAndOpen();
   const std::vector<std::uint8_t> stored = Pattern(16, 5);
-  setup_.controller->ProgramFlash(0x75000, stored);
-  setup_.controller->InjectFault({FaultKind::CorruptAnswer, 1});
+  setup.controller->ProgramFlash(0x75000, stored);
+  setup.controller->InjectFault({FaultKind::CorruptAnswer, 1});
   std::vector<std::uint8_t> destination(16);
   ASSERT_TRUE(ReadMemory(*device_, 0x75000, destination));
   EXPECT_NE(destination, stored);  // only the record's own checksum can catch this
@@ -262,20 +262,20 @@ TEST_F(CommandProtocolTest, CorruptedAnswerStillMatchesButCarriesOtherData) {
 
 TEST_F(CommandProtocolTest, FailedEraseLeavesThePageAndFailsTheCall) {
   InstallAndOpen();
-  setup_.controller->FillFlash(0x81000, 0x2000, 0x11);
-  setup_.controller->InjectFault({FaultKind::EraseFail, 2});
+  setup.controller->FillFlash(0x81000, 0x2000, 0x11);
+  setup.controller->InjectFault({FaultKind::EraseFail, 2});
   EXPECT_FALSE(EraseMemory(*device_, 0x81000, 0x2000));
   EXPECT_EQ(Log(), std::vector<std::string>{"EMR - Timeout2"});
-  EXPECT_EQ(setup_.controller->ReadFlash(0x81000, 1), std::vector<std::uint8_t>{0xFF});
-  EXPECT_EQ(setup_.controller->ReadFlash(0x82000, 1), std::vector<std::uint8_t>{0x11});
+  EXPECT_EQ(setup.controller->ReadFlash(0x81000, 1), std::vector<std::uint8_t>{0xFF});
+  EXPECT_EQ(setup.controller->ReadFlash(0x82000, 1), std::vector<std::uint8_t>{0x11});
 }
 
 TEST_F(CommandProtocolTest, ControllerLeavingTheBusMidTransferFailsIt) {
   InstallAndOpen();
-  setup_.controller->InjectFault({FaultKind::Unplug, 10});
+  setup.controller->InjectFault({FaultKind::Unplug, 10});
   std::vector<std::uint8_t> destination(1548);
   EXPECT_FALSE(ReadMemory(*device_, 0x8C000, destination));
-  EXPECT_FALSE(setup_.controller->IsPlugged());
+  EXPECT_FALSE(setup.controller->IsPlugged());
   EXPECT_EQ(Requests().size(), 10u);
   EXPECT_EQ(Log(), std::vector<std::string>{"EMR - Timeout"});
 }
@@ -285,10 +285,10 @@ class ResetTest : public DeviceTest {
   // Resets with the wait and opens the controller that comes back.
   void ResetAndReopen() {
     ASSERT_TRUE(ResetController(*device_, /*wait=*/true));
-    EXPECT_EQ(setup_.controller->Stats().resets, 1);
-    EXPECT_TRUE(setup_.controller->IsPlugged());  // back within the 3000 ms wait
-    EXPECT_FALSE(SendRadioState(*device_));       // the old handle is gone
-    device_ = std::make_shared<HidDevice>();
+    EXPECT_EQ(setup.controller->Stats().resets, 1);
+    EXPECT_TRUE(setup.controller->IsPlugged());  // back within the 3000 ms wait
+    EXPECT_FALSE(SendRadioState(*device_));      // the old handle is gone
+    device_ = std::make_shared<HidDevice>(Link());
     ASSERT_TRUE(OpenController(*device_));
   }
   std::uint16_t Version() {
@@ -302,14 +302,14 @@ TEST_F(ResetTest, RequestCarriesTheGuardAndTheControllerRestarts) {
   VirtualControllerOptions options;
   options.firmwareVersion = 0x0232;
   InstallAndOpen(options);
-  setup_.controller->SetFirmwareMarker(true);
-  const std::uint64_t before = setup_.transport->NowMs();
+  setup.controller->SetFirmwareMarker(true);
+  const std::uint64_t before = setup.transport->NowMs();
   ResetAndReopen();
-  EXPECT_GE(setup_.transport->NowMs() - before, 3000u);
-  const TraceEntry request = setup_.controller->Trace().front();
+  EXPECT_GE(setup.transport->NowMs() - before, 3000u);
+  const TraceEntry request = setup.controller->Trace().front();
   EXPECT_EQ(GetU16(std::span<const std::uint8_t>(request.report).subspan(1), 6), kResetControllerGuard);
   EXPECT_EQ(GetU16(std::span<const std::uint8_t>(request.report).subspan(1), 8), 3000);
-  EXPECT_TRUE(setup_.controller->ApplicationRuns());
+  EXPECT_TRUE(setup.controller->ApplicationRuns());
   EXPECT_EQ(Version(), 0x0233);  // the default rule's application
 }
 
@@ -317,21 +317,21 @@ TEST_F(ResetTest, WithoutAHeaderTheBootProgramAnswers) {
   VirtualControllerOptions options;
   options.bootProgramVersion = 0x0101;
   InstallAndOpen(options);
-  setup_.controller->SetFirmwareMarker(false);
+  setup.controller->SetFirmwareMarker(false);
   ResetAndReopen();
-  EXPECT_FALSE(setup_.controller->ApplicationRuns());
+  EXPECT_FALSE(setup.controller->ApplicationRuns());
   EXPECT_EQ(Version(), 0x0101);
   std::vector<std::uint8_t> header(16);
   EXPECT_TRUE(ReadMemory(*device_, 0x20000, header));  // still answers memory commands
 }
 
 TEST_F(ResetTest, PluggedInRuleDecidesWhatRuns) {
-  SetDefaultFirmwareRule([](std::span<const std::uint8_t> flash) {
+  InstallAndOpen();
+  setup.transport->SetDefaultFirmwareRule([](std::span<const std::uint8_t> flash) {
     return FirmwareStatus{flash[0x20010] == 0x42, static_cast<std::uint16_t>(0x0200 | flash[0x20011])};
   });
-  InstallAndOpen();
   const std::uint8_t body[] = {0x42, 0x33};
-  setup_.controller->ProgramFlash(0x20010, body);
+  setup.controller->ProgramFlash(0x20010, body);
   ResetAndReopen();
   EXPECT_EQ(Version(), 0x0233);
 }
@@ -343,19 +343,19 @@ TEST_F(ResetTest, ResetWithoutTheGuardIsIgnored) {
   ASSERT_TRUE(WriteReport(*device_, payload));
   std::array<std::uint8_t, 64> buffer{};
   EXPECT_FALSE(GetResponse(*device_, buffer, CMD_RESET_CONTROLLER));
-  ControllerSleep(3000);
-  EXPECT_EQ(setup_.controller->Stats().resets, 0);
+  setup.transport->SleepMs(3000);
+  EXPECT_EQ(setup.controller->Stats().resets, 0);
   EXPECT_TRUE(SendRadioState(*device_));
 }
 
 TEST_F(ResetTest, UnplugDuringTheRestartKeepsTheControllerAway) {
   InstallAndOpen();
   ASSERT_TRUE(ResetController(*device_, /*wait=*/false));
-  ControllerSleep(100);
-  EXPECT_FALSE(setup_.controller->IsPlugged());
-  setup_.controller->Unplug();
-  ControllerSleep(5000);
-  EXPECT_FALSE(setup_.controller->IsPlugged());
+  setup.transport->SleepMs(100);
+  EXPECT_FALSE(setup.controller->IsPlugged());
+  setup.controller->Unplug();
+  setup.transport->SleepMs(5000);
+  EXPECT_FALSE(setup.controller->IsPlugged());
 }
 
 }  // namespace

@@ -12,15 +12,16 @@ namespace {
 class ThreadedRemovalTest : public DeviceTest {
  protected:
   void RemoveDuringUpload(LinkMode mode);
+
+  // The connection's reference to its controller.
+  std::shared_ptr<HidDevice> connectionDevice;
 };
 
 void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
-  VirtualSetup& setup = setup_;
-  ASSERT_TRUE(OpenController(*program->connection.Device()));
+  ASSERT_TRUE(OpenController(*connectionDevice));
   std::atomic<int> result{-1};
-  std::thread worker([&result] {
-    // The worker's own reference, taken at its start as the update worker does.
-    std::shared_ptr<HidDevice> device = program->connection.Device();
+  // The worker's own reference, taken at its start as the update worker does.
+  std::thread worker([&result, device = connectionDevice] {
     device->overallProgress = true;
     device->overallTotal = 40960 / 16;
     const std::vector<std::uint8_t> picture(40960, 0x5A);
@@ -38,10 +39,11 @@ void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
     }
   }
   setup.controller->Unplug();
-  if (std::shared_ptr<HidDevice> held = program->connection.Device()) {
+  if (std::shared_ptr<HidDevice> held = connectionDevice) {
     (void)DisableInputReports(*held);  // the removal sequence still talks to it: it fails
     held->HidDevHandle->FlushInputQueue();
   }
+  connectionDevice.reset();
   worker.join();
 
   const int sent = setup.controller->Stats().requests;
@@ -49,19 +51,19 @@ void ThreadedRemovalTest::RemoveDuringUpload(LinkMode mode) {
     EXPECT_EQ(result, 0);
     EXPECT_GE(Count("EMR - Timeout") + Count("EMR - Timeout2"), 1);
   }
-  EXPECT_LE(program->shell.progressPercent, 100);
+  EXPECT_LE(progressPercent, 100);
 }
 
 TEST_F(ThreadedRemovalTest, RemovalDuringRealTimeUploadFailsTheWorkerCleanly) {
-  setup_ = CreateVirtualController({}, LinkMode::Usb, true);
-  SetActiveHidDevice(std::make_shared<HidDevice>());
+  setup = CreateVirtualController({}, LinkMode::Usb, true);
+  connectionDevice = std::make_shared<HidDevice>(Link());
   RemoveDuringUpload(LinkMode::Usb);
-  EXPECT_LT(setup_.controller->Stats().requests, 2560);
+  EXPECT_LT(setup.controller->Stats().requests, 2560);
 }
 
 TEST_F(ThreadedRemovalTest, RemovalDuringVirtualTimeUploadFailsTheWorkerCleanly) {
-  setup_ = CreateVirtualController({}, LinkMode::Instant, true);
-  SetActiveHidDevice(std::make_shared<HidDevice>());
+  setup = CreateVirtualController({}, LinkMode::Instant, true);
+  connectionDevice = std::make_shared<HidDevice>(Link());
   RemoveDuringUpload(LinkMode::Instant);
 }
 
@@ -83,22 +85,22 @@ TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges
   options.resetReturnMs = 300;
   InstallAndOpen(options, LinkMode::Usb);
   std::vector<std::uintptr_t> seen;
-  engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
+  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
     seen.push_back(wParam);
     return false;
   });
-  engine_->DispatchDeviceChangesNow();  // the first arrival
+  engine.DispatchDeviceChangesNow();  // the first arrival
   seen.clear();
 
   ASSERT_TRUE(ResetController(*device_, /*wait=*/false));
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (seen.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    engine_->DispatchDeviceChangesNow();
+    engine.DispatchDeviceChangesNow();
   }
   EXPECT_EQ(seen, (std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL}));
-  EXPECT_TRUE(setup_.controller->IsPlugged());
-  HidDevice again;
+  EXPECT_TRUE(setup.controller->IsPlugged());
+  HidDevice again{Link()};
   EXPECT_TRUE(OpenController(again));
 }
 

@@ -9,12 +9,12 @@ using VirtualControllerTest = DeviceTest;
 TEST_F(VirtualControllerTest, HostQueueKeeps63ReportsAndDropsTheNewest) {
   InstallAndOpen();
   ASSERT_TRUE(EnableInputReports(*device_));
-  ControllerSleep(400);  // about 100 game pad reports, nobody reading
+  setup.transport->SleepMs(400);  // about 100 game pad reports, nobody reading
   ASSERT_TRUE(DisableInputReports(*device_));
   const std::vector<TraceEntry> in = Answers();
   ASSERT_GT(in.size(), 63u);
   for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(in[i].dropped, i >= 63) << i;
-  EXPECT_EQ(setup_.controller->Stats().maxHostQueueDepth, 63);
+  EXPECT_EQ(setup.controller->Stats().maxHostQueueDepth, 63);
 
   // The kept ones are the oldest, and a flush empties the queue.
   std::array<std::uint8_t, 64> buffer{};
@@ -26,7 +26,7 @@ TEST_F(VirtualControllerTest, HostQueueKeeps63ReportsAndDropsTheNewest) {
 TEST_F(VirtualControllerTest, DisableThenFlushLeavesNoGamePadReportBehind) {
   InstallAndOpen();
   ASSERT_TRUE(EnableInputReports(*device_));
-  ControllerSleep(37);
+  setup.transport->SleepMs(37);
   ASSERT_TRUE(DisableInputReports(*device_));
   device_->HidDevHandle->FlushInputQueue();
   std::vector<std::uint8_t> header(16);
@@ -38,7 +38,7 @@ TEST_F(VirtualControllerTest, FaultsCountFromArmingAndFireOnce) {
   InstallAndOpen();
   std::uint16_t version = 0;
   ASSERT_TRUE(ReadFirmwareVersion(*device_, version));  // before arming: not counted
-  setup_.controller->InjectFault({FaultKind::DropAnswer, 2});
+  setup.controller->InjectFault({FaultKind::DropAnswer, 2});
   EXPECT_TRUE(ReadFirmwareVersion(*device_, version));
   EXPECT_FALSE(ReadFirmwareVersion(*device_, version));
   EXPECT_TRUE(ReadFirmwareVersion(*device_, version));
@@ -46,12 +46,12 @@ TEST_F(VirtualControllerTest, FaultsCountFromArmingAndFireOnce) {
 
 TEST_F(VirtualControllerTest, StallLastsUntilTheControllerIsPluggedAgain) {
   InstallAndOpen();
-  setup_.controller->InjectFault({FaultKind::Stall, 1});
+  setup.controller->InjectFault({FaultKind::Stall, 1});
   EXPECT_FALSE(SendRadioState(*device_));
   EXPECT_FALSE(SendRadioState(*device_));
-  setup_.controller->Unplug();
-  setup_.controller->Plug();
-  device_ = std::make_shared<HidDevice>();
+  setup.controller->Unplug();
+  setup.controller->Plug();
+  device_ = std::make_shared<HidDevice>(Link());
   ASSERT_TRUE(OpenController(*device_));
   EXPECT_TRUE(SendRadioState(*device_));
 }
@@ -60,9 +60,9 @@ TEST_F(VirtualControllerTest, EraseKeepsTheControllerBusyWithinItsLimits) {
   VirtualControllerOptions options;
   options.eraseWorstEvery = 1;  // every page takes the worst case
   InstallAndOpen(options);
-  const std::uint64_t before = setup_.transport->NowMs();
+  const std::uint64_t before = setup.transport->NowMs();
   ASSERT_TRUE(EraseMemory(*device_, 0x8C000, 4096));
-  EXPECT_GE(setup_.transport->NowMs() - before, 400u);
+  EXPECT_GE(setup.transport->NowMs() - before, 400u);
   EXPECT_TRUE(Log().empty());  // 400 ms still fits the waits
 }
 
@@ -97,7 +97,7 @@ TEST_F(VirtualControllerTest, RunnerFaultNames) {
 TEST_F(VirtualControllerTest, TraceLinesCarryTimeDirectionAndHex) {
   InstallAndOpen();
   ASSERT_TRUE(SendRadioState(*device_));
-  const std::string lines = FormatTraceJsonLines(setup_.controller->Trace());
+  const std::string lines = FormatTraceJsonLines(setup.controller->Trace());
   const std::string request = "00515541524e160701" + std::string(2 * 24, '0');
   const std::string answer = request;
   EXPECT_EQ(lines, "{\"t_ms\":1,\"dir\":\"out\",\"hex\":\"" + request + "\"}\n" +

@@ -49,34 +49,35 @@ TEST_F(FirmwareFailureThreaded, EachStepReportsItsOwnText) {
     SetUp();
     setup.controller->InjectFault(row.fault);
 
-    EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
+    program->firmware.Reprogram(device);
 
     EXPECT_STREQ(program->shell.progressStep.load(), row.text);
     EXPECT_TRUE(program->shell.firmwareBusy);
     EXPECT_EQ(HeaderInPlace(), row.headerWritten);
-    EXPECT_FALSE(program->firmware.ResetConnectionGone(program->connection.Device()));
+    EXPECT_FALSE(program->firmware.ResetConnectionGone(device));
     EXPECT_LT(program->shell.progressPercent.load(), 100);
   }
 }
 
 TEST_F(FirmwareFailureThreaded, BodyWriteMovesTheBarToNinetyNine) {
   setup.controller->InjectFault({FaultKind::BadCrc, 1});
-  EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
+  program->firmware.Reprogram(device);
   EXPECT_EQ(program->shell.progressPercent.load(), 99);  // 4094 x 100 / 4095, never 100 by itself
 }
 
 TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
   program->shell.progressHeading = "Updating Controller Firmware";
-  EXPECT_EQ(ReprogramFirmwareComplete(device), 0);
+  program->firmware.Reprogram(device);
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_STREQ(program->shell.progressHeading.load(), "Please Wait");
   EXPECT_TRUE(HeaderInPlace());
   EXPECT_EQ(Resets(), 1);
-  // The connection still holds the device that was reset: it has not left yet.
-  EXPECT_FALSE(program->firmware.ResetConnectionGone(program->connection.Device()));
-  EXPECT_TRUE(program->firmware.ResetConnectionGone(program->connection.Device()));
+  // While the connection still holds the device that was reset, it has not left yet; once
+  // the connection holds none, it has.
+  EXPECT_FALSE(program->firmware.ResetConnectionGone(device));
+  EXPECT_TRUE(program->firmware.ResetConnectionGone(nullptr));
 }
 
 struct ClearIdFailure {
@@ -96,14 +97,14 @@ TEST_F(FirmwareFailureThreaded, ClearingTheIdentityReportsWhatFailed) {
     SetUp();
     setup.controller->SetFirmwareMarker(true);
     setup.controller->InjectFault(row.fault);
-    EXPECT_FALSE(ClearFirmwareId(program->connection.Device(), program->shell));
+    EXPECT_FALSE(ClearFirmwareId(device, program->shell));
     EXPECT_STREQ(program->shell.progressStep.load(), row.text);
   }
 
   TearDown();
   SetUp();
   setup.controller->SetFirmwareMarker(true);
-  EXPECT_TRUE(ClearFirmwareId(program->connection.Device(), program->shell));
+  EXPECT_TRUE(ClearFirmwareId(device, program->shell));
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_EQ(Flash(FIRMWARE_FLASH_ADDRESS, 16), std::vector<std::uint8_t>(16, 0));
   EXPECT_EQ(Resets(), 1);

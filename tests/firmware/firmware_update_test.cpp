@@ -38,7 +38,7 @@ std::unique_ptr<ProgramHarness> PlugOldController(bool withMarker) {
 }
 
 bool UpdatedAndBackAtWork(const ProgramHarness& harness) {
-  const ShellState& shell = program->shell;
+  const ShellState& shell = harness.Running().shell;
   return shell.appState == STATE_WORKING && !shell.workerBusy && harness.BoxShown(kUpdatedNotice);
 }
 
@@ -70,8 +70,8 @@ void ExpectControllerUpdated(ProgramHarness& harness) {
   EXPECT_EQ(record[8] | (record[9] << 8), 0x7D84);
   EXPECT_TRUE(harness.BoxShown(kFirmwareQuestion));
   EXPECT_TRUE(harness.Logged("Reset complete"));
-  EXPECT_FALSE(program->shell.firmwareBusy);
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(harness.end.firmwareBusy);
+  EXPECT_FALSE(harness.end.stopAfterError);
 }
 
 TEST(FirmwareUpdateThreaded, ControllerWithoutMarkerIsUpdatedAtOnce) {
@@ -98,14 +98,14 @@ TEST(FirmwareUpdateThreaded, WrongChecksumAnswerStopsBeforeTheHeader) {
   harness->setup.controller->InjectFault({FaultKind::BadCrc, 1});
   int framesSinceFailure = 0;
   ASSERT_TRUE(harness->RunUntil([&] {
-    const char* step = program->shell.progressStep.load();
+    const char* step = harness->Running().shell.progressStep.load();
     if (step == nullptr || std::string(step) != "CRC check failed") return false;
     return ++framesSinceFailure > 30;
   }));
   EXPECT_TRUE(harness->Logged("CRC check failed"));
-  EXPECT_TRUE(program->shell.firmwareBusy);
-  EXPECT_EQ(program->shell.appState.load(), STATE_FIRMWARE_UPDATE);
-  EXPECT_STREQ(program->shell.progressHeading.load(), "Updating Controller Firmware");
+  EXPECT_TRUE(harness->end.firmwareBusy);
+  EXPECT_EQ(harness->end.appState, STATE_FIRMWARE_UPDATE);
+  EXPECT_EQ(harness->end.progressHeading, "Updating Controller Firmware");
   const std::vector<std::uint8_t> header = harness->setup.controller->ReadFlash(FIRMWARE_FLASH_ADDRESS, 16);
   EXPECT_EQ(header, std::vector<std::uint8_t>(16, 0xFF));
   EXPECT_FALSE(harness->Logged("ReprogramFirmwareComplete - Reset"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/program_entry.h"
 #include "app/program_services.h"
 #include "app/shell_state.h"
@@ -20,6 +21,7 @@
 #include "firmware/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
@@ -27,27 +29,34 @@
 
 namespace torq::testing {
 
+// What the program's status said when the run had ended and its workers were joined.
+struct ProgramEnd {
+  bool firmwareBusy = false;
+  bool stopAfterError = false;
+  int appState = 0;
+  std::string progressHeading;
+};
+
 class ProgramHarness {
  public:
   explicit ProgramHarness(VirtualControllerOptions options) {
-    ResetEverything();
     ::setenv("XDG_STATE_HOME", stateDir_.path().c_str(), 1);
-    program->services.fetchSettingsDocument = [] { return false; };
     setup = CreateVirtualController(std::move(options), LinkMode::Instant, true);
-  }
-
-  ~ProgramHarness() {
-    program->updater.Join();
-    program->firmware.Join();
-    ResetEverything();
+    setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   }
 
   // Runs the program until done() holds before a frame; false when the limit passed first.
+  // The program exists only during the run: done() reaches it through Running().
   bool RunUntil(std::function<bool()> done, std::chrono::seconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool reached = false;
     ProgramPlatform platform;
     platform.dialogs = &dialogs;
+    platform.transport = setup.transport;
+    platform.onProgramBuilt = [this](Program& built) {
+      program_ = &built;
+      built.services.fetchSettingsDocument = [] { return false; };
+    };
     platform.createEngine = [&](int) -> std::unique_ptr<Engine> {
       auto engine = std::make_unique<HeadlessEngine>();
       log_.Attach(*engine);
@@ -57,18 +66,30 @@ class ProgramHarness {
           return false;
         }
         if (std::chrono::steady_clock::now() > deadline) return false;
-        ShellState& shell = program->shell;
+        ShellState& shell = program_->shell;
         // As the runner does: a worker thread moves the clock itself while it runs.
-        if (!shell.workerBusy && !program->firmware.Running()) setup.transport->AdvanceClock(17);
+        if (!shell.workerBusy && !program_->firmware.Running()) setup.transport->AdvanceClock(17);
         return true;
       });
       return engine;
     };
+    platform.onLoopEnded = [this](Engine&) {
+      program_->updater.Join();
+      program_->firmware.Join();
+      const ShellState& shell = program_->shell;
+      end.firmwareBusy = shell.firmwareBusy;
+      end.stopAfterError = shell.stopAfterError;
+      end.appState = shell.appState;
+      const char* heading = shell.progressHeading;
+      end.progressHeading = heading != nullptr ? heading : "";
+    };
     (void)RunProgram(platform);
-    program->updater.Join();
-    program->firmware.Join();
+    program_ = nullptr;
     return reached;
   }
+
+  // The program of the run in progress.
+  [[nodiscard]] const Program& Running() const { return *program_; }
 
   [[nodiscard]] bool Logged(const std::string& line) const { return log_.Contains(line); }
 
@@ -81,8 +102,10 @@ class ProgramHarness {
 
   ScriptedDialogs dialogs;
   VirtualSetup setup;
+  ProgramEnd end;
 
  private:
+  Program* program_ = nullptr;
   TempDir stateDir_{"torq-writer"};
   LogLines log_;
 };

@@ -5,10 +5,11 @@
 #include <chrono>
 #include <string>
 
-#include "app/shell_state.h"
+#include "app/settings_application.h"
 #include "build_settings.h"
 #include "tests/online/loopback_http_server.h"
 #include "tests/online/proxy_environment.h"
+#include "tests/support/program_fixture.h"
 
 namespace torq {
 namespace {
@@ -21,12 +22,10 @@ std::string Document(const std::string& settingsBody) {
   return std::string(kAcceptedDocumentStart) + "\n<settings>" + settingsBody + "</settings>\n";
 }
 
-class SettingsDocumentTest : public ::testing::Test {
+class SettingsDocumentTest : public testing::ProgramFixture {
  protected:
-  void SetUp() override {
+  SettingsDocumentTest() {
     program->shell.supportPageUrl = kDefaultSupport;  // as start-up sets it
-  }
-  void TearDown() override {
   }
   void Apply(const std::string& text) {
     program->settings.text = text;

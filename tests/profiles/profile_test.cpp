@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
@@ -16,7 +17,7 @@
 #include "app/profile_commands.h"
 #include "profiles/profile_storage.h"
 #include "profiles/profile_file.h"
-#include "tests/connection/link_fixture.h"
+#include "tests/support/program_fixture.h"
 #include "tests/profiles/independent_profile.h"
 #include "tests/support/file_bytes.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::IndependentProfile;
-using testing::LinkFixture;
+using testing::ProgramFixture;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -39,8 +40,8 @@ std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
   return image;
 }
 
-std::vector<std::uint8_t> LiveBytes() {
-  const auto bytes = program->live.record.Bytes();
+std::vector<std::uint8_t> BytesOf(const ConfigurationRecord& record) {
+  const auto bytes = record.Bytes();
   return {bytes.begin(), bytes.end()};
 }
 
@@ -77,10 +78,9 @@ class PermissionsBind {
   bool changed_ = false;
 };
 
-class Profiles : public LinkFixture {
+class Profiles : public ProgramFixture {
  protected:
   void SetUp() override {
-    LinkFixture::SetUp();
     directory_ = fs::temp_directory_path() / ("torq-profiles-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(directory_);
@@ -90,9 +90,8 @@ class Profiles : public LinkFixture {
   void TearDown() override {
     fs::permissions(directory_, fs::perms::owner_all);
     fs::remove_all(directory_);
-    LinkFixture::TearDown();
   }
-  static void ClearFlags() {
+  void ClearFlags() {
     program->live.configDirty = false;
     for (auto& dirty : program->live.slotDirty) dirty = false;
     program->live.unsavedChanges = false;
@@ -107,24 +106,24 @@ TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
   ASSERT_TRUE(WriteBytes(path, file));
   ClearFlags();
 
-  ASSERT_TRUE(LoadProfileFrom(path.string()));
-  EXPECT_EQ(LiveBytes(), PatternImage(0x0233));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+  EXPECT_EQ(BytesOf(program->live.record), PatternImage(0x0233));
   EXPECT_TRUE(program->live.configDirty);
   EXPECT_TRUE(program->live.unsavedChanges);
   for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
   EXPECT_TRUE(Boxes().empty());
 
   const fs::path saved = directory_ / "saved.profile";
-  ASSERT_TRUE(SaveProfileTo(saved.string()));
+  ASSERT_TRUE(SaveProfileTo(saved.string(), program->live.record, program->reporter));
   EXPECT_EQ(ReadBytes(saved), file);
 }
 
 TEST_F(Profiles, LoadTakesTheCarriedFirmwareVersion) {
   const fs::path path = directory_ / "old.profile";
   ASSERT_TRUE(WriteBytes(path, IndependentProfile(PatternImage(0x0232))));
-  ASSERT_TRUE(LoadProfileFrom(path.string()));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
   std::vector<std::uint8_t> expected = PatternImage(0x0233);
-  EXPECT_EQ(LiveBytes(), expected);
+  EXPECT_EQ(BytesOf(program->live.record), expected);
   EXPECT_EQ(program->live.record.FirmwareVersion(), 0x0233);
 }
 
@@ -135,10 +134,10 @@ TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
   record.lowRecoil[2][1] = 42;
   const ConfigurationRecord saved = record;
   const fs::path path = directory_ / "mine.profile";
-  ASSERT_TRUE(SaveProfileTo(path.string()));
+  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
   EXPECT_EQ(ReadBytes(path).size(), PROFILE_FILE_SIZE);
   program->live.record = DefaultRecord();
-  ASSERT_TRUE(LoadProfileFrom(path.string()));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
   ConfigurationRecord expected = saved;
   expected.SetFirmwareVersion(0x0233);
   EXPECT_EQ(std::memcmp(&expected, &program->live.record, CONFIG_RECORD_SIZE), 0);
@@ -172,18 +171,18 @@ TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dialogs_.ClearCalls();
+    dialogs.ClearCalls();
     ClearLog();
     program->live.record = DefaultRecord();
     ClearFlags();
     const fs::path path = directory_ / "bad.profile";
     ASSERT_TRUE(WriteBytes(path, c.file));
-    EXPECT_FALSE(LoadProfileFrom(path.string()));
+    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
     EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
     EXPECT_FALSE(program->live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
-    EXPECT_EQ(dialogs_.Calls().back().icon, MessageIcon::Error);
-    EXPECT_EQ(dialogs_.Calls().back().caption, "Torq Customizer");
+    EXPECT_EQ(dialogs.Calls().back().icon, MessageIcon::Error);
+    EXPECT_EQ(dialogs.Calls().back().caption, "Torq Customizer");
     EXPECT_TRUE(Logged(kProfileNotValid));
   }
 }
@@ -200,11 +199,11 @@ TEST_F(Profiles, LoadRefusesWhatIsNotAPlainFileWithoutBlocking) {
 
   for (const fs::path& path : {fifo, linkToFifo, folder, fs::path("/dev/zero")}) {
     SCOPED_TRACE(path.string());
-    dialogs_.ClearCalls();
+    dialogs.ClearCalls();
     ClearLog();
     program->live.record = DefaultRecord();
     ClearFlags();
-    EXPECT_FALSE(LoadProfileFrom(path.string()));
+    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
     EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
     EXPECT_FALSE(program->live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
@@ -234,26 +233,26 @@ TEST_F(Profiles, AcceptedDespiteOddFields) {
     if (c.fileOffset != 0) file[c.fileOffset] = c.value;
     const fs::path path = directory_ / "odd.profile";
     ASSERT_TRUE(WriteBytes(path, file));
-    EXPECT_TRUE(LoadProfileFrom(path.string()));
-    EXPECT_EQ(LiveBytes(), image);
+    EXPECT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+    EXPECT_EQ(BytesOf(program->live.record), image);
   }
 }
 
 TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   ClearFlags();
-  dialogs_.QueueFile(std::nullopt);  // cancelled
+  dialogs.QueueFile(std::nullopt);  // cancelled
   LoadProfileCommand(*program);
   EXPECT_TRUE(program->live.unsavedChanges);
   EXPECT_FALSE(program->live.configDirty);
-  ASSERT_EQ(dialogs_.Calls().size(), 1u);
-  const std::vector<DialogCall> calls = dialogs_.Calls();
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  const std::vector<DialogCall> calls = dialogs.Calls();
   const DialogCall& call = calls[0];
   EXPECT_EQ(call.fileKind, FileDialogKind::Open);
   EXPECT_EQ(call.filter, "Controller Profiles|*.profile||");
   EXPECT_EQ(call.defaultExtension, "profile");
 
   ClearFlags();
-  dialogs_.QueueFile((directory_ / "missing.profile").string());
+  dialogs.QueueFile((directory_ / "missing.profile").string());
   LoadProfileCommand(*program);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
   EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
@@ -261,14 +260,14 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
 }
 
 TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
-  dialogs_.QueueFile(std::nullopt);
+  dialogs.QueueFile(std::nullopt);
   SaveProfileCommand(*program);
   EXPECT_TRUE(fs::is_empty(directory_));
   const fs::path path = directory_ / "chosen.profile";
-  dialogs_.QueueFile(path.string());
+  dialogs.QueueFile(path.string());
   SaveProfileCommand(*program);
-  EXPECT_EQ(dialogs_.Calls().back().fileKind, FileDialogKind::Save);
-  EXPECT_EQ(dialogs_.Calls().back().filter, kProfileFilter);
+  EXPECT_EQ(dialogs.Calls().back().fileKind, FileDialogKind::Save);
+  EXPECT_EQ(dialogs.Calls().back().filter, kProfileFilter);
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), PROFILE_FILE_SIZE);
   EXPECT_EQ(std::memcmp(bytes.data(), "BTCP", 4), 0);
@@ -290,7 +289,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   small.rlim_cur = 1000;
   auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProfileTo(path.string());
+  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter);
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, oldHandler);
 
@@ -303,7 +302,8 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(Profiles, SaveIntoMissingDirectoryFails) {
-  EXPECT_FALSE(SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string()));
+  EXPECT_FALSE(
+      SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string(), program->live.record, program->reporter));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
 }
 
@@ -314,7 +314,7 @@ TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
   fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
   PermissionsBind bind;
   if (!PermissionsBind::CannotCreateIn(directory_)) GTEST_SKIP() << "the directory cannot be made unwritable here";
-  EXPECT_FALSE(SaveProfileTo(path.string()));
+  EXPECT_FALSE(SaveProfileTo(path.string(), program->live.record, program->reporter));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_TRUE(Logged(kProfileSaveError));
@@ -327,7 +327,7 @@ TEST_F(Profiles, SaveKeepsAReadOnlyProfile) {
   ASSERT_TRUE(WriteBytes(path, old));
   ::chmod(path.c_str(), 0444);
   PermissionsBind bind;
-  EXPECT_FALSE(SaveProfileTo(path.string()));
+  EXPECT_FALSE(SaveProfileTo(path.string(), program->live.record, program->reporter));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
@@ -338,9 +338,9 @@ TEST_F(Profiles, SaveThroughALinkReplacesTheFileItNames) {
   const fs::path link = directory_ / "link.profile";
   ASSERT_TRUE(WriteBytes(target, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x5A)));
   fs::create_symlink(target.filename(), link);
-  ASSERT_TRUE(SaveProfileTo(link.string()));
+  ASSERT_TRUE(SaveProfileTo(link.string(), program->live.record, program->reporter));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(target), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(program->live.record)));
 }
 
 // A link whose file is not there yet: saving creates that file, as writing through the link
@@ -352,10 +352,10 @@ TEST_F(Profiles, SaveThroughADanglingLinkCreatesTheFileItNames) {
   const fs::path chained = directory_ / "chained.profile";
   fs::create_symlink("kept/new.profile", link);
   fs::create_symlink(link.filename(), chained);
-  ASSERT_TRUE(SaveProfileTo(chained.string()));
+  ASSERT_TRUE(SaveProfileTo(chained.string(), program->live.record, program->reporter));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::is_symlink(chained));
-  EXPECT_EQ(ReadBytes(target), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(program->live.record)));
 }
 
 TEST_F(Profiles, SaveRefusesALoopOfLinks) {
@@ -363,7 +363,7 @@ TEST_F(Profiles, SaveRefusesALoopOfLinks) {
   const fs::path second = directory_ / "b.profile";
   fs::create_symlink(second.filename(), first);
   fs::create_symlink(first.filename(), second);
-  EXPECT_FALSE(SaveProfileTo(first.string()));
+  EXPECT_FALSE(SaveProfileTo(first.string(), program->live.record, program->reporter));
   EXPECT_TRUE(fs::is_symlink(first));
   EXPECT_TRUE(fs::is_symlink(second));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
@@ -373,8 +373,8 @@ TEST_F(Profiles, SaveReplacesAnExistingProfile) {
   const fs::path path = directory_ / "replace.profile";
   ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(3000, 0x11)));
   ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(SaveProfileTo(path.string()));
-  EXPECT_EQ(ReadBytes(path), IndependentProfile(LiveBytes()));
+  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(program->live.record)));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -386,18 +386,17 @@ TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
   if (::geteuid() != 0 || ::chown(path.c_str(), otherUser, otherUser) != 0) {
     GTEST_SKIP() << "only root can give the file to another owner";
   }
-  ASSERT_TRUE(SaveProfileTo(path.string()));
+  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, otherUser);
   EXPECT_EQ(after.st_gid, static_cast<gid_t>(otherUser));
-  EXPECT_EQ(ReadBytes(path), IndependentProfile(LiveBytes()));
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(program->live.record)));
 }
 
-class FeatureReset : public LinkFixture {
+class FeatureReset : public ProgramFixture {
  protected:
   void SetUp() override {
-    LinkFixture::SetUp();
     program->live.record = DefaultRecord();
   }
 };
@@ -458,20 +457,20 @@ TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
   EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
 }
 
-class ActionButtons : public LinkFixture {};
+class ActionButtons : public ProgramFixture {};
 
 TEST_F(ActionButtons, ResetToDefaultsAsksFirst) {
   program->live.record.lowRecoil[0][0] = 5;
-  dialogs_.QueueAnswer(MessageAnswer::No);
+  dialogs.QueueAnswer(MessageAnswer::No);
   ResetToDefaultsCommand(*program);
   EXPECT_EQ(program->live.record.lowRecoil[0][0], 5);
   EXPECT_FALSE(program->live.unsavedChanges);
   ASSERT_EQ(Boxes(), std::vector<std::string>{kResetAllQuestion});
-  EXPECT_EQ(dialogs_.Calls()[0].icon, MessageIcon::Question);
-  EXPECT_EQ(dialogs_.Calls()[0].buttons, MessageButtons::YesNo);
+  EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Question);
+  EXPECT_EQ(dialogs.Calls()[0].buttons, MessageButtons::YesNo);
 
   program->combos.active.count = 3;
-  dialogs_.QueueAnswer(MessageAnswer::Yes);
+  dialogs.QueueAnswer(MessageAnswer::Yes);
   ResetToDefaultsCommand(*program);
   EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
   EXPECT_TRUE(program->live.configDirty);

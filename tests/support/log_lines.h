@@ -17,10 +17,12 @@ class LogLines {
   // Collects every line `engine` logs from now on. The engine must not log after this collector
   // is gone: detach it (SetLogObserver(nullptr)) or let it go first.
   void Attach(HeadlessEngine& engine) {
-    engine.SetLogObserver([this](std::string_view line) {
-      std::lock_guard lock(mutex_);
-      lines_.emplace_back(line);
-    });
+    engine.SetLogObserver([this](std::string_view line) { Add(line); });
+  }
+  // One line, for an observer that also does something else with it.
+  void Add(std::string_view line) {
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(line);
   }
 
   [[nodiscard]] std::vector<std::string> Lines() const {

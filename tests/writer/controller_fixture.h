@@ -1,5 +1,6 @@
-// A virtual controller plugged in and opened as the connected device, a clean shell, live
-// record, combo state and update worker, and scripted dialogs that record every box.
+// A virtual controller plugged in and opened the way the connection opens one, on a fresh
+// program (shell, live record, combo state and workers), and scripted dialogs that record
+// every box.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/program.h"
 #include "app/shell_state.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
+#include "config/program_status.h"
 #include "config/update_worker.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
@@ -18,13 +21,10 @@
 #include "platform/hid/hid_transport.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq::testing {
-
-inline void ResetEverything() {
-  program->updater.Join();
-}
 
 // A valid record for a controller that runs version, as such a controller keeps it.
 inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
@@ -34,26 +34,35 @@ inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
   return std::vector<std::uint8_t>(record.Bytes().begin(), record.Bytes().end());
 }
 
-class ControllerFixture : public ::testing::Test {
+class ControllerFixture : public ProgramFixture {
  protected:
+  // A case that runs several rows (TearDown, SetUp) starts each row on a program of its
+  // own, as every case does.
   void SetUp() override {
-    ResetEverything();
-    program->shell.dialogs = &dialogs;
-    setup = CreateVirtualController(Options(), Mode(), true);
-    device = std::make_shared<HidDevice>();
+    if (setUps_++ > 0) program = std::make_unique<Program>(&engine, &dialogs, nullptr);
+    AddController(Options(), Mode(), true);
+    ASSERT_TRUE(setup.controller->Plug());
+    // Opened as the connection opens its controllers: the program's log and progress.
+    device = std::make_shared<HidDevice>(program->connection.link());
     ASSERT_TRUE(OpenController(*device));
-    SetActiveHidDevice(device);
   }
 
   void TearDown() override {
     program->updater.Join();
     program->firmware.Join();
     device.reset();
-    ResetEverything();
+    deviceChanges.reset();
   }
 
   virtual VirtualControllerOptions Options() { return {}; }
   virtual LinkMode Mode() { return LinkMode::Instant; }
+
+  // What the state machine does to write the configuration: the update starts on the
+  // controller, and the state waits for it.
+  void StartWrite(std::shared_ptr<HidDevice> controller) {
+    program->updater.Start(std::move(controller));
+    program->shell.appState = STATE_FLASH_WRITE_WAIT;
+  }
 
   [[nodiscard]] std::vector<std::uint8_t> Flash(std::uint32_t address, std::size_t length) const {
     return setup.controller->ReadFlash(address, length);
@@ -73,9 +82,10 @@ class ControllerFixture : public ::testing::Test {
     return boxes;
   }
 
-  ScriptedDialogs dialogs;
-  VirtualSetup setup;
   std::shared_ptr<HidDevice> device;
+
+ private:
+  int setUps_ = 0;
 };
 
 }  // namespace torq::testing

@@ -4,7 +4,6 @@
 #include "config/configuration_record.h"
 #include "config/update_worker.h"
 #include "editors/custom_image_editor.h"
-#include "platform/engine/headless/headless_engine.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/writer/controller_fixture.h"
@@ -16,7 +15,6 @@ class CustomPictureWrite : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    engine.SetLogDirectory(dir.path().string());
     program->live.record = DefaultRecord();
     program->live.record.slots[2].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
     program->live.record.slotMode[2] = MODE_NOT_ACTIVE;
@@ -28,7 +26,6 @@ class CustomPictureWrite : public ControllerFixture {
   }
 
   TempDir dir{"torq-custom-picture-write"};
-  HeadlessEngine engine;
   CustomImageEditor editor{engine, program->customImage};
 };
 
@@ -40,7 +37,7 @@ TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnounce
   editor.PanStep(1, 150, 380);
   editor.Apply(program->live, 2);
 
-  StartWriteForTest(*program);
+  StartWrite(device);
   program->updater.Join();
 
   EXPECT_TRUE(MessageBoxes().empty());

@@ -34,7 +34,7 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   std::weak_ptr<HidDevice> watched = program->connection.Device();
   ASSERT_FALSE(watched.expired());
 
-  StartWriteForTest(*program);
+  StartWrite(program->connection.Device());
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (setup.controller->IsPlugged() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -45,7 +45,7 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   program->connection.ControllerRemoved();
   EXPECT_FALSE(program->shell.controllerConnected);
 
-  auto ended = std::async(std::launch::async, [] { program->updater.Join(); });
+  auto ended = std::async(std::launch::async, [this] { program->updater.Join(); });
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the worker hangs";
   EXPECT_TRUE(watched.expired()) << "the worker kept the device after it ended";
   EXPECT_FALSE(program->shell.workerBusy);
@@ -62,12 +62,12 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   program->live.record = DefaultRecord();
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
-  StartWriteForTest(*program);
+  StartWrite(program->connection.Device());
   program->updater.Join();
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
   EXPECT_TRUE(MessageBoxes().empty());
   SlotImageArea area;
-  const std::size_t length = BuildSlotImageArea(3, area);
+  const std::size_t length = BuildSlotImageArea(program->live.record, 3, area);
   ASSERT_GT(length, 0u);
   EXPECT_EQ(Flash(SLOT_IMAGE_ADDRESSES[3], length), std::vector<std::uint8_t>(area.begin(), area.begin() + length));
 }

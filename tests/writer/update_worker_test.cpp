@@ -16,19 +16,6 @@ namespace {
 
 using testing::ControllerFixture;
 
-void RunWorkerToEnd() {
-  StartWriteForTest(*program);
-  EXPECT_EQ(program->shell.appState.load(), STATE_FLASH_WRITE_WAIT);
-  program->updater.Join();
-}
-
-void ExpectRunEnded() {
-  const LiveConfiguration& live = program->live;
-  EXPECT_FALSE(live.configDirty);
-  for (const auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
-  EXPECT_FALSE(program->shell.workerBusy);
-}
-
 // ---- The slot image area ----------------------------------------------------------------
 
 std::span<const std::uint8_t> Art(const char* name) { return assets::Find(name); }
@@ -86,6 +73,7 @@ struct SlotAreaCase {
 };
 
 TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
+  ConfigurationRecord record{};  // all zeros, as the live record before a controller connects
   const SlotAreaCase cases[] = {
       {FEATURE_BUTTON_REMAPPING, 0, 17424},  // no banner
       {FEATURE_CUSTOM_IMAGE, 5, 17424},      // no banner
@@ -93,10 +81,10 @@ TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
       {FEATURE_COMBO_SEQUENCES, 17, 22528},
   };
   for (const SlotAreaCase& c : cases) {
-    program->live.record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
-    program->live.record.SetIconColourValue(2, c.colour);
+    record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
+    record.SetIconColourValue(2, c.colour);
     SlotImageArea area;
-    ASSERT_EQ(BuildSlotImageArea(2, area), c.length) << c.feature;
+    ASSERT_EQ(BuildSlotImageArea(record, 2, area), c.length) << c.feature;
     const std::vector<std::uint8_t> expected = ReferenceSlotArea(c.feature, c.colour);
     ASSERT_EQ(expected.size(), c.length);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), area.begin())) << "feature " << c.feature;
@@ -104,14 +92,15 @@ TEST(SlotImageArea, MatchesTheArtworkByteForByte) {
 }
 
 TEST(SlotImageArea, ColourOutsideTheSwatchesIsDrawnAsTheFirst) {
-  program->live.record.slots[0].featureCode = 201;
+  ConfigurationRecord record{};  // all zeros, as the live record before a controller connects
+  record.slots[0].featureCode = 201;
   SlotImageArea expected;
-  program->live.record.SetIconColourValue(0, 0);
-  ASSERT_EQ(BuildSlotImageArea(0, expected), 22528u);
+  record.SetIconColourValue(0, 0);
+  ASSERT_EQ(BuildSlotImageArea(record, 0, expected), 22528u);
   for (std::int32_t colour : {25, -1, 18}) {
-    program->live.record.SetIconColourValue(0, colour);
+    record.SetIconColourValue(0, colour);
     SlotImageArea area;
-    ASSERT_EQ(BuildSlotImageArea(0, area), 22528u);
+    ASSERT_EQ(BuildSlotImageArea(record, 0, area), 22528u);
     EXPECT_EQ(area, expected) << colour;
   }
 }
@@ -124,17 +113,30 @@ class UpdateWorkerThreaded : public ControllerFixture {
     ControllerFixture::SetUp();
     program->live.record = DefaultRecord();
   }
+
+  void RunWorkerToEnd() {
+    StartWrite(device);
+    EXPECT_EQ(program->shell.appState.load(), STATE_FLASH_WRITE_WAIT);
+    program->updater.Join();
+  }
+
+  void ExpectRunEnded() const {
+    const LiveConfiguration& live = program->live;
+    EXPECT_FALSE(live.configDirty);
+    for (const auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
+    EXPECT_FALSE(program->shell.workerBusy);
+  }
 };
 
 TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   program->live.configDirty = true;
   setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ERASE_SIZE, 0x5A);
   setup.controller->ClearTrace();
-  EXPECT_EQ(UploadByteCount(), 0);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos), 0);
 
   // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
   // sets the step before the percentage, so reading them the other way round is safe.
-  StartWriteForTest(*program);
+  StartWrite(device);
   bool movedEarly = false;
   while (program->shell.workerBusy) {
     const int percent = program->shell.progressPercent;
@@ -172,13 +174,13 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
 TEST_F(UpdateWorkerThreaded, RecordOnlyWriteClearsTheFlagsEitherWay) {
   program->live.configDirty = true;
   program->live.slotDirty[1] = true;
-  EXPECT_TRUE(program->updater.WriteRecordOnly(program->connection.Device()));
+  EXPECT_TRUE(program->updater.WriteRecordOnly(device));
   ExpectRunEnded();
   EXPECT_EQ(Flash(0x8C000 + 8, 2), (std::vector<std::uint8_t>{0x84, 0x7D}));
 
   program->live.slotDirty[3] = true;
   setup.controller->InjectFault({FaultKind::EraseFail, 1});
-  EXPECT_FALSE(program->updater.WriteRecordOnly(program->connection.Device()));
+  EXPECT_FALSE(program->updater.WriteRecordOnly(device));
   ExpectRunEnded();
 }
 
@@ -205,7 +207,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
     active.names[0] = "Uppercut Chain";
     active.gameTitles[0] = "Street Brawler";
     active.count = 1;
-    SetComboImageRenderer([this](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
+    program->updater.SetComboImageRenderer([this](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
       ++rendered;
       std::fill(image.begin(), image.end(), static_cast<std::uint8_t>(0x10 + entry));
     });
@@ -219,7 +221,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
 
   [[nodiscard]] bool SlotWritten(int slot) const {
     SlotImageArea area;
-    const std::size_t length = BuildSlotImageArea(slot, area);
+    const std::size_t length = BuildSlotImageArea(program->live.record, slot, area);
     return length > 0 && Flash(SLOT_IMAGE_ADDRESSES[slot], length) == std::vector<std::uint8_t>(area.begin(), area.begin() + length);
   }
   [[nodiscard]] bool ComboBlockWritten() const {
@@ -241,7 +243,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
 };
 
 TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) {
-  EXPECT_EQ(UploadByteCount(), 22528 + 17424 + 40960 + 8192 + 20480);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960 + 8192 + 20480);
   RunWorkerToEnd();
 
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
@@ -264,7 +266,7 @@ TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
   active.bodies[0] = nullptr;
   active.names[0] = nullptr;
   active.gameTitles[0] = nullptr;
-  EXPECT_EQ(UploadByteCount(), 22528 + 17424 + 40960);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960);
   RunWorkerToEnd();
   EXPECT_TRUE(MessageBoxes().empty());
   EXPECT_TRUE(Untouched(0x75000, 8192));
@@ -302,7 +304,7 @@ TEST_F(FullUpdateThreaded, EveryFailureShowsTheBoxStopsAndEndsTheRun) {
     SetUp();
     dialogs.ClearCalls();
     if (row.fault) setup.controller->InjectFault(*row.fault);
-    if (row.failAllocation) SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+    if (row.failAllocation) program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
 
     RunWorkerToEnd();
 
