@@ -1,13 +1,16 @@
 #include "device/connection.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "app/controller_fade.h"
 #include "app/shell_state.h"
 #include "config/configuration_record.h"
 #include "config/record_log.h"
+#include "device/controller_lock.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
@@ -20,6 +23,9 @@ namespace {
 struct ConnectionState {
   std::shared_ptr<HidDevice> device;
   ConnectionPause pause;
+  // Held from a successful open until the device is dropped.
+  ControllerLock lock;
+  std::optional<LockHolder> refusedBy;
 };
 
 ConnectionState& State() {
@@ -29,6 +35,7 @@ ConnectionState& State() {
 
 void DropDevice() {
   State().device.reset();
+  State().lock.Release();
   SetActiveHidDevice(nullptr);
 }
 
@@ -54,7 +61,29 @@ bool CarriesFirmwareMarker(HidDevice& device) {
   return std::memcmp(header.data(), FIRMWARE_MARKER, FIRMWARE_MARKER_SIZE) == 0;
 }
 
+// Another program on this controller would interleave its reports with ours: leave it
+// alone until that program lets go. A lock file that cannot be made does not stop us.
+bool LockController(const std::string& path) {
+  ConnectionState& state = State();
+  state.refusedBy.reset();
+  switch (state.lock.Acquire(path, program_invocation_short_name)) {
+    case LockOutcome::HeldByOther:
+      state.refusedBy = state.lock.Holder();
+      LogLine("Controller in use by %s", DescribeLockHolder(*state.refusedBy).c_str());
+      return false;
+    case LockOutcome::Failed:
+      LogLine("Controller lock: %s", state.lock.Error().c_str());
+      return true;
+    case LockOutcome::Taken:
+    case LockOutcome::NotNeeded:
+      return true;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<LockHolder> ConnectionRefusedBy() { return State().refusedBy; }
 
 bool RegisterControllerNotifications(WindowHandle /*window*/) {
   // The notifications reach the window through the engine, which owns it.
@@ -83,6 +112,7 @@ void WriteRadioState(const char* path) {
   auto device = std::make_shared<HidDevice>();
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
   if (!opened) return;
+  if (!LockController(device->path)) return;
   State().device = device;
   SetActiveHidDevice(device);
 

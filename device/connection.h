@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "device/controller_lock.h"
 #include "platform/engine/engine.h"
 
 namespace torq {
@@ -25,6 +27,10 @@ struct HidDevice;
 // reads its firmware version and its configuration, checks for the firmware marker and
 // an out-of-date version, and starts the main screen's fade-in.
 void WriteRadioState(const char* path);
+
+// Set when the last connect found the controller held by another program (its lock, see
+// device/controller_lock.h) and left it alone; empty otherwise.
+[[nodiscard]] std::optional<LockHolder> ConnectionRefusedBy();
 
 // Starts the fade-in after a successful connect (nothing during a firmware update).
 void ControllerArrived();

@@ -1,0 +1,419 @@
+#include "tools/torqctl/controller_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "app/shell_state.h"
+#include "app/state_machine.h"
+#include "combos/combo_block.h"
+#include "config/update_worker.h"
+#include "device/connection.h"
+#include "device/controller_lock.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+#include "firmware/firmware_image.h"
+#include "firmware/firmware_layout.h"
+#include "firmware/firmware_update.h"
+#include "platform/hid/hid_transport.h"
+#include "platform/hid/hidapi/hidapi_transport.h"
+#include "profiles/profile_actions.h"
+#include "sim/virtual_controller.h"
+#include "tools/torqctl/captured_messages.h"
+#include "tools/torqctl/interruptible_transport.h"
+#include "tools/torqctl/virtual_controller_store.h"
+
+namespace torq::torqctl {
+namespace {
+
+constexpr const char* kProgramName = "torqctl";
+// How long a controller that was reset may take to be back on the bus.
+constexpr int kReturnAfterResetMs = 10000;
+constexpr int kReturnPollMs = 100;
+// How often the worker's progress is looked at while it runs.
+constexpr auto kProgressPoll = std::chrono::milliseconds(40);
+
+std::uint16_t CarriedFirmwareVersion() {
+  return InstalledApplicationVersion(FirmwareImage()).value_or(REQUIRED_FIRMWARE_VERSION);
+}
+
+std::string Hex4(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string PermissionHint() {
+  return "copy " + InstalledUdevRulePath() +
+         " to /etc/udev/rules.d/, run 'udevadm control --reload' as root and plug the controller in again";
+}
+
+// Why a present controller could not be opened, as far as the system tells.
+ControllerAccess ClassifyOpenFailure(const std::string& path) {
+  if (IsLockableDevicePath(path) && access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+    return ControllerAccess::NoPermission;
+  return ControllerAccess::NotOpenable;
+}
+
+ProgressSample SampleProgress() {
+  const ShellState& shell = Shell();
+  ProgressSample sample;
+  if (const char* heading = shell.progressHeading.load()) sample.heading = heading;
+  if (const char* step = shell.progressStep.load()) sample.step = step;
+  sample.percent = shell.progressPercent.load();
+  return sample;
+}
+
+// Runs until busy() turns false, passing the progress panel's values on as they change.
+void FollowWorker(const std::function<bool()>& busy, const ProgressListener& progress) {
+  ProgressSample last{"-", "-", -1};
+  for (;;) {
+    const bool running = busy();
+    const ProgressSample now = SampleProgress();
+    if (progress && (now.heading != last.heading || now.step != last.step || now.percent != last.percent)) {
+      progress(now);
+      last = now;
+    }
+    if (!running) return;
+    std::this_thread::sleep_for(kProgressPoll);
+  }
+}
+
+}  // namespace
+
+FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried) {
+  if (reported == carried) return FirmwareState::UpToDate;
+  return reported < carried ? FirmwareState::UpdateAvailable : FirmwareState::Newer;
+}
+
+std::string InstalledUdevRulePath() { return TORQCTL_UDEV_RULE_PATH; }
+
+struct ControllerSession::State {
+  SessionOptions options;
+  const std::atomic<bool>& interrupted;
+  std::shared_ptr<InterruptRecord> interruptRecord = std::make_shared<InterruptRecord>();
+  CapturedMessages messages;
+  VirtualControllerStore store;
+  ControllerLock virtualLock;
+  bool virtualLoaded = false;
+  std::string path;  // the controller connected to
+
+  State(SessionOptions sessionOptions, const std::atomic<bool>& interruptFlag)
+      : options(std::move(sessionOptions)), interrupted(interruptFlag) {}
+
+  [[nodiscard]] bool Virtual() const { return !options.virtualDir.empty(); }
+
+  // The controller to use: the one named, else the first on the bus.
+  [[nodiscard]] std::optional<std::string> ChooseController() const {
+    const std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+    if (!transport) return std::nullopt;
+    for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
+      if (options.devicePath.empty() || SameDevicePath(info.path, options.devicePath)) return info.path;
+    }
+    return std::nullopt;
+  }
+
+  // After a reset the controller leaves the bus and comes back, perhaps under a new path.
+  [[nodiscard]] std::optional<std::string> WaitForReturn() const {
+    const std::uint64_t end = ControllerNowMs() + kReturnAfterResetMs;
+    for (;;) {
+      const std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+      const auto present = transport->Enumerate(kControllerVendorId, kControllerProductId);
+      for (const HidDeviceInfo& info : present)
+        if (SameDevicePath(info.path, path)) return info.path;
+      if (!present.empty() && options.devicePath.empty()) return present.front().path;
+      if (ControllerNowMs() >= end || interrupted) return std::nullopt;
+      ControllerSleep(kReturnPollMs);
+    }
+  }
+
+  // The window's connect sequence on path; the Outcome says why it did not connect.
+  [[nodiscard]] Outcome ConnectTo(const std::string& devicePath) {
+    path = devicePath;
+    messages.Clear();
+    WriteRadioState(devicePath.c_str());
+    if (const std::optional<LockHolder> holder = ConnectionRefusedBy()) {
+      return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " +
+                                               DescribeLockHolder(*holder) + ": close that program and try again");
+    }
+    if (!ConnectedDevice()) {
+      if (ClassifyOpenFailure(devicePath) == ControllerAccess::NoPermission)
+        return Outcome::Fail(ExitCode::NoPermission,
+                             "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
+      return Outcome::Fail(ExitCode::Failed, "cannot open controller " + devicePath +
+                                                 ": unplug it, plug it in again and retry");
+    }
+    if (!Shell().controllerConnected) {
+      std::string detail = messages.Texts().empty() ? "" : " (" + OneLine(messages.Texts().back()) + ")";
+      return Outcome::Fail(ExitCode::Failed, "controller " + devicePath + " did not answer the connect sequence" +
+                                                 detail + ": unplug it, plug it in again and retry");
+    }
+    return Outcome::Success();
+  }
+
+  [[nodiscard]] Outcome Interrupted(const std::string& what) const {
+    if (interruptRecord->stoppedWrite) {
+      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the report in flight: the "
+                                                    "controller's flash is only partly written; run the same "
+                                                    "command again to write it whole");
+    }
+    return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
+  }
+
+  // Reads the record back and compares it with what was written.
+  [[nodiscard]] Outcome VerifyRecord(const std::string& what) const {
+    const std::shared_ptr<HidDevice> device = ConnectedDevice();
+    std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
+    if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
+      if (interrupted) return Interrupted(what);
+      return Outcome::Fail(ExitCode::Failed, what + ": the record could not be read back: unplug the controller, "
+                                                    "plug it in again and check with 'torqctl info'");
+    }
+    const auto written = LiveRecord().Bytes();
+    if (!std::equal(written.begin(), written.end(), stored.begin())) {
+      return Outcome::Fail(ExitCode::Failed, what + ": the record read back differs from the one written: run the "
+                                                    "command again; if it keeps failing the controller's flash is "
+                                                    "worn");
+    }
+    return Outcome::Success();
+  }
+
+  // The record-only write of the live record, as the window's write button does it when
+  // only record fields changed, then checked.
+  [[nodiscard]] Outcome WriteRecord(const std::string& what) {
+    if (!WriteRecordOnly()) {
+      if (interrupted) return Interrupted(what);
+      return Outcome::Fail(ExitCode::Failed, what + ": writing the record to the controller failed: unplug it, "
+                                                    "plug it in again and retry");
+    }
+    return VerifyRecord(what);
+  }
+
+  // After a firmware update the controller starts from the built-in configuration, which
+  // the window writes with the full update (record, slot pictures); so do we.
+  [[nodiscard]] Outcome WriteDefaultsAfterUpdate(const ProgressListener& progress) {
+    LiveConfiguration& live = LiveConfig();
+    live.record = DefaultRecord();
+    live.configDirty = true;
+    for (auto& dirty : live.slotDirty) dirty = true;
+    messages.Clear();
+    StartControllerUpdate();
+    FollowWorker([] { return Shell().workerBusy.load(); }, progress);
+    JoinControllerUpdateWorker();
+    if (Shell().stopAfterError || !messages.Texts().empty()) {
+      if (interrupted) return Interrupted("firmware update");
+      const std::string text = messages.Texts().empty() ? "the controller update failed" : OneLine(messages.Texts().back());
+      return Outcome::Fail(ExitCode::Failed, "firmware update: the firmware is in place but writing the default "
+                                             "settings failed (" + text + "): run 'torqctl reset --yes'");
+    }
+    live.unsavedChanges = false;
+    return Outcome::Success();
+  }
+};
+
+ControllerSession::ControllerSession(SessionOptions options, const std::atomic<bool>& interrupted)
+    : state_(std::make_unique<State>(std::move(options), interrupted)) {}
+
+ControllerSession::~ControllerSession() {
+  ControllerRemoved();
+  ResetHidTransport();
+  Shell().dialogs = nullptr;
+}
+
+Outcome ControllerSession::Begin() {
+  State& state = *state_;
+  Shell().dialogs = &state.messages;
+  std::shared_ptr<HidTransport> bus;
+  if (state.Virtual()) {
+    const std::string flashPath = VirtualControllerStore::FlashPath(state.options.virtualDir);
+    switch (state.virtualLock.Acquire(flashPath, kProgramName)) {
+      case LockOutcome::HeldByOther:
+        return Outcome::Fail(ExitCode::Busy, "virtual controller " + state.options.virtualDir + " is in use by " +
+                                                 DescribeLockHolder(state.virtualLock.Holder()) +
+                                                 ": wait for it to finish and try again");
+      case LockOutcome::Failed:
+        return Outcome::Fail(ExitCode::Failed, "cannot lock the virtual controller: " + state.virtualLock.Error() +
+                                                   ": check $XDG_RUNTIME_DIR");
+      case LockOutcome::Taken:
+      case LockOutcome::NotNeeded:
+        break;
+    }
+    if (Outcome loaded = state.store.Load(state.options.virtualDir); !loaded.Ok()) return loaded;
+    state.virtualLoaded = true;
+    bus = state.store.Transport();
+  } else {
+    bus = CreateHidapiTransport();
+  }
+  SetHidTransport(std::make_shared<InterruptibleTransport>(bus, state.interrupted, state.interruptRecord));
+
+  if (state.Virtual() && state.store.Fresh()) {
+    // A new controller gets the built-in record, stamped by the tool's own record write.
+    HidDevice device;
+    const std::optional<std::string> path = state.ChooseController();
+    LiveRecord() = DefaultRecord();
+    if (!path || !OpenControllerPath(device, *path) || !WriteConfiguration(device))
+      return Outcome::Fail(ExitCode::Failed, "virtual controller: writing its first record failed");
+    ResetLiveConfiguration();
+  }
+  return Outcome::Success();
+}
+
+std::vector<ListedController> ControllerSession::List() {
+  std::vector<ListedController> listed;
+  const std::shared_ptr<HidTransport> transport = CurrentHidTransport();
+  if (!transport) return listed;
+  for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
+    ListedController entry{info.path, info.vendorId, info.productId, std::nullopt, ControllerAccess::Openable, ""};
+    ControllerLock lock;
+    if (lock.Acquire(info.path, kProgramName) == LockOutcome::HeldByOther) {
+      entry.access = ControllerAccess::Busy;
+      entry.holder = DescribeLockHolder(lock.Holder());
+      listed.push_back(entry);
+      continue;
+    }
+    HidDevice device;
+    if (!OpenControllerPath(device, info.path)) {
+      entry.access = ClassifyOpenFailure(info.path);
+    } else {
+      std::uint16_t version = 0;
+      if (ReadFirmwareVersion(device, version)) entry.firmware = version;
+    }
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+Outcome ControllerSession::Connect() {
+  State& state = *state_;
+  const std::optional<std::string> path = state.ChooseController();
+  if (!path) {
+    if (!state.options.devicePath.empty())
+      return Outcome::Fail(ExitCode::NoController, "no controller at " + state.options.devicePath +
+                                                       ": run 'torqctl list' to see the controllers on the bus");
+    return Outcome::Fail(ExitCode::NoController,
+                         "no controller found: plug the controller in and try again ('torqctl list' shows the bus)");
+  }
+  return state.ConnectTo(*path);
+}
+
+ControllerSnapshot ControllerSession::Snapshot() const {
+  ControllerSnapshot snapshot;
+  snapshot.path = state_->path;
+  snapshot.reportedFirmware = static_cast<std::uint16_t>(Shell().controllerFirmware.load());
+  snapshot.carriedFirmware = CarriedFirmwareVersion();
+  snapshot.firmwareHeader = Shell().alreadyUpgraded;
+  // The load refuses a record that fails its checks and marks the defaults that replace it
+  // for upload; a record it accepted leaves nothing to upload.
+  snapshot.recordValid = !LiveConfig().configDirty;
+  snapshot.record = LiveRecord();
+  const ActiveCombos& active = Combos().active;
+  for (int i = 0; i < active.count; ++i) snapshot.activeComboIds.push_back(active.ids[static_cast<std::size_t>(i)]);
+  return snapshot;
+}
+
+Outcome ControllerSession::Backup(const std::string& file) {
+  if (LiveConfig().configDirty) {
+    return Outcome::Fail(ExitCode::Failed, "backup: the controller's record is not valid, so there is nothing to "
+                                           "back up: restore a profile or run 'torqctl reset --yes'");
+  }
+  state_->messages.Clear();
+  if (!SaveProfileTo(file)) {
+    const std::string text = state_->messages.Texts().empty() ? kProfileSaveError : state_->messages.Texts().back();
+    return Outcome::Fail(ExitCode::Failed, "backup: " + OneLine(text) + ": cannot write " + file +
+                                               "; check that its folder exists and is writable");
+  }
+  return Outcome::Success();
+}
+
+Outcome ControllerSession::Restore(const std::string& file) {
+  State& state = *state_;
+  state.messages.Clear();
+  if (!LoadProfileFrom(file)) {
+    const std::string text = state.messages.Texts().empty() ? kProfileNotValid : state.messages.Texts().back();
+    const std::string hint = text == kProfileNotValid ? "choose a profile saved by this tool"
+                                                      : "check that the file exists and is readable";
+    return Outcome::Fail(ExitCode::Failed,
+                         "restore: " + OneLine(text) + " (" + file + "; nothing was written): " + hint);
+  }
+  return state.WriteRecord("restore");
+}
+
+Outcome ControllerSession::ResetToDefaults() {
+  LiveRecord() = DefaultRecord();
+  return state_->WriteRecord("reset");
+}
+
+Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
+  State& state = *state_;
+  ShellState& shell = Shell();
+  const std::uint16_t carried = CarriedFirmwareVersion();
+  // As in the window, only a controller behind the carried version is updated.
+  if (CompareFirmware(static_cast<std::uint16_t>(shell.controllerFirmware.load()), carried) !=
+      FirmwareState::UpdateAvailable)
+    return Outcome::Success();
+
+  shell.firmwareBusy = true;
+  shell.progressPercent = 0;
+  shell.progressStep = nullptr;
+  shell.progressHeading = nullptr;
+  if (shell.alreadyUpgraded) {
+    // The installed application must go first: its header is cleared and the controller
+    // reset, and it comes back in its boot program.
+    shell.progressHeading = kResettingHeading;
+    if (progress) progress(SampleProgress());
+    if (!ClearFirmwareId()) {
+      if (state.interrupted) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + shell.progressStep.load() +
+                                                 ": unplug the controller, plug it in again and retry");
+    }
+    const std::optional<std::string> back = state.WaitForReturn();
+    if (!back) {
+      if (state.interrupted) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed, "firmware update: the controller did not come back after its reset: "
+                                             "unplug it, plug it in again and run 'torqctl firmware update' again");
+    }
+    if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
+  }
+
+  StartFirmwareUpdate();
+  FollowWorker([] { return FirmwareUpdateWorkerRunning(); }, progress);
+  JoinFirmwareUpdateWorker();
+  if (shell.firmwareBusy) {
+    shell.firmwareBusy = false;
+    if (state.interrupted) return state.Interrupted("firmware update");
+    const char* step = shell.progressStep.load();
+    return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + (step != nullptr ? step : "failed") +
+                                               ": the controller keeps its boot program; run 'torqctl firmware "
+                                               "update --yes' again");
+  }
+
+  const std::optional<std::string> back = state.WaitForReturn();
+  if (!back) {
+    return Outcome::Fail(ExitCode::Failed, "firmware update: the controller did not come back after the update: "
+                                           "unplug it and plug it in again");
+  }
+  if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
+  if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
+  if (shell.controllerFirmware != carried) {
+    return Outcome::Fail(ExitCode::Failed, "firmware update: the controller reports " +
+                                               Hex4(static_cast<std::uint16_t>(shell.controllerFirmware.load())) +
+                                               " instead of " + Hex4(carried) + " after the update: run it again");
+  }
+  return Outcome::Success();
+}
+
+bool ControllerSession::InterruptStoppedWrite() const { return state_->interruptRecord->stoppedWrite; }
+
+Outcome ControllerSession::Finish() {
+  ControllerRemoved();
+  JoinControllerUpdateWorker();
+  JoinFirmwareUpdateWorker();
+  if (state_->virtualLoaded) return state_->store.Save();
+  return Outcome::Success();
+}
+
+}  // namespace torq::torqctl
