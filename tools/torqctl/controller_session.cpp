@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "app/shell_state.h"
 #include "app/state_machine.h"
@@ -68,16 +70,36 @@ ProgressSample SampleProgress() {
   return sample;
 }
 
-// Runs until busy() turns false, passing the progress panel's values on as they change.
-void FollowWorker(const std::function<bool()>& busy, const ProgressListener& progress) {
-  ProgressSample last{"-", "-", -1};
+// The progress panel's values each time they change, looked at before every report a
+// worker sends (on its thread) and by the waiting main thread.
+class ProgressTap {
+ public:
+  void Sample() {
+    const ProgressSample now = SampleProgress();
+    std::lock_guard lock(mutex_);
+    if (now.heading == last_.heading && now.step == last_.step && now.percent == last_.percent) return;
+    last_ = now;
+    pending_.push_back(now);
+  }
+  [[nodiscard]] std::vector<ProgressSample> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(pending_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  ProgressSample last_{"-", "-", -1};
+  std::vector<ProgressSample> pending_;
+};
+
+// Runs until busy() turns false, passing every change of the progress values on.
+void FollowWorker(const std::function<bool()>& busy, ProgressTap& tap, const ProgressListener& progress) {
+  (void)tap.Take();
   for (;;) {
     const bool running = busy();
-    const ProgressSample now = SampleProgress();
-    if (progress && (now.heading != last.heading || now.step != last.step || now.percent != last.percent)) {
-      progress(now);
-      last = now;
-    }
+    tap.Sample();
+    for (const ProgressSample& sample : tap.Take())
+      if (progress) progress(sample);
     if (!running) return;
     std::this_thread::sleep_for(kProgressPoll);
   }
@@ -96,6 +118,7 @@ struct ControllerSession::State {
   SessionOptions options;
   const std::atomic<bool>& interrupted;
   std::shared_ptr<InterruptRecord> interruptRecord = std::make_shared<InterruptRecord>();
+  std::shared_ptr<ProgressTap> progressTap = std::make_shared<ProgressTap>();
   CapturedMessages messages;
   VirtualControllerStore store;
   ControllerLock virtualLock;
@@ -136,6 +159,8 @@ struct ControllerSession::State {
     path = devicePath;
     messages.Clear();
     WriteRadioState(devicePath.c_str());
+    if (interrupted && !Shell().controllerConnected)
+      return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
     if (const std::optional<LockHolder> holder = ConnectionRefusedBy()) {
       return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " +
                                                DescribeLockHolder(*holder) + ": close that program and try again");
@@ -156,12 +181,15 @@ struct ControllerSession::State {
   }
 
   [[nodiscard]] Outcome Interrupted(const std::string& what) const {
+    if (!interruptRecord->flashChanged)
+      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
     if (interruptRecord->stoppedWrite) {
       return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the report in flight: the "
                                                     "controller's flash is only partly written; run the same "
                                                     "command again to write it whole");
     }
-    return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
+    return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the report in flight; run the same "
+                                                  "command again to finish it");
   }
 
   // Reads the record back and compares it with what was written.
@@ -169,7 +197,10 @@ struct ControllerSession::State {
     const std::shared_ptr<HidDevice> device = ConnectedDevice();
     std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
     if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
-      if (interrupted) return Interrupted(what);
+      if (interrupted) {
+        return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the record was written whole, "
+                                                      "before it was read back: check it with 'torqctl info'");
+      }
       return Outcome::Fail(ExitCode::Failed, what + ": the record could not be read back: unplug the controller, "
                                                     "plug it in again and check with 'torqctl info'");
     }
@@ -202,10 +233,14 @@ struct ControllerSession::State {
     for (auto& dirty : live.slotDirty) dirty = true;
     messages.Clear();
     StartControllerUpdate();
-    FollowWorker([] { return Shell().workerBusy.load(); }, progress);
+    FollowWorker([] { return Shell().workerBusy.load(); }, *progressTap, progress);
     JoinControllerUpdateWorker();
     if (Shell().stopAfterError || !messages.Texts().empty()) {
-      if (interrupted) return Interrupted("firmware update");
+      if (interrupted) {
+        return Outcome::Fail(ExitCode::Failed, "firmware update interrupted by Ctrl-C after the new firmware was "
+                                               "installed, before the default settings were written: run "
+                                               "'torqctl reset --yes'");
+      }
       const std::string text = messages.Texts().empty() ? "the controller update failed" : OneLine(messages.Texts().back());
       return Outcome::Fail(ExitCode::Failed, "firmware update: the firmware is in place but writing the default "
                                              "settings failed (" + text + "): run 'torqctl reset --yes'");
@@ -248,7 +283,8 @@ Outcome ControllerSession::Begin() {
   } else {
     bus = CreateHidapiTransport();
   }
-  SetHidTransport(std::make_shared<InterruptibleTransport>(bus, state.interrupted, state.interruptRecord));
+  SetHidTransport(std::make_shared<InterruptibleTransport>(bus, state.interrupted, state.interruptRecord,
+                                                           [tap = state.progressTap] { tap->Sample(); }));
 
   if (state.Virtual() && state.store.Fresh()) {
     // A new controller gets the built-in record, stamped by the tool's own record write.
@@ -380,12 +416,18 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
   }
 
   StartFirmwareUpdate();
-  FollowWorker([] { return FirmwareUpdateWorkerRunning(); }, progress);
+  FollowWorker([] { return FirmwareUpdateWorkerRunning(); }, *state.progressTap, progress);
   JoinFirmwareUpdateWorker();
   if (shell.firmwareBusy) {
     shell.firmwareBusy = false;
-    if (state.interrupted) return state.Interrupted("firmware update");
     const char* step = shell.progressStep.load();
+    if (state.interrupted) {
+      if (!state.interruptRecord->flashChanged) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed, std::string("firmware update interrupted by Ctrl-C after the report in "
+                                                         "flight (") + (step != nullptr ? step : "") +
+                                                 "): the new firmware is not in place, so the controller starts "
+                                                 "its boot program; run 'torqctl firmware update --yes' to finish");
+    }
     return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + (step != nullptr ? step : "failed") +
                                                ": the controller keeps its boot program; run 'torqctl firmware "
                                                "update --yes' again");
@@ -396,7 +438,12 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
     return Outcome::Fail(ExitCode::Failed, "firmware update: the controller did not come back after the update: "
                                            "unplug it and plug it in again");
   }
-  if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
+  if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) {
+    if (!state.interrupted) return connected;
+    return Outcome::Fail(ExitCode::Failed, "firmware update interrupted by Ctrl-C after the new firmware was "
+                                           "installed, before the default settings were written: run "
+                                           "'torqctl reset --yes'");
+  }
   if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
   if (shell.controllerFirmware != carried) {
     return Outcome::Fail(ExitCode::Failed, "firmware update: the controller reports " +

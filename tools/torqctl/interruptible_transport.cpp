@@ -19,8 +19,8 @@ bool ChangesFlash(std::span<const std::uint8_t> report) {
 class InterruptibleConnection final : public HidConnection {
  public:
   InterruptibleConnection(std::unique_ptr<HidConnection> inner, const std::atomic<bool>& interrupted,
-                          std::shared_ptr<InterruptRecord> record)
-      : inner_(std::move(inner)), interrupted_(interrupted), record_(std::move(record)) {}
+                          std::shared_ptr<InterruptRecord> record, std::shared_ptr<ReportObserver> observer)
+      : inner_(std::move(inner)), interrupted_(interrupted), record_(std::move(record)), observer_(std::move(observer)) {}
 
   std::uint16_t VendorId() const override { return inner_->VendorId(); }
   std::uint16_t ProductId() const override { return inner_->ProductId(); }
@@ -30,10 +30,13 @@ class InterruptibleConnection final : public HidConnection {
   bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
     if (interrupted_) {
       record_->stoppedReport = true;
-      if (record_->flashChanged) record_->stoppedWrite = true;
+      if (record_->lastChangedFlash) record_->stoppedWrite = true;
       return false;
     }
-    if (ChangesFlash(report)) record_->flashChanged = true;
+    const bool changes = ChangesFlash(report);
+    record_->lastChangedFlash = changes;
+    if (changes) record_->flashChanged = true;
+    if (*observer_) (*observer_)();
     return inner_->WriteReport(report, timeoutMs);
   }
   bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
@@ -46,14 +49,18 @@ class InterruptibleConnection final : public HidConnection {
   std::unique_ptr<HidConnection> inner_;
   const std::atomic<bool>& interrupted_;
   std::shared_ptr<InterruptRecord> record_;
+  std::shared_ptr<ReportObserver> observer_;
 };
 
 }  // namespace
 
 InterruptibleTransport::InterruptibleTransport(std::shared_ptr<HidTransport> inner,
                                                const std::atomic<bool>& interrupted,
-                                               std::shared_ptr<InterruptRecord> record)
-    : inner_(std::move(inner)), interrupted_(interrupted), record_(std::move(record)) {}
+                                               std::shared_ptr<InterruptRecord> record, ReportObserver observer)
+    : inner_(std::move(inner)),
+      interrupted_(interrupted),
+      record_(std::move(record)),
+      observer_(std::make_shared<ReportObserver>(std::move(observer))) {}
 
 std::vector<HidDeviceInfo> InterruptibleTransport::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
   return inner_->Enumerate(vendorId, productId);
@@ -62,7 +69,7 @@ std::vector<HidDeviceInfo> InterruptibleTransport::Enumerate(std::uint16_t vendo
 std::unique_ptr<HidConnection> InterruptibleTransport::Open(const std::string& path) {
   std::unique_ptr<HidConnection> connection = inner_->Open(path);
   if (!connection) return nullptr;
-  return std::make_unique<InterruptibleConnection>(std::move(connection), interrupted_, record_);
+  return std::make_unique<InterruptibleConnection>(std::move(connection), interrupted_, record_, observer_);
 }
 
 bool InterruptibleTransport::WatchDeviceChanges(Engine& engine) { return inner_->WatchDeviceChanges(engine); }

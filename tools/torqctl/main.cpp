@@ -77,12 +77,6 @@ Outcome UpdateFirmware(const CommandLine& line, ControllerSession& session, cons
 
 Outcome RunOnController(const CommandLine& line, ControllerSession& session, const InterruptWatcher& watcher) {
   if (line.command == Command::List) return ListControllers(line, session);
-  // Refused before anything is sent to the controller.
-  if (line.command == Command::Reset && !line.yes && !StandardInputIsTerminal())
-    return Outcome::Fail(ExitCode::Usage, "reset: no terminal to confirm on: run 'torqctl reset --yes'");
-  if (line.command == Command::FirmwareUpdate && !line.yes && !StandardInputIsTerminal())
-    return Outcome::Fail(ExitCode::Usage, "firmware update: no terminal to confirm on: run it with --yes");
-
   if (Outcome connected = session.Connect(); !connected.Ok()) return connected;
   const std::vector<ComboGame> games = BuiltInComboGames();
   switch (line.command) {
@@ -130,6 +124,17 @@ Outcome RunOnController(const CommandLine& line, ControllerSession& session, con
   return Outcome::Success();
 }
 
+// A change that needs confirming is refused before anything is opened when there is no
+// terminal to ask on.
+Outcome RefuseUnconfirmed(const CommandLine& line) {
+  if (line.yes || StandardInputIsTerminal()) return Outcome::Success();
+  if (line.command == Command::Reset)
+    return Outcome::Fail(ExitCode::Usage, "reset: no terminal to confirm on: run 'torqctl reset --yes'");
+  if (line.command == Command::FirmwareUpdate)
+    return Outcome::Fail(ExitCode::Usage, "firmware update: no terminal to confirm on: run it with --yes");
+  return Outcome::Success();
+}
+
 Outcome ShowCombos(const CommandLine& line) {
   const std::vector<ComboGame> games = BuiltInComboGames();
   if (line.json) {
@@ -138,6 +143,15 @@ Outcome ShowCombos(const CommandLine& line) {
     PrintOutput(CombosText(games));
   }
   return Outcome::Success();
+}
+
+Outcome RunSession(const CommandLine& line, const InterruptWatcher& watcher) {
+  ControllerSession session(line.session, watcher.Flag());
+  Outcome outcome = session.Begin();
+  if (outcome.Ok()) outcome = RunOnController(line, session, watcher);
+  // The connection ends and a virtual controller's flash is kept whatever happened above.
+  const Outcome finished = session.Finish();
+  return outcome.Ok() ? finished : outcome;
 }
 
 int Run(int argc, char** argv) {
@@ -150,16 +164,8 @@ int Run(int argc, char** argv) {
   }
   const CommandLine& line = parsed.line;
 
-  Outcome outcome;
-  if (line.command == Command::Combos) {
-    outcome = ShowCombos(line);
-  } else {
-    ControllerSession session(line.session, watcher.Flag());
-    outcome = session.Begin();
-    if (outcome.Ok()) outcome = RunOnController(line, session, watcher);
-    const Outcome finished = session.Finish();
-    if (outcome.Ok() && !finished.Ok()) outcome = finished;
-  }
+  Outcome outcome = RefuseUnconfirmed(line);
+  if (outcome.Ok()) outcome = line.command == Command::Combos ? ShowCombos(line) : RunSession(line, watcher);
   std::fflush(stdout);
   if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", outcome.error.c_str());
   return static_cast<int>(outcome.code);

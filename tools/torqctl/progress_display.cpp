@@ -5,9 +5,9 @@
 namespace torq::torqctl {
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr int kBarWidth = 26;
 // The longest text beside the bar, so that the line never wraps on an 80-column terminal.
-constexpr std::size_t kLabelWidth = 40;
+constexpr std::size_t kLabelWidth = 44;
 
 std::string Label(const ProgressSample& sample) {
   if (sample.step.empty()) return sample.heading;
