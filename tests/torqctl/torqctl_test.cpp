@@ -162,9 +162,9 @@ TEST_F(Torqctl, BadProfileIsRefusedWithTheWindowsTextAndLeavesTheFlash) {
   }
 }
 
-class TorqctlFirmware : public Torqctl, public ::testing::WithParamInterface<bool> {};
+class TorqctlFirmwareThreaded : public Torqctl, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TorqctlFirmware, UpdateFrom0232EndsAt0233WithTheHeader) {
+TEST_P(TorqctlFirmwareThreaded, UpdateFrom0232EndsAt0233WithTheHeader) {
   std::filesystem::create_directories(dir.path() / "D");
   const std::vector<std::uint8_t> old = OldControllerFlash(GetParam());
   ASSERT_TRUE(WriteBytes(FlashPath(), old));
@@ -198,7 +198,7 @@ TEST_P(TorqctlFirmware, UpdateFrom0232EndsAt0233WithTheHeader) {
   EXPECT_NE(again.out.find("needs no update"), std::string::npos) << again.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(HeaderOrBootProgram, TorqctlFirmware, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(HeaderOrBootProgram, TorqctlFirmwareThreaded, ::testing::Bool());
 
 TEST_F(Torqctl, SecondProgramOnTheControllerIsRefusedAndToldWhoHoldsIt) {
   ASSERT_EQ(RunVirtual("backup a.profile").exitCode, 0);

@@ -7,7 +7,7 @@
 
 #include "app/frame_loop.h"
 #include "profiles/profile_actions.h"
-#include "tools/torqctl/captured_messages.h"
+#include "tools/torqctl/one_line.h"
 #include "tools/torqctl/info_report.h"
 
 namespace torq::torqctl {

@@ -25,7 +25,8 @@
 #include "platform/hid/hidapi/hidapi_transport.h"
 #include "profiles/profile_actions.h"
 #include "sim/virtual_controller.h"
-#include "tools/torqctl/captured_messages.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "tools/torqctl/one_line.h"
 #include "tools/torqctl/interruptible_transport.h"
 #include "tools/torqctl/virtual_controller_store.h"
 
@@ -105,6 +106,14 @@ void FollowWorker(const std::function<bool()>& busy, ProgressTap& tap, const Pro
   }
 }
 
+// The text of the last message box shown, or fallback when none was.
+std::string LastBoxText(const ScriptedDialogs& dialogs, const std::string& fallback) {
+  const std::vector<DialogCall> calls = dialogs.Calls();
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+    if (call->kind == DialogCall::Kind::Message) return call->text;
+  return fallback;
+}
+
 }  // namespace
 
 FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried) {
@@ -119,7 +128,9 @@ struct ControllerSession::State {
   const std::atomic<bool>& interrupted;
   std::shared_ptr<InterruptRecord> interruptRecord = std::make_shared<InterruptRecord>();
   std::shared_ptr<ProgressTap> progressTap = std::make_shared<ProgressTap>();
-  CapturedMessages messages;
+  // The window's message boxes: nothing answers them, and their texts become torqctl's
+  // error lines.
+  ScriptedDialogs messages;
   VirtualControllerStore store;
   ControllerLock virtualLock;
   bool virtualLoaded = false;
@@ -157,7 +168,7 @@ struct ControllerSession::State {
   // The window's connect sequence on path; the Outcome says why it did not connect.
   [[nodiscard]] Outcome ConnectTo(const std::string& devicePath) {
     path = devicePath;
-    messages.Clear();
+    messages.ClearCalls();
     WriteRadioState(devicePath.c_str());
     if (interrupted && !Shell().controllerConnected)
       return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
@@ -173,7 +184,8 @@ struct ControllerSession::State {
                                                  ": unplug it, plug it in again and retry");
     }
     if (!Shell().controllerConnected) {
-      std::string detail = messages.Texts().empty() ? "" : " (" + OneLine(messages.Texts().back()) + ")";
+      const std::string box = LastBoxText(messages, "");
+      const std::string detail = box.empty() ? "" : " (" + OneLine(box) + ")";
       return Outcome::Fail(ExitCode::Failed, "controller " + devicePath + " did not answer the connect sequence" +
                                                  detail + ": unplug it, plug it in again and retry");
     }
@@ -231,17 +243,18 @@ struct ControllerSession::State {
     live.record = DefaultRecord();
     live.configDirty = true;
     for (auto& dirty : live.slotDirty) dirty = true;
-    messages.Clear();
+    messages.ClearCalls();
     StartControllerUpdate();
     FollowWorker([] { return Shell().workerBusy.load(); }, *progressTap, progress);
     JoinControllerUpdateWorker();
-    if (Shell().stopAfterError || !messages.Texts().empty()) {
+    const std::string box = LastBoxText(messages, "");
+    if (Shell().stopAfterError || !box.empty()) {
       if (interrupted) {
         return Outcome::Fail(ExitCode::Failed, "firmware update interrupted by Ctrl-C after the new firmware was "
                                                "installed, before the default settings were written: run "
                                                "'torqctl reset --yes'");
       }
-      const std::string text = messages.Texts().empty() ? "the controller update failed" : OneLine(messages.Texts().back());
+      const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
       return Outcome::Fail(ExitCode::Failed, "firmware update: the firmware is in place but writing the default "
                                              "settings failed (" + text + "): run 'torqctl reset --yes'");
     }
@@ -356,9 +369,9 @@ Outcome ControllerSession::Backup(const std::string& file) {
     return Outcome::Fail(ExitCode::Failed, "backup: the controller's record is not valid, so there is nothing to "
                                            "back up: restore a profile or run 'torqctl reset --yes'");
   }
-  state_->messages.Clear();
+  state_->messages.ClearCalls();
   if (!SaveProfileTo(file)) {
-    const std::string text = state_->messages.Texts().empty() ? kProfileSaveError : state_->messages.Texts().back();
+    const std::string text = LastBoxText(state_->messages, kProfileSaveError);
     return Outcome::Fail(ExitCode::Failed, "backup: " + OneLine(text) + ": cannot write " + file +
                                                "; check that its folder exists and is writable");
   }
@@ -367,9 +380,9 @@ Outcome ControllerSession::Backup(const std::string& file) {
 
 Outcome ControllerSession::Restore(const std::string& file) {
   State& state = *state_;
-  state.messages.Clear();
+  state.messages.ClearCalls();
   if (!LoadProfileFrom(file)) {
-    const std::string text = state.messages.Texts().empty() ? kProfileNotValid : state.messages.Texts().back();
+    const std::string text = LastBoxText(state.messages, kProfileNotValid);
     const std::string hint = text == kProfileNotValid ? "choose a profile saved by this tool"
                                                       : "check that the file exists and is readable";
     return Outcome::Fail(ExitCode::Failed,

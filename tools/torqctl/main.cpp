@@ -6,7 +6,6 @@
 #include <iostream>
 #include <string>
 
-#include "tools/torqctl/captured_messages.h"
 #include "tools/torqctl/combo_catalogue.h"
 #include "tools/torqctl/command_line.h"
 #include "tools/torqctl/confirmation.h"
