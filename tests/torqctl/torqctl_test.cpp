@@ -174,8 +174,12 @@ TEST_P(TorqctlFirmwareThreaded, UpdateFrom0232EndsAt0233WithTheHeader) {
   EXPECT_EQ(status["reported"], GetParam() ? "0x0232" : "0x0100");
   EXPECT_EQ(status["status"], "update available");
 
-  // Without a terminal and without --yes nothing happens.
+  // Without a terminal and without --yes nothing happens; and no record is written for
+  // firmware that would refuse it.
   EXPECT_EQ(RunVirtual("firmware update").exitCode, 2);
+  const RunResult reset = RunVirtual("reset --yes");
+  EXPECT_EQ(reset.exitCode, 1);
+  EXPECT_NE(reset.err.find("run 'torqctl firmware update' first"), std::string::npos) << reset.err;
   EXPECT_EQ(Flash(), old);
 
   const RunResult update = RunVirtual("firmware update --yes");

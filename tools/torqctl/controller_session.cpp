@@ -228,6 +228,14 @@ struct ControllerSession::State {
   // The record-only write of the live record, as the window's write button does it when
   // only record fields changed, then checked.
   [[nodiscard]] Outcome WriteRecord(const std::string& what) {
+    // A record is written for the firmware this tool carries; older firmware would refuse
+    // it at the next connect, so the window never gets this far without the update.
+    if (Shell().firmwareOutOfDate) {
+      return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
+                                                 Hex4(static_cast<std::uint16_t>(Shell().controllerFirmware.load())) +
+                                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
+                                                 ": run 'torqctl firmware update' first; nothing was written");
+    }
     if (!WriteRecordOnly()) {
       if (interrupted) return Interrupted(what);
       return Outcome::Fail(ExitCode::Failed, what + ": writing the record to the controller failed: unplug it, "
