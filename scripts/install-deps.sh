@@ -24,7 +24,6 @@ packages=(
   python3
   fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
   libcli11-dev nlohmann-json3-dev        # torqctl: command line and JSON
-  scdoc                                  # torqctl's manual page
 )
 
 missing=()

@@ -1,7 +1,8 @@
 // One program per controller: the lock itself, and the connection leaving a controller
 // alone while another program holds it.
-#include <gtest/gtest.h>
+#include "device/controller_lock.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "device/controller_lock.h"
 #include "tests/connection/link_fixture.h"
 #include "tests/support/temp_dir.h"
 

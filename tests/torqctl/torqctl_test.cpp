@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/embedded_assets.h"
 #include "combos/combo_block.h"
+#include "combos/combo_database.h"
 #include "config/configuration_record.h"
 #include "device/controller_lock.h"
 #include "firmware/firmware_image.h"
@@ -75,19 +78,24 @@ class Torqctl : public ::testing::Test {
   testing::TempDir dir{"torqctl"};
 };
 
-// A controller at firmware 2.32 with its record: with the header, an application installed
-// by this tool's update; without it, a controller left in its boot program.
-std::vector<std::uint8_t> OldControllerFlash(bool withHeader) {
+// A controller's flash: firmware `version` (with its header, an application installed by
+// this tool's update; without it, a controller left in its boot program), `record` stored as
+// a write leaves it, and the combo block.
+std::vector<std::uint8_t> ControllerFlash(std::uint16_t version, bool withHeader, ConfigurationRecord record,
+                                          const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& comboBlock = {}) {
   std::vector<std::uint8_t> flash(kVirtualFlashSize, 0xFF);
-  const FirmwareImageBytes old = BuildFirmwareImage(0x0232);
-  std::copy(old.begin() + (withHeader ? 0 : FIRMWARE_HEADER_SIZE), old.end(),
-            flash.begin() + FIRMWARE_FLASH_ADDRESS + (withHeader ? 0 : FIRMWARE_HEADER_SIZE));
-  ConfigurationRecord record = DefaultRecord();
-  record.SetFirmwareVersion(0x0232);
+  const FirmwareImageBytes image = BuildFirmwareImage(version);
+  const std::size_t skipped = withHeader ? 0 : FIRMWARE_HEADER_SIZE;
+  std::copy(image.begin() + skipped, image.end(), flash.begin() + FIRMWARE_FLASH_ADDRESS + skipped);
+  record.SetFirmwareVersion(version);
   const ConfigurationRecord stored = testing::StampedAsWritten(record);
   std::copy(stored.Bytes().begin(), stored.Bytes().end(), flash.begin() + CONFIG_RECORD_ADDRESS);
-  std::fill_n(flash.begin() + COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, std::uint8_t{0});
+  std::copy(comboBlock.begin(), comboBlock.end(), flash.begin() + COMBO_BLOCK_ADDRESS);
   return flash;
+}
+
+std::vector<std::uint8_t> OldControllerFlash(bool withHeader) {
+  return ControllerFlash(0x0232, withHeader, DefaultRecord());
 }
 
 TEST_F(Torqctl, InfoJsonShowsTheDefaultRecordOfANewVirtualController) {
@@ -232,6 +240,37 @@ TEST_F(Torqctl, ListOnTheRealBusWithoutAControllerShowsNothing) {
   EXPECT_NE(onVirtual.out.find("1c1a:0272  firmware 0x0233  openable"), std::string::npos) << onVirtual.out;
 }
 
+TEST_F(Torqctl, CombosComeFromTheBuiltInDatabaseAndNameTheActiveOnes) {
+  ComboDatabase database;
+  ASSERT_EQ(database.LoadComboDatabase(assets::Find("comboDatabase.bin")).status, ComboDatabaseStatus::Loaded);
+  const ComboGame& firstGame = database.Games().front();
+  const ComboSequence& firstSequence = ComboDatabase::SequencesOf(firstGame).front();
+
+  const json combos = json::parse(Run("combos --json").out, nullptr, false);
+  ASSERT_EQ(combos["games"].size(), static_cast<std::size_t>(database.GameCount()));
+  EXPECT_EQ(combos["games"][0]["game"], firstGame.title);
+  EXPECT_EQ(combos["games"][0]["sequences"][0]["id"], firstSequence.id);
+
+  // A controller whose first slot holds Combo Sequences with that sequence and an id the
+  // database does not know.
+  ConfigurationRecord record = DefaultRecord();
+  record.slots[0].featureCode = FEATURE_CODE_BASE + FEATURE_COMBO_SEQUENCES;
+  std::array<std::uint8_t, COMBO_BLOCK_SIZE> block{};
+  WriteDirectoryEntry(
+      block, 0, {COMBO_BODY_ADDRESS_BASE + COMBO_DIRECTORY_SIZE, 4, static_cast<std::uint16_t>(firstSequence.id)});
+  WriteDirectoryEntry(block, 1, {COMBO_BODY_ADDRESS_BASE + COMBO_DIRECTORY_SIZE + 4, 4, 0x7FFF});
+  std::filesystem::create_directories(dir.path() / "D");
+  ASSERT_TRUE(WriteBytes(FlashPath(), ControllerFlash(0x0233, true, record, block)));
+
+  const json active = InfoJson()["combos"];
+  ASSERT_EQ(active.size(), 2u) << active.dump();
+  EXPECT_EQ(active[0]["id"], firstSequence.id);
+  EXPECT_EQ(active[0]["name"], firstSequence.name);
+  EXPECT_EQ(active[0]["game"], firstGame.title);
+  EXPECT_EQ(active[1]["id"], 0x7FFF);
+  EXPECT_TRUE(active[1]["name"].is_null());
+}
+
 TEST_F(Torqctl, UsageErrorsExitWithTwoAndNothingIsCreated) {
   for (const char* arguments : {"", "frobnicate", "backup", "firmware", "restore missing.profile", "reset"}) {
     const RunResult result = RunVirtual(arguments);
@@ -240,8 +279,6 @@ TEST_F(Torqctl, UsageErrorsExitWithTwoAndNothingIsCreated) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "D"));
   EXPECT_EQ(Run("--version").out, "torqctl 1.2\n");
-  const json combos = json::parse(Run("combos --json").out, nullptr, false);
-  EXPECT_TRUE(combos["games"].is_array());
 }
 
 }  // namespace

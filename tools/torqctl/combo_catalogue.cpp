@@ -1,16 +1,27 @@
 #include "tools/torqctl/combo_catalogue.h"
 
+#include "assets/embedded_assets.h"
+#include "combos/combo_database.h"
+
 namespace torq::torqctl {
 
-// The program does not carry a combo database reader yet: the window's combo editor is the
-// part that will bring it, and this is the one place to read it from once it is there.
-// Until then the database is empty, and active combo ids read back from a controller are
-// shown without names.
-std::vector<ComboGame> BuiltInComboGames() { return {}; }
+// The one place torqctl reads the combo database the program carries.
+std::vector<CatalogueGame> BuiltInComboGames() {
+  ComboDatabase database;
+  (void)database.LoadComboDatabase(assets::Find("comboDatabase.bin"));
+  std::vector<CatalogueGame> games;
+  for (const ComboGame& game : database.Games()) {
+    CatalogueGame entry{game.title != nullptr ? game.title : "", {}};
+    for (const ComboSequence& sequence : ComboDatabase::SequencesOf(game))
+      entry.sequences.push_back({sequence.id, sequence.name != nullptr ? sequence.name : ""});
+    games.push_back(std::move(entry));
+  }
+  return games;
+}
 
-std::optional<ComboName> FindComboName(const std::vector<ComboGame>& games, std::uint32_t id) {
-  for (const ComboGame& game : games) {
-    for (const ComboSequence& sequence : game.sequences) {
+std::optional<ComboName> FindComboName(const std::vector<CatalogueGame>& games, std::uint32_t id) {
+  for (const CatalogueGame& game : games) {
+    for (const CatalogueSequence& sequence : game.sequences) {
       if (sequence.id == id) return ComboName{game.title, sequence.name};
     }
   }

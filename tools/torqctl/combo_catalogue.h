@@ -8,24 +8,24 @@
 
 namespace torq::torqctl {
 
-struct ComboSequence {
+struct CatalogueSequence {
   std::uint32_t id = 0;
   std::string name;
 };
 
-struct ComboGame {
+struct CatalogueGame {
   std::string title;
-  std::vector<ComboSequence> sequences;
+  std::vector<CatalogueSequence> sequences;
 };
 
 // Every game of the database the program carries, in database order.
-[[nodiscard]] std::vector<ComboGame> BuiltInComboGames();
+[[nodiscard]] std::vector<CatalogueGame> BuiltInComboGames();
 
 // The name of the sequence with this id and its game's title, when the database has it.
 struct ComboName {
   std::string game;
   std::string sequence;
 };
-[[nodiscard]] std::optional<ComboName> FindComboName(const std::vector<ComboGame>& games, std::uint32_t id);
+[[nodiscard]] std::optional<ComboName> FindComboName(const std::vector<CatalogueGame>& games, std::uint32_t id);
 
 }  // namespace torq::torqctl

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-
 namespace torq::torqctl {
 namespace {
 

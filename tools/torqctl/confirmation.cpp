@@ -7,8 +7,8 @@
 
 #include "app/frame_loop.h"
 #include "profiles/profile_actions.h"
-#include "tools/torqctl/one_line.h"
 #include "tools/torqctl/info_report.h"
+#include "tools/torqctl/one_line.h"
 
 namespace torq::torqctl {
 

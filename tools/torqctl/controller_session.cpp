@@ -1,7 +1,5 @@
 #include "tools/torqctl/controller_session.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -21,13 +19,14 @@
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "firmware/firmware_update.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/hid/hid_transport.h"
+#include "platform/hid/hidapi/device_open_error.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
 #include "profiles/profile_actions.h"
 #include "sim/virtual_controller.h"
-#include "platform/dialogs/scripted/scripted_dialogs.h"
-#include "tools/torqctl/one_line.h"
 #include "tools/torqctl/interruptible_transport.h"
+#include "tools/torqctl/one_line.h"
 #include "tools/torqctl/virtual_controller_store.h"
 
 namespace torq::torqctl {
@@ -50,16 +49,17 @@ std::string Hex4(std::uint16_t value) {
   return text;
 }
 
-std::string PermissionHint() {
-  return "copy " + InstalledUdevRulePath() +
-         " to /etc/udev/rules.d/, run 'udevadm control --reload' as root and plug the controller in again";
-}
-
 // Why a present controller could not be opened, as far as the system tells.
 ControllerAccess ClassifyOpenFailure(const std::string& path) {
-  if (IsLockableDevicePath(path) && access(path.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
-    return ControllerAccess::NoPermission;
-  return ControllerAccess::NotOpenable;
+  if (!IsLockableDevicePath(path)) return ControllerAccess::NotOpenable;
+  switch (DiagnoseDeviceOpen(path).kind) {
+    case DeviceOpenError::PermissionDenied:
+      return ControllerAccess::NoPermission;
+    case DeviceOpenError::Busy:
+      return ControllerAccess::Busy;
+    default:
+      return ControllerAccess::NotOpenable;
+  }
 }
 
 ProgressSample SampleProgress() {
@@ -121,7 +121,10 @@ FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried) {
   return reported < carried ? FirmwareState::UpdateAvailable : FirmwareState::Newer;
 }
 
-std::string InstalledUdevRulePath() { return TORQCTL_UDEV_RULE_PATH; }
+std::string PermissionHint() {
+  return "install the udev rule 70-torq-controller.rules in /usr/lib/udev/rules.d (the package does; from a "
+         "source build copy platform/hid/hidapi/70-torq-controller.rules), then plug the controller in again";
+}
 
 struct ControllerSession::State {
   SessionOptions options;
@@ -173,15 +176,22 @@ struct ControllerSession::State {
     if (interrupted && !Shell().controllerConnected)
       return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
     if (const std::optional<LockHolder> holder = ConnectionRefusedBy()) {
-      return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " +
-                                               DescribeLockHolder(*holder) + ": close that program and try again");
+      return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " + DescribeLockHolder(*holder) +
+                                               ": close that program and try again");
     }
     if (!ConnectedDevice()) {
-      if (ClassifyOpenFailure(devicePath) == ControllerAccess::NoPermission)
-        return Outcome::Fail(ExitCode::NoPermission,
-                             "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
-      return Outcome::Fail(ExitCode::Failed, "cannot open controller " + devicePath +
-                                                 ": unplug it, plug it in again and retry");
+      switch (ClassifyOpenFailure(devicePath)) {
+        case ControllerAccess::NoPermission:
+          return Outcome::Fail(ExitCode::NoPermission,
+                               "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
+        case ControllerAccess::Busy:
+          return Outcome::Fail(ExitCode::Busy, "cannot open controller " + devicePath +
+                                                   ": another program holds it: close that program and try again");
+        default:
+          break;
+      }
+      return Outcome::Fail(ExitCode::Failed,
+                           "cannot open controller " + devicePath + ": unplug it, plug it in again and retry");
     }
     if (!Shell().controllerConnected) {
       const std::string box = LastBoxText(messages, "");
@@ -196,12 +206,14 @@ struct ControllerSession::State {
     if (!interruptRecord->flashChanged)
       return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
     if (interruptRecord->stoppedWrite) {
-      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the report in flight: the "
-                                                    "controller's flash is only partly written; run the same "
-                                                    "command again to write it whole");
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 " interrupted by Ctrl-C after the report in flight: the "
+                                                 "controller's flash is only partly written; run the same "
+                                                 "command again to write it whole");
     }
-    return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the report in flight; run the same "
-                                                  "command again to finish it");
+    return Outcome::Fail(ExitCode::Failed, what +
+                                               " interrupted by Ctrl-C after the report in flight; run the same "
+                                               "command again to finish it");
   }
 
   // Reads the record back and compares it with what was written.
@@ -210,17 +222,20 @@ struct ControllerSession::State {
     std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
     if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
       if (interrupted) {
-        return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C after the record was written whole, "
-                                                      "before it was read back: check it with 'torqctl info'");
+        return Outcome::Fail(ExitCode::Failed, what +
+                                                   " interrupted by Ctrl-C after the record was written whole, "
+                                                   "before it was read back: check it with 'torqctl info'");
       }
-      return Outcome::Fail(ExitCode::Failed, what + ": the record could not be read back: unplug the controller, "
-                                                    "plug it in again and check with 'torqctl info'");
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": the record could not be read back: unplug the controller, "
+                                                 "plug it in again and check with 'torqctl info'");
     }
     const auto written = LiveRecord().Bytes();
     if (!std::equal(written.begin(), written.end(), stored.begin())) {
-      return Outcome::Fail(ExitCode::Failed, what + ": the record read back differs from the one written: run the "
-                                                    "command again; if it keeps failing the controller's flash is "
-                                                    "worn");
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": the record read back differs from the one written: run the "
+                                                 "command again; if it keeps failing the controller's flash is "
+                                                 "worn");
     }
     return Outcome::Success();
   }
@@ -238,8 +253,9 @@ struct ControllerSession::State {
     }
     if (!WriteRecordOnly()) {
       if (interrupted) return Interrupted(what);
-      return Outcome::Fail(ExitCode::Failed, what + ": writing the record to the controller failed: unplug it, "
-                                                    "plug it in again and retry");
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": writing the record to the controller failed: unplug it, "
+                                                 "plug it in again and retry");
     }
     return VerifyRecord(what);
   }
@@ -258,13 +274,16 @@ struct ControllerSession::State {
     const std::string box = LastBoxText(messages, "");
     if (Shell().stopAfterError || !box.empty()) {
       if (interrupted) {
-        return Outcome::Fail(ExitCode::Failed, "firmware update interrupted by Ctrl-C after the new firmware was "
-                                               "installed, before the default settings were written: run "
-                                               "'torqctl reset --yes'");
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update interrupted by Ctrl-C after the new firmware was "
+                             "installed, before the default settings were written: run "
+                             "'torqctl reset --yes'");
       }
       const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
-      return Outcome::Fail(ExitCode::Failed, "firmware update: the firmware is in place but writing the default "
-                                             "settings failed (" + text + "): run 'torqctl reset --yes'");
+      return Outcome::Fail(ExitCode::Failed,
+                           "firmware update: the firmware is in place but writing the default "
+                           "settings failed (" +
+                               text + "): run 'torqctl reset --yes'");
     }
     live.unsavedChanges = false;
     return Outcome::Success();
@@ -374,8 +393,9 @@ ControllerSnapshot ControllerSession::Snapshot() const {
 
 Outcome ControllerSession::Backup(const std::string& file) {
   if (LiveConfig().configDirty) {
-    return Outcome::Fail(ExitCode::Failed, "backup: the controller's record is not valid, so there is nothing to "
-                                           "back up: restore a profile or run 'torqctl reset --yes'");
+    return Outcome::Fail(ExitCode::Failed,
+                         "backup: the controller's record is not valid, so there is nothing to "
+                         "back up: restore a profile or run 'torqctl reset --yes'");
   }
   state_->messages.ClearCalls();
   if (!SaveProfileTo(file)) {
@@ -391,8 +411,8 @@ Outcome ControllerSession::Restore(const std::string& file) {
   state.messages.ClearCalls();
   if (!LoadProfileFrom(file)) {
     const std::string text = LastBoxText(state.messages, kProfileNotValid);
-    const std::string hint = text == kProfileNotValid ? "choose a profile saved by this tool"
-                                                      : "check that the file exists and is readable";
+    const std::string hint =
+        text == kProfileNotValid ? "choose a profile saved by this tool" : "check that the file exists and is readable";
     return Outcome::Fail(ExitCode::Failed,
                          "restore: " + OneLine(text) + " (" + file + "; nothing was written): " + hint);
   }
@@ -430,8 +450,9 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
     const std::optional<std::string> back = state.WaitForReturn();
     if (!back) {
       if (state.interrupted) return state.Interrupted("firmware update");
-      return Outcome::Fail(ExitCode::Failed, "firmware update: the controller did not come back after its reset: "
-                                             "unplug it, plug it in again and run 'torqctl firmware update' again");
+      return Outcome::Fail(ExitCode::Failed,
+                           "firmware update: the controller did not come back after its reset: "
+                           "unplug it, plug it in again and run 'torqctl firmware update' again");
     }
     if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
   }
@@ -445,7 +466,8 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
     if (state.interrupted) {
       if (!state.interruptRecord->flashChanged) return state.Interrupted("firmware update");
       return Outcome::Fail(ExitCode::Failed, std::string("firmware update interrupted by Ctrl-C after the report in "
-                                                         "flight (") + (step != nullptr ? step : "") +
+                                                         "flight (") +
+                                                 (step != nullptr ? step : "") +
                                                  "): the new firmware is not in place, so the controller starts "
                                                  "its boot program; run 'torqctl firmware update --yes' to finish");
     }
@@ -456,14 +478,16 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
 
   const std::optional<std::string> back = state.WaitForReturn();
   if (!back) {
-    return Outcome::Fail(ExitCode::Failed, "firmware update: the controller did not come back after the update: "
-                                           "unplug it and plug it in again");
+    return Outcome::Fail(ExitCode::Failed,
+                         "firmware update: the controller did not come back after the update: "
+                         "unplug it and plug it in again");
   }
   if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) {
     if (!state.interrupted) return connected;
-    return Outcome::Fail(ExitCode::Failed, "firmware update interrupted by Ctrl-C after the new firmware was "
-                                           "installed, before the default settings were written: run "
-                                           "'torqctl reset --yes'");
+    return Outcome::Fail(ExitCode::Failed,
+                         "firmware update interrupted by Ctrl-C after the new firmware was "
+                         "installed, before the default settings were written: run "
+                         "'torqctl reset --yes'");
   }
   if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
   if (shell.controllerFirmware != carried) {

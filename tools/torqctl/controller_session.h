@@ -54,8 +54,8 @@ struct ControllerSnapshot {
 enum class FirmwareState { UpToDate, UpdateAvailable, Newer };
 [[nodiscard]] FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried);
 
-// The path of the udev rule as installed with the tool (for permission hints).
-[[nodiscard]] std::string InstalledUdevRulePath();
+// What to do when the system refuses to open the controller: install the udev rule.
+[[nodiscard]] std::string PermissionHint();
 
 class ControllerSession {
  public:

@@ -18,9 +18,18 @@ struct NamedBit {
 
 // The fire buttons in the order the Rapid Fire page shows them.
 constexpr std::array<NamedBit, 12> kFireButtons = {{
-    {FIRE_BUTTON_A, "A"}, {FIRE_BUTTON_B, "B"}, {FIRE_BUTTON_X, "X"}, {FIRE_BUTTON_Y, "Y"},
-    {FIRE_BUTTON_LS, "LS"}, {FIRE_BUTTON_LB, "LB"}, {FIRE_BUTTON_LT, "LT"}, {FIRE_BUTTON_START, "START"},
-    {FIRE_BUTTON_RS, "RS"}, {FIRE_BUTTON_RB, "RB"}, {FIRE_BUTTON_RT, "RT"}, {FIRE_BUTTON_BACK, "BACK"},
+    {FIRE_BUTTON_A, "A"},
+    {FIRE_BUTTON_B, "B"},
+    {FIRE_BUTTON_X, "X"},
+    {FIRE_BUTTON_Y, "Y"},
+    {FIRE_BUTTON_LS, "LS"},
+    {FIRE_BUTTON_LB, "LB"},
+    {FIRE_BUTTON_LT, "LT"},
+    {FIRE_BUTTON_START, "START"},
+    {FIRE_BUTTON_RS, "RS"},
+    {FIRE_BUTTON_RB, "RB"},
+    {FIRE_BUTTON_RT, "RT"},
+    {FIRE_BUTTON_BACK, "BACK"},
 }};
 
 struct RemapInput {
@@ -30,11 +39,23 @@ struct RemapInput {
 
 // The buttons the remapping page can change, by their input index into the block.
 constexpr std::array<RemapInput, 14> kRemapInputs = {{
-    {10, "A"}, {11, "B"}, {12, "X"}, {13, "Y"}, {8, "pad up"}, {9, "pad down"}, {6, "pad left"},
-    {7, "pad right"}, {17, "LB"}, {14, "LT"}, {2, "LS"}, {16, "RB"}, {15, "RT"}, {5, "RS"},
+    {10, "A"},
+    {11, "B"},
+    {12, "X"},
+    {13, "Y"},
+    {8, "pad up"},
+    {9, "pad down"},
+    {6, "pad left"},
+    {7, "pad right"},
+    {17, "LB"},
+    {14, "LT"},
+    {2, "LS"},
+    {16, "RB"},
+    {15, "RT"},
+    {5, "RS"},
 }};
 
-constexpr std::array<const char*, 6> kScaleNames = {"left X", "left Y", "left trigger",
+constexpr std::array<const char*, 6> kScaleNames = {"left X",  "left Y",  "left trigger",
                                                     "right X", "right Y", "right trigger"};
 constexpr std::array<const char*, 6> kScaleKeys = {"leftX", "leftY", "leftTrigger", "rightX", "rightY", "rightTrigger"};
 
@@ -46,13 +67,20 @@ constexpr int kFireSteps = 8;
 
 const char* ModeName(int mode) {
   switch (mode) {
-    case MODE_NOT_ACTIVE: return "not active";
-    case MODE_TOGGLE_F1: return "press F1 to toggle";
-    case MODE_TOGGLE_F2: return "press F2 to toggle";
-    case MODE_ALWAYS_ACTIVE: return "always active";
-    case MODE_HOLD_F1: return "hold F1 to activate";
-    case MODE_HOLD_F2: return "hold F2 to activate";
-    default: return "unknown";
+    case MODE_NOT_ACTIVE:
+      return "not active";
+    case MODE_TOGGLE_F1:
+      return "press F1 to toggle";
+    case MODE_TOGGLE_F2:
+      return "press F2 to toggle";
+    case MODE_ALWAYS_ACTIVE:
+      return "always active";
+    case MODE_HOLD_F1:
+      return "hold F1 to activate";
+    case MODE_HOLD_F2:
+      return "hold F2 to activate";
+    default:
+      return "unknown";
   }
 }
 
@@ -97,7 +125,7 @@ std::string FireText(const FireRecord& fire) {
          "; buttons " + Joined(FireButtons(fire), "none");
 }
 
-json ComboListJson(const ControllerSnapshot& snapshot, const std::vector<ComboGame>& games) {
+json ComboListJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
   json list = json::array();
   for (const std::uint32_t id : snapshot.activeComboIds) {
     json entry = {{"id", id}, {"name", nullptr}, {"game", nullptr}};
@@ -110,7 +138,7 @@ json ComboListJson(const ControllerSnapshot& snapshot, const std::vector<ComboGa
   return list;
 }
 
-std::string ComboListText(const ControllerSnapshot& snapshot, const std::vector<ComboGame>& games) {
+std::string ComboListText(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
   std::vector<std::string> words;
   for (const std::uint32_t id : snapshot.activeComboIds) {
     const std::optional<ComboName> name = FindComboName(games, id);
@@ -119,11 +147,13 @@ std::string ComboListText(const ControllerSnapshot& snapshot, const std::vector<
   return Joined(words, "none active");
 }
 
-json SettingsJson(const ControllerSnapshot& snapshot, int slot, const std::vector<ComboGame>& games) {
+json SettingsJson(const ControllerSnapshot& snapshot, int slot, const std::vector<CatalogueGame>& games) {
   const ConfigurationRecord& record = snapshot.record;
   switch (record.SlotFeature(slot)) {
-    case FEATURE_RAPID_FIRE: return FireJson(record.rapidFire[slot]);
-    case FEATURE_AUTO_FIRE: return FireJson(record.autoFire[slot]);
+    case FEATURE_RAPID_FIRE:
+      return FireJson(record.rapidFire[slot]);
+    case FEATURE_AUTO_FIRE:
+      return FireJson(record.autoFire[slot]);
     case FEATURE_SNIPER_MODE:
     case FEATURE_ANALOG_SENSITIVITY: {
       json scales = json::object();
@@ -145,19 +175,24 @@ json SettingsJson(const ControllerSnapshot& snapshot, int slot, const std::vecto
               {"reverseRightY", (record.slotMode[slot] & SLOT_MODE_REVERSE_RIGHT_Y) != 0}};
     case FEATURE_LEFT_HANDED_MODE: {
       json swaps = json::object();
-      for (std::size_t i = 0; i < kLeftHandedKeys.size(); ++i) swaps[kLeftHandedKeys[i]] = record.leftHanded[slot][i] != 0;
+      for (std::size_t i = 0; i < kLeftHandedKeys.size(); ++i)
+        swaps[kLeftHandedKeys[i]] = record.leftHanded[slot][i] != 0;
       return {{"swaps", swaps}};
     }
-    case FEATURE_COMBO_SEQUENCES: return {{"combos", ComboListJson(snapshot, games)}};
-    default: return json::object();
+    case FEATURE_COMBO_SEQUENCES:
+      return {{"combos", ComboListJson(snapshot, games)}};
+    default:
+      return json::object();
   }
 }
 
-std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std::vector<ComboGame>& games) {
+std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std::vector<CatalogueGame>& games) {
   const ConfigurationRecord& record = snapshot.record;
   switch (record.SlotFeature(slot)) {
-    case FEATURE_RAPID_FIRE: return FireText(record.rapidFire[slot]);
-    case FEATURE_AUTO_FIRE: return FireText(record.autoFire[slot]);
+    case FEATURE_RAPID_FIRE:
+      return FireText(record.rapidFire[slot]);
+    case FEATURE_AUTO_FIRE:
+      return FireText(record.autoFire[slot]);
     case FEATURE_SNIPER_MODE:
     case FEATURE_ANALOG_SENSITIVITY: {
       std::vector<std::string> words;
@@ -190,27 +225,37 @@ std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std
         if (record.leftHanded[slot][i] != 0) words.emplace_back(kLeftHandedSwaps[i]);
       return "swapped: " + Joined(words, "nothing");
     }
-    case FEATURE_COMBO_SEQUENCES: return "combos " + ComboListText(snapshot, games);
-    case FEATURE_CUSTOM_IMAGE: return "the player's own picture";
-    default: return "";
+    case FEATURE_COMBO_SEQUENCES:
+      return "combos " + ComboListText(snapshot, games);
+    case FEATURE_CUSTOM_IMAGE:
+      return "the player's own picture";
+    default:
+      return "";
   }
 }
 
 const char* FirmwareStateName(const ControllerSnapshot& snapshot) {
   switch (CompareFirmware(snapshot.reportedFirmware, snapshot.carriedFirmware)) {
-    case FirmwareState::UpToDate: return "up to date";
-    case FirmwareState::UpdateAvailable: return "update available";
-    case FirmwareState::Newer: return "newer than the carried firmware";
+    case FirmwareState::UpToDate:
+      return "up to date";
+    case FirmwareState::UpdateAvailable:
+      return "update available";
+    case FirmwareState::Newer:
+      return "newer than the carried firmware";
   }
   return "";
 }
 
 const char* AccessName(ControllerAccess access) {
   switch (access) {
-    case ControllerAccess::Openable: return "openable";
-    case ControllerAccess::NoPermission: return "no permission";
-    case ControllerAccess::Busy: return "busy";
-    case ControllerAccess::NotOpenable: return "cannot be opened";
+    case ControllerAccess::Openable:
+      return "openable";
+    case ControllerAccess::NoPermission:
+      return "no permission";
+    case ControllerAccess::Busy:
+      return "busy";
+    case ControllerAccess::NotOpenable:
+      return "cannot be opened";
   }
   return "";
 }
@@ -238,11 +283,10 @@ json FirmwareJson(const ControllerSnapshot& snapshot) {
 
 std::string FirmwareText(const ControllerSnapshot& snapshot) {
   return VersionText(snapshot.reportedFirmware) + " reported, " + VersionText(snapshot.carriedFirmware) +
-         " carried: " + FirmwareStateName(snapshot) +
-         (snapshot.firmwareHeader ? " (header in place)" : " (no header)");
+         " carried: " + FirmwareStateName(snapshot) + (snapshot.firmwareHeader ? " (header in place)" : " (no header)");
 }
 
-json InfoJson(const ControllerSnapshot& snapshot, const std::vector<ComboGame>& games) {
+json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
   json slots = json::array();
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const int feature = snapshot.record.SlotFeature(slot);
@@ -263,7 +307,7 @@ json InfoJson(const ControllerSnapshot& snapshot, const std::vector<ComboGame>& 
           {"combos", ComboListJson(snapshot, games)}};
 }
 
-std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<ComboGame>& games) {
+std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
   std::ostringstream out;
   out << "controller  " << snapshot.path << "\n";
   out << "firmware    " << FirmwareText(snapshot) << "\n";
@@ -281,22 +325,24 @@ std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<Combo
   return out.str();
 }
 
-json CombosJson(const std::vector<ComboGame>& games) {
+json CombosJson(const std::vector<CatalogueGame>& games) {
   json list = json::array();
-  for (const ComboGame& game : games) {
+  for (const CatalogueGame& game : games) {
     json sequences = json::array();
-    for (const ComboSequence& sequence : game.sequences) sequences.push_back({{"id", sequence.id}, {"name", sequence.name}});
+    for (const CatalogueSequence& sequence : game.sequences)
+      sequences.push_back({{"id", sequence.id}, {"name", sequence.name}});
     list.push_back({{"game", game.title}, {"sequences", sequences}});
   }
   return {{"games", list}};
 }
 
-std::string CombosText(const std::vector<ComboGame>& games) {
+std::string CombosText(const std::vector<CatalogueGame>& games) {
   if (games.empty()) return "the built-in combo database holds no games\n";
   std::ostringstream out;
-  for (const ComboGame& game : games) {
+  for (const CatalogueGame& game : games) {
     out << game.title << "\n";
-    for (const ComboSequence& sequence : game.sequences) out << "  " << sequence.id << "  " << sequence.name << "\n";
+    for (const CatalogueSequence& sequence : game.sequences)
+      out << "  " << sequence.id << "  " << sequence.name << "\n";
   }
   return out.str();
 }
@@ -321,9 +367,9 @@ std::string ListText(const std::vector<ListedController>& controllers) {
     out << controller.path << "  " << IdText(controller.vendorId) << ":" << IdText(controller.productId) << "  "
         << (controller.firmware ? "firmware " + VersionText(*controller.firmware) : "firmware unknown") << "  "
         << AccessName(controller.access);
-    if (controller.access == ControllerAccess::NoPermission)
-      out << ": copy " << InstalledUdevRulePath() << " to /etc/udev/rules.d/ and plug the controller in again";
-    if (controller.access == ControllerAccess::Busy) out << ": held by " << controller.holder;
+    if (controller.access == ControllerAccess::NoPermission) out << ": " << PermissionHint();
+    if (controller.access == ControllerAccess::Busy)
+      out << ": held by " << (controller.holder.empty() ? "another program" : controller.holder);
     out << "\n";
   }
   return out.str();

@@ -20,7 +20,10 @@ class InterruptibleConnection final : public HidConnection {
  public:
   InterruptibleConnection(std::unique_ptr<HidConnection> inner, const std::atomic<bool>& interrupted,
                           std::shared_ptr<InterruptRecord> record, std::shared_ptr<ReportObserver> observer)
-      : inner_(std::move(inner)), interrupted_(interrupted), record_(std::move(record)), observer_(std::move(observer)) {}
+      : inner_(std::move(inner)),
+        interrupted_(interrupted),
+        record_(std::move(record)),
+        observer_(std::move(observer)) {}
 
   std::uint16_t VendorId() const override { return inner_->VendorId(); }
   std::uint16_t ProductId() const override { return inner_->ProductId(); }

@@ -13,10 +13,10 @@
 namespace torq::torqctl {
 
 struct InterruptRecord {
-  std::atomic<bool> flashChanged{false};   // an erase or a write was sent
+  std::atomic<bool> flashChanged{false};      // an erase or a write was sent
   std::atomic<bool> lastChangedFlash{false};  // the last report sent was an erase or a write
-  std::atomic<bool> stoppedReport{false};  // a report was refused after Ctrl-C
-  std::atomic<bool> stoppedWrite{false};   // ... right after an erase or a write
+  std::atomic<bool> stoppedReport{false};     // a report was refused after Ctrl-C
+  std::atomic<bool> stoppedWrite{false};      // ... right after an erase or a write
 };
 
 // Called on the sending thread before each report goes out; torqctl looks at the

@@ -21,9 +21,7 @@ void PrintLine(const CommandLine& line, const std::string& text) {
   if (!line.quiet) std::printf("%s\n", text.c_str());
 }
 
-void PrintOutput(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-}
+void PrintOutput(const std::string& text) { std::fputs(text.c_str(), stdout); }
 
 Outcome ListControllers(const CommandLine& line, ControllerSession& session) {
   const std::vector<ListedController> controllers = session.List();
@@ -40,11 +38,11 @@ Outcome ListControllers(const CommandLine& line, ControllerSession& session) {
   const ListedController& first = controllers.front();
   switch (first.access) {
     case ControllerAccess::NoPermission:
-      return Outcome::Fail(ExitCode::NoPermission, "cannot open controller " + first.path + ": no permission: copy " +
-                                                       InstalledUdevRulePath() +
-                                                       " to /etc/udev/rules.d/ and plug the controller in again");
+      return Outcome::Fail(ExitCode::NoPermission,
+                           "cannot open controller " + first.path + ": no permission: " + PermissionHint());
     case ControllerAccess::Busy:
-      return Outcome::Fail(ExitCode::Busy, "controller " + first.path + " is in use by " + first.holder +
+      return Outcome::Fail(ExitCode::Busy, "controller " + first.path + " is in use by " +
+                                               (first.holder.empty() ? "another program" : first.holder) +
                                                ": close that program and try again");
     default:
       return Outcome::Fail(ExitCode::Failed,
@@ -60,11 +58,12 @@ Outcome UpdateFirmware(const CommandLine& line, ControllerSession& session, cons
     return Outcome::Success();
   }
   if (!line.yes) {
-    const Confirmation answer = AskToConfirm(FirmwareQuestion(before.reportedFirmware, before.carriedFirmware),
-                                             watcher.Flag());
+    const Confirmation answer =
+        AskToConfirm(FirmwareQuestion(before.reportedFirmware, before.carriedFirmware), watcher.Flag());
     if (answer == Confirmation::NoTerminal)
       return Outcome::Fail(ExitCode::Usage, "firmware update: no terminal to confirm on: run it with --yes");
-    if (answer != Confirmation::Yes) return Outcome::Fail(ExitCode::Failed, "firmware update: not confirmed; nothing was changed");
+    if (answer != Confirmation::Yes)
+      return Outcome::Fail(ExitCode::Failed, "firmware update: not confirmed; nothing was changed");
   }
   ProgressDisplay display(stderr, isatty(STDERR_FILENO) == 1, line.quiet);
   const Outcome updated = session.UpdateFirmware([&](const ProgressSample& sample) { display.Show(sample); });
@@ -77,7 +76,7 @@ Outcome UpdateFirmware(const CommandLine& line, ControllerSession& session, cons
 Outcome RunOnController(const CommandLine& line, ControllerSession& session, const InterruptWatcher& watcher) {
   if (line.command == Command::List) return ListControllers(line, session);
   if (Outcome connected = session.Connect(); !connected.Ok()) return connected;
-  const std::vector<ComboGame> games = BuiltInComboGames();
+  const std::vector<CatalogueGame> games = BuiltInComboGames();
   switch (line.command) {
     case Command::Info: {
       const ControllerSnapshot snapshot = session.Snapshot();
@@ -110,15 +109,18 @@ Outcome RunOnController(const CommandLine& line, ControllerSession& session, con
     case Command::Reset: {
       if (!line.yes) {
         const Confirmation answer = AskToConfirm(ResetQuestion(), watcher.Flag());
-        if (answer != Confirmation::Yes) return Outcome::Fail(ExitCode::Failed, "reset: not confirmed; nothing was changed");
+        if (answer != Confirmation::Yes)
+          return Outcome::Fail(ExitCode::Failed, "reset: not confirmed; nothing was changed");
       }
       Outcome reset = session.ResetToDefaults();
       if (reset.Ok()) PrintLine(line, "wrote the default settings to the controller and read them back");
       return reset;
     }
-    case Command::FirmwareUpdate: return UpdateFirmware(line, session, watcher);
+    case Command::FirmwareUpdate:
+      return UpdateFirmware(line, session, watcher);
     case Command::List:
-    case Command::Combos: break;
+    case Command::Combos:
+      break;
   }
   return Outcome::Success();
 }
@@ -135,7 +137,7 @@ Outcome RefuseUnconfirmed(const CommandLine& line) {
 }
 
 Outcome ShowCombos(const CommandLine& line) {
-  const std::vector<ComboGame> games = BuiltInComboGames();
+  const std::vector<CatalogueGame> games = BuiltInComboGames();
   if (line.json) {
     PrintOutput(CombosJson(games).dump(2) + "\n");
   } else if (!line.quiet) {
