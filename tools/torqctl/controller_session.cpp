@@ -355,8 +355,9 @@ std::vector<ListedController> ControllerSession::List() {
     if (!OpenControllerPath(device, info.path)) {
       entry.access = ClassifyOpenFailure(info.path);
     } else {
+      // The version is asked for as the connect sequence asks: after the radio state.
       std::uint16_t version = 0;
-      if (ReadFirmwareVersion(device, version)) entry.firmware = version;
+      if (SendRadioState(device) && ReadFirmwareVersion(device, version)) entry.firmware = version;
     }
     listed.push_back(entry);
   }
