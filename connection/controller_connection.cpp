@@ -1,6 +1,7 @@
 #include "connection/controller_connection.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -47,6 +48,7 @@ std::shared_ptr<HidDevice> ControllerConnection::Device() const {
 }
 
 void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
+  if (!device) lock_.Release();
   std::shared_ptr<HidDevice> previous;
   {
     std::lock_guard lock(deviceMutex_);
@@ -54,6 +56,25 @@ void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
   }
   // previous is released outside the lock: closing a device may take a moment. A worker
   // that still holds it keeps it alive until it ends; the connection only lets go.
+}
+
+// Another program on this controller would interleave its reports with ours: leave it
+// alone until that program lets go.
+bool ControllerConnection::LockController(const std::string& path) {
+  refusedBy_.reset();
+  switch (lock_.Acquire(path, program_invocation_short_name)) {
+    case LockOutcome::HeldByOther:
+      refusedBy_ = lock_.Holder();
+      target_.reporter.Log("Controller in use by %s", DescribeLockHolder(*refusedBy_).c_str());
+      return false;
+    case LockOutcome::Failed:
+      target_.reporter.Log("Controller lock: %s", lock_.Error().c_str());
+      return true;
+    case LockOutcome::Taken:
+    case LockOutcome::NotNeeded:
+      return true;
+  }
+  return true;
 }
 
 void ControllerConnection::Pause(int ms) const {
@@ -71,6 +92,7 @@ void ControllerConnection::WriteRadioState(const char* path) {
   auto device = std::make_shared<HidDevice>(link_);
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
   if (!opened) return;
+  if (!LockController(device->path)) return;
   SetDevice(device);
 
   if (!SendRadioState(*device)) {

@@ -13,7 +13,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+#include "device/controller_lock.h"
 #include "device/link_context.h"
 
 namespace torq {
@@ -84,6 +86,10 @@ class ControllerConnection {
   // Does nothing when no controller is open.
   void CloseAtExit();
 
+  // Set when the last connect found the controller held by another program (its lock, see
+  // device/controller_lock.h) and left it alone; empty otherwise.
+  [[nodiscard]] const std::optional<LockHolder>& RefusedBy() const { return refusedBy_; }
+
   // The controller of the current connection (nullptr when none). Workers take a copy at
   // their start and use it for the whole run. Safe from any thread.
   [[nodiscard]] std::shared_ptr<HidDevice> Device() const;
@@ -97,6 +103,9 @@ class ControllerConnection {
  private:
   void SetDevice(std::shared_ptr<HidDevice> device);
   void Pause(int ms) const;
+  // False when another program holds the controller at path; a lock file that cannot be
+  // made does not stop the connection.
+  [[nodiscard]] bool LockController(const std::string& path);
 
   ConnectionTarget target_;
   LinkContext link_;
@@ -104,6 +113,9 @@ class ControllerConnection {
   ConnectionPause pause_;
   mutable std::mutex deviceMutex_;
   std::shared_ptr<HidDevice> device_;
+  // Held from a successful open until the device is dropped.
+  ControllerLock lock_;
+  std::optional<LockHolder> refusedBy_;
 };
 
 }  // namespace torq

@@ -35,7 +35,7 @@ expected=(
 for size in 16 24 32 48 64 128 256 512; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl)
+[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl share/man/man1/torqctl.1.gz)
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
 
 echo "== cmake --install"

@@ -23,6 +23,7 @@ packages=(
   xdg-utils                              # xdg-open: the support and download pages in the browser
   python3
   fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
+  libcli11-dev nlohmann-json3-dev        # torqctl: command line and JSON
 )
 
 missing=()

@@ -1,0 +1,528 @@
+#include "tools/torqctl/controller_session.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "app/program.h"
+#include "app/state_machine.h"
+#include "combos/combo_block.h"
+#include "config/update_worker.h"
+#include "connection/controller_connection.h"
+#include "device/controller_lock.h"
+#include "device/hid_device.h"
+#include "device/protocol.h"
+#include "firmware/firmware_image.h"
+#include "firmware/firmware_layout.h"
+#include "firmware/firmware_update.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/hid/hid_transport.h"
+#include "platform/hid/hidapi/device_open_error.h"
+#include "platform/hid/hidapi/hidapi_transport.h"
+#include "profiles/profile_storage.h"
+#include "sim/virtual_controller.h"
+#include "tools/torqctl/interruptible_transport.h"
+#include "tools/torqctl/one_line.h"
+#include "tools/torqctl/virtual_controller_store.h"
+
+namespace torq::torqctl {
+namespace {
+
+constexpr const char* kProgramName = "torqctl";
+// How long a controller that was reset may take to be back on the bus.
+constexpr int kReturnAfterResetMs = 10000;
+constexpr int kReturnPollMs = 100;
+// How often the worker's progress is looked at while it runs.
+constexpr auto kProgressPoll = std::chrono::milliseconds(40);
+
+std::uint16_t CarriedFirmwareVersion() {
+  return InstalledApplicationVersion(FirmwareImage()).value_or(REQUIRED_FIRMWARE_VERSION);
+}
+
+std::string Hex4(std::uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+// Why a present controller could not be opened, as far as the system tells.
+ControllerAccess ClassifyOpenFailure(const std::string& path) {
+  if (!IsLockableDevicePath(path)) return ControllerAccess::NotOpenable;
+  switch (DiagnoseDeviceOpen(path).kind) {
+    case DeviceOpenError::PermissionDenied:
+      return ControllerAccess::NoPermission;
+    case DeviceOpenError::Busy:
+      return ControllerAccess::Busy;
+    default:
+      return ControllerAccess::NotOpenable;
+  }
+}
+
+ProgressSample SampleProgress(const ShellState& shell) {
+  ProgressSample sample;
+  if (const char* heading = shell.progressHeading.load()) sample.heading = heading;
+  if (const char* step = shell.progressStep.load()) sample.step = step;
+  sample.percent = shell.progressPercent.load();
+  return sample;
+}
+
+// The progress panel's values each time they change, looked at before every report a
+// worker sends (on its thread) and by the waiting main thread.
+class ProgressTap {
+ public:
+  // The program whose progress values are looked at; none yet: nothing to sample.
+  void Watch(const ShellState* shell) { shell_.store(shell); }
+
+  void Sample() {
+    const ShellState* shell = shell_.load();
+    if (shell == nullptr) return;
+    const ProgressSample now = SampleProgress(*shell);
+    std::lock_guard lock(mutex_);
+    if (now.heading == last_.heading && now.step == last_.step && now.percent == last_.percent) return;
+    last_ = now;
+    pending_.push_back(now);
+  }
+  [[nodiscard]] std::vector<ProgressSample> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(pending_, {});
+  }
+
+ private:
+  std::atomic<const ShellState*> shell_{nullptr};
+  std::mutex mutex_;
+  ProgressSample last_{"-", "-", -1};
+  std::vector<ProgressSample> pending_;
+};
+
+// Runs until busy() turns false, passing every change of the progress values on.
+void FollowWorker(const std::function<bool()>& busy, ProgressTap& tap, const ProgressListener& progress) {
+  (void)tap.Take();
+  for (;;) {
+    const bool running = busy();
+    tap.Sample();
+    for (const ProgressSample& sample : tap.Take())
+      if (progress) progress(sample);
+    if (!running) return;
+    std::this_thread::sleep_for(kProgressPoll);
+  }
+}
+
+// The text of the last message box shown, or fallback when none was.
+std::string LastBoxText(const ScriptedDialogs& dialogs, const std::string& fallback) {
+  const std::vector<DialogCall> calls = dialogs.Calls();
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+    if (call->kind == DialogCall::Kind::Message) return call->text;
+  return fallback;
+}
+
+}  // namespace
+
+FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried) {
+  if (reported == carried) return FirmwareState::UpToDate;
+  return reported < carried ? FirmwareState::UpdateAvailable : FirmwareState::Newer;
+}
+
+std::string PermissionHint() {
+  return "install the udev rule 70-torq-controller.rules in /usr/lib/udev/rules.d (the package does; from a "
+         "source build copy platform/hid/hidapi/70-torq-controller.rules), then plug the controller in again";
+}
+
+struct ControllerSession::State {
+  SessionOptions options;
+  const std::atomic<bool>& interrupted;
+  std::shared_ptr<InterruptRecord> interruptRecord = std::make_shared<InterruptRecord>();
+  std::shared_ptr<ProgressTap> progressTap = std::make_shared<ProgressTap>();
+  // The window's message boxes: nothing answers them, and their texts become torqctl's
+  // error lines.
+  ScriptedDialogs messages;
+  VirtualControllerStore store;
+  ControllerLock virtualLock;
+  bool virtualLoaded = false;
+  std::string path;  // the controller connected to
+  // The window's program state over the session's transport; built by Begin.
+  std::unique_ptr<Program> program;
+
+  State(SessionOptions sessionOptions, const std::atomic<bool>& interruptFlag)
+      : options(std::move(sessionOptions)), interrupted(interruptFlag) {}
+
+  [[nodiscard]] bool Virtual() const { return !options.virtualDir.empty(); }
+
+  // The controller to use: the one named, else the first on the bus.
+  [[nodiscard]] std::optional<std::string> ChooseController() const {
+    const std::shared_ptr<HidTransport>& transport = program->connection.link().transport;
+    if (!transport) return std::nullopt;
+    for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
+      if (options.devicePath.empty() || SameDevicePath(info.path, options.devicePath)) return info.path;
+    }
+    return std::nullopt;
+  }
+
+  // After a reset the controller leaves the bus and comes back, perhaps under a new path.
+  [[nodiscard]] std::optional<std::string> WaitForReturn() const {
+    const LinkContext& link = program->connection.link();
+    const std::uint64_t end = link.NowMs() + kReturnAfterResetMs;
+    for (;;) {
+      const std::shared_ptr<HidTransport>& transport = link.transport;
+      const auto present = transport->Enumerate(kControllerVendorId, kControllerProductId);
+      for (const HidDeviceInfo& info : present)
+        if (SameDevicePath(info.path, path)) return info.path;
+      if (!present.empty() && options.devicePath.empty()) return present.front().path;
+      if (link.NowMs() >= end || interrupted) return std::nullopt;
+      link.Sleep(kReturnPollMs);
+    }
+  }
+
+  // The window's connect sequence on path; the Outcome says why it did not connect.
+  [[nodiscard]] Outcome ConnectTo(const std::string& devicePath) {
+    path = devicePath;
+    messages.ClearCalls();
+    program->connection.WriteRadioState(devicePath.c_str());
+    if (interrupted && !program->shell.controllerConnected)
+      return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
+    if (const std::optional<LockHolder>& holder = program->connection.RefusedBy()) {
+      return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " + DescribeLockHolder(*holder) +
+                                               ": close that program and try again");
+    }
+    if (!program->connection.Device()) {
+      switch (ClassifyOpenFailure(devicePath)) {
+        case ControllerAccess::NoPermission:
+          return Outcome::Fail(ExitCode::NoPermission,
+                               "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
+        case ControllerAccess::Busy:
+          return Outcome::Fail(ExitCode::Busy, "cannot open controller " + devicePath +
+                                                   ": another program holds it: close that program and try again");
+        default:
+          break;
+      }
+      return Outcome::Fail(ExitCode::Failed,
+                           "cannot open controller " + devicePath + ": unplug it, plug it in again and retry");
+    }
+    if (!program->shell.controllerConnected) {
+      const std::string box = LastBoxText(messages, "");
+      const std::string detail = box.empty() ? "" : " (" + OneLine(box) + ")";
+      return Outcome::Fail(ExitCode::Failed, "controller " + devicePath + " did not answer the connect sequence" +
+                                                 detail + ": unplug it, plug it in again and retry");
+    }
+    return Outcome::Success();
+  }
+
+  [[nodiscard]] Outcome Interrupted(const std::string& what) const {
+    if (!interruptRecord->flashChanged)
+      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
+    if (interruptRecord->stoppedWrite) {
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 " interrupted by Ctrl-C after the report in flight: the "
+                                                 "controller's flash is only partly written; run the same "
+                                                 "command again to write it whole");
+    }
+    return Outcome::Fail(ExitCode::Failed, what +
+                                               " interrupted by Ctrl-C after the report in flight; run the same "
+                                               "command again to finish it");
+  }
+
+  // Reads the record back and compares it with what was written.
+  [[nodiscard]] Outcome VerifyRecord(const std::string& what) const {
+    const std::shared_ptr<HidDevice> device = program->connection.Device();
+    std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
+    if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
+      if (interrupted) {
+        return Outcome::Fail(ExitCode::Failed, what +
+                                                   " interrupted by Ctrl-C after the record was written whole, "
+                                                   "before it was read back: check it with 'torqctl info'");
+      }
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": the record could not be read back: unplug the controller, "
+                                                 "plug it in again and check with 'torqctl info'");
+    }
+    const auto written = program->live.record.Bytes();
+    if (!std::equal(written.begin(), written.end(), stored.begin())) {
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": the record read back differs from the one written: run the "
+                                                 "command again; if it keeps failing the controller's flash is "
+                                                 "worn");
+    }
+    return Outcome::Success();
+  }
+
+  // The record-only write of the live record, as the window's write button does it when
+  // only record fields changed, then checked.
+  [[nodiscard]] Outcome WriteRecord(const std::string& what) {
+    // A record is written for the firmware this tool carries; older firmware would refuse
+    // it at the next connect, so the window never gets this far without the update.
+    if (program->shell.firmwareOutOfDate) {
+      return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
+                                                 Hex4(static_cast<std::uint16_t>(program->shell.controllerFirmware.load())) +
+                                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
+                                                 ": run 'torqctl firmware update' first; nothing was written");
+    }
+    if (!program->updater.WriteRecordOnly(program->connection.Device())) {
+      if (interrupted) return Interrupted(what);
+      return Outcome::Fail(ExitCode::Failed, what +
+                                                 ": writing the record to the controller failed: unplug it, "
+                                                 "plug it in again and retry");
+    }
+    return VerifyRecord(what);
+  }
+
+  // After a firmware update the controller starts from the built-in configuration, which
+  // the window writes with the full update (record, slot pictures); so do we.
+  [[nodiscard]] Outcome WriteDefaultsAfterUpdate(const ProgressListener& progress) {
+    LiveConfiguration& live = program->live;
+    live.record = DefaultRecord();
+    live.configDirty = true;
+    for (auto& dirty : live.slotDirty) dirty = true;
+    messages.ClearCalls();
+    program->updater.Start(program->connection.Device());
+    FollowWorker([this] { return program->shell.workerBusy.load(); }, *progressTap, progress);
+    program->updater.Join();
+    const std::string box = LastBoxText(messages, "");
+    if (program->shell.stopAfterError || !box.empty()) {
+      if (interrupted) {
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update interrupted by Ctrl-C after the new firmware was "
+                             "installed, before the default settings were written: run "
+                             "'torqctl reset --yes'");
+      }
+      const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
+      return Outcome::Fail(ExitCode::Failed,
+                           "firmware update: the firmware is in place but writing the default "
+                           "settings failed (" +
+                               text + "): run 'torqctl reset --yes'");
+    }
+    live.unsavedChanges = false;
+    return Outcome::Success();
+  }
+};
+
+ControllerSession::ControllerSession(SessionOptions options, const std::atomic<bool>& interrupted)
+    : state_(std::make_unique<State>(std::move(options), interrupted)) {}
+
+ControllerSession::~ControllerSession() {
+  if (state_->program) state_->program->connection.ControllerRemoved();
+  state_->progressTap->Watch(nullptr);
+}
+
+Outcome ControllerSession::Begin() {
+  State& state = *state_;
+  std::shared_ptr<HidTransport> bus;
+  if (state.Virtual()) {
+    const std::string flashPath = VirtualControllerStore::FlashPath(state.options.virtualDir);
+    switch (state.virtualLock.Acquire(flashPath, kProgramName)) {
+      case LockOutcome::HeldByOther:
+        return Outcome::Fail(ExitCode::Busy, "virtual controller " + state.options.virtualDir + " is in use by " +
+                                                 DescribeLockHolder(state.virtualLock.Holder()) +
+                                                 ": wait for it to finish and try again");
+      case LockOutcome::Failed:
+        return Outcome::Fail(ExitCode::Failed, "cannot lock the virtual controller: " + state.virtualLock.Error() +
+                                                   ": check $XDG_RUNTIME_DIR");
+      case LockOutcome::Taken:
+      case LockOutcome::NotNeeded:
+        break;
+    }
+    if (Outcome loaded = state.store.Load(state.options.virtualDir); !loaded.Ok()) return loaded;
+    state.virtualLoaded = true;
+    bus = state.store.Transport();
+  } else {
+    bus = CreateHidapiTransport();
+  }
+  // No engine: the window's log lines are not written by this tool.
+  state.program = std::make_unique<Program>(nullptr, &state.messages,
+                                            std::make_shared<InterruptibleTransport>(
+                                                bus, state.interrupted, state.interruptRecord,
+                                                [tap = state.progressTap] { tap->Sample(); }));
+  state.progressTap->Watch(&state.program->shell);
+
+  if (state.Virtual() && state.store.Fresh()) {
+    // A new controller gets the built-in record, stamped by the tool's own record write.
+    HidDevice device(state.program->connection.link());
+    const std::optional<std::string> path = state.ChooseController();
+    ConfigurationRecord record = DefaultRecord();
+    if (!path || !OpenControllerPath(device, *path) || !WriteConfiguration(device, record))
+      return Outcome::Fail(ExitCode::Failed, "virtual controller: writing its first record failed");
+  }
+  return Outcome::Success();
+}
+
+std::vector<ListedController> ControllerSession::List() {
+  std::vector<ListedController> listed;
+  if (!state_->program) return listed;
+  const LinkContext& link = state_->program->connection.link();
+  const std::shared_ptr<HidTransport>& transport = link.transport;
+  if (!transport) return listed;
+  for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
+    ListedController entry{info.path, info.vendorId, info.productId, std::nullopt, ControllerAccess::Openable, ""};
+    ControllerLock lock;
+    if (lock.Acquire(info.path, kProgramName) == LockOutcome::HeldByOther) {
+      entry.access = ControllerAccess::Busy;
+      entry.holder = DescribeLockHolder(lock.Holder());
+      listed.push_back(entry);
+      continue;
+    }
+    HidDevice device(link);
+    if (!OpenControllerPath(device, info.path)) {
+      entry.access = ClassifyOpenFailure(info.path);
+    } else {
+      // The version is asked for as the connect sequence asks: after the radio state.
+      std::uint16_t version = 0;
+      if (SendRadioState(device) && ReadFirmwareVersion(device, version)) entry.firmware = version;
+    }
+    listed.push_back(entry);
+  }
+  return listed;
+}
+
+Outcome ControllerSession::Connect() {
+  State& state = *state_;
+  const std::optional<std::string> path = state.ChooseController();
+  if (!path) {
+    if (!state.options.devicePath.empty())
+      return Outcome::Fail(ExitCode::NoController, "no controller at " + state.options.devicePath +
+                                                       ": run 'torqctl list' to see the controllers on the bus");
+    return Outcome::Fail(ExitCode::NoController,
+                         "no controller found: plug the controller in and try again ('torqctl list' shows the bus)");
+  }
+  return state.ConnectTo(*path);
+}
+
+ControllerSnapshot ControllerSession::Snapshot() const {
+  ControllerSnapshot snapshot;
+  const Program& program = *state_->program;
+  snapshot.path = state_->path;
+  snapshot.reportedFirmware = static_cast<std::uint16_t>(program.shell.controllerFirmware.load());
+  snapshot.carriedFirmware = CarriedFirmwareVersion();
+  snapshot.firmwareHeader = program.shell.alreadyUpgraded;
+  // The load refuses a record that fails its checks and marks the defaults that replace it
+  // for upload; a record it accepted leaves nothing to upload.
+  snapshot.recordValid = !program.live.configDirty;
+  snapshot.record = program.live.record;
+  const ActiveCombos& active = program.combos.active;
+  for (int i = 0; i < active.count; ++i) snapshot.activeComboIds.push_back(active.ids[static_cast<std::size_t>(i)]);
+  return snapshot;
+}
+
+Outcome ControllerSession::Backup(const std::string& file) {
+  Program& program = *state_->program;
+  if (program.live.configDirty) {
+    return Outcome::Fail(ExitCode::Failed,
+                         "backup: the controller's record is not valid, so there is nothing to "
+                         "back up: restore a profile or run 'torqctl reset --yes'");
+  }
+  state_->messages.ClearCalls();
+  if (!SaveProfileTo(file, program.live.record, program.reporter)) {
+    const std::string text = LastBoxText(state_->messages, kProfileSaveError);
+    return Outcome::Fail(ExitCode::Failed, "backup: " + OneLine(text) + ": cannot write " + file +
+                                               "; check that its folder exists and is writable");
+  }
+  return Outcome::Success();
+}
+
+Outcome ControllerSession::Restore(const std::string& file) {
+  State& state = *state_;
+  state.messages.ClearCalls();
+  if (!LoadProfileFrom(file, state.program->live, state.program->reporter)) {
+    const std::string text = LastBoxText(state.messages, kProfileNotValid);
+    const std::string hint =
+        text == kProfileNotValid ? "choose a profile saved by this tool" : "check that the file exists and is readable";
+    return Outcome::Fail(ExitCode::Failed,
+                         "restore: " + OneLine(text) + " (" + file + "; nothing was written): " + hint);
+  }
+  return state.WriteRecord("restore");
+}
+
+Outcome ControllerSession::ResetToDefaults() {
+  state_->program->live.record = DefaultRecord();
+  return state_->WriteRecord("reset");
+}
+
+Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
+  State& state = *state_;
+  Program& program = *state.program;
+  ShellState& shell = program.shell;
+  const std::uint16_t carried = CarriedFirmwareVersion();
+  // As in the window, only a controller behind the carried version is updated.
+  if (CompareFirmware(static_cast<std::uint16_t>(shell.controllerFirmware.load()), carried) !=
+      FirmwareState::UpdateAvailable)
+    return Outcome::Success();
+
+  shell.firmwareBusy = true;
+  shell.progressPercent = 0;
+  shell.progressStep = nullptr;
+  shell.progressHeading = nullptr;
+  if (shell.alreadyUpgraded) {
+    // The installed application must go first: its header is cleared and the controller
+    // reset, and it comes back in its boot program.
+    shell.progressHeading = kResettingHeading;
+    if (progress) progress(SampleProgress(shell));
+    if (!ClearFirmwareId(program.connection.Device(), shell)) {
+      if (state.interrupted) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + shell.progressStep.load() +
+                                                 ": unplug the controller, plug it in again and retry");
+    }
+    const std::optional<std::string> back = state.WaitForReturn();
+    if (!back) {
+      if (state.interrupted) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed,
+                           "firmware update: the controller did not come back after its reset: "
+                           "unplug it, plug it in again and run 'torqctl firmware update' again");
+    }
+    if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
+  }
+
+  program.firmware.Start(program.connection.Device());
+  FollowWorker([&program] { return program.firmware.Running(); }, *state.progressTap, progress);
+  program.firmware.Join();
+  if (shell.firmwareBusy) {
+    shell.firmwareBusy = false;
+    const char* step = shell.progressStep.load();
+    if (state.interrupted) {
+      if (!state.interruptRecord->flashChanged) return state.Interrupted("firmware update");
+      return Outcome::Fail(ExitCode::Failed, std::string("firmware update interrupted by Ctrl-C after the report in "
+                                                         "flight (") +
+                                                 (step != nullptr ? step : "") +
+                                                 "): the new firmware is not in place, so the controller starts "
+                                                 "its boot program; run 'torqctl firmware update --yes' to finish");
+    }
+    return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + (step != nullptr ? step : "failed") +
+                                               ": the controller keeps its boot program; run 'torqctl firmware "
+                                               "update --yes' again");
+  }
+
+  const std::optional<std::string> back = state.WaitForReturn();
+  if (!back) {
+    return Outcome::Fail(ExitCode::Failed,
+                         "firmware update: the controller did not come back after the update: "
+                         "unplug it and plug it in again");
+  }
+  if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) {
+    if (!state.interrupted) return connected;
+    return Outcome::Fail(ExitCode::Failed,
+                         "firmware update interrupted by Ctrl-C after the new firmware was "
+                         "installed, before the default settings were written: run "
+                         "'torqctl reset --yes'");
+  }
+  if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
+  if (shell.controllerFirmware != carried) {
+    return Outcome::Fail(ExitCode::Failed, "firmware update: the controller reports " +
+                                               Hex4(static_cast<std::uint16_t>(shell.controllerFirmware.load())) +
+                                               " instead of " + Hex4(carried) + " after the update: run it again");
+  }
+  return Outcome::Success();
+}
+
+bool ControllerSession::InterruptStoppedWrite() const { return state_->interruptRecord->stoppedWrite; }
+
+Outcome ControllerSession::Finish() {
+  if (Program* program = state_->program.get()) {
+    program->connection.ControllerRemoved();
+    program->updater.Join();
+    program->firmware.Join();
+  }
+  if (state_->virtualLoaded) return state_->store.Save();
+  return Outcome::Success();
+}
+
+}  // namespace torq::torqctl
