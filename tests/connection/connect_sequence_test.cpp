@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device/protocol.h"
+#include "firmware/firmware_layout.h"
 #include "firmware/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
@@ -195,8 +196,7 @@ TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
   setup_.controller->SetFirmwareMarker(true);
   Shell().alreadyUpgraded = true;  // from an earlier connection
   Plug();
-  // Answers: radio state, version, 97 record chunks, 512 combo chunks, then the marker.
-  setup_.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
+  setup_.controller->InjectFault({FaultKind::DropAnswer, CMD_READ_MEMORY, FIRMWARE_FLASH_ADDRESS});
   WriteRadioState(nullptr);
   EXPECT_TRUE(Shell().controllerConnected);
   EXPECT_FALSE(Shell().alreadyUpgraded);
@@ -242,7 +242,7 @@ TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
 TEST_F(ConnectSequence, FaultsDuringConnect) {
   struct Case {
     const char* name;
-    FaultSpec fault;
+    Fault fault;
     std::vector<std::string> lines;
     std::vector<std::string> boxes;
     bool deviceKept;  // open but not connected
