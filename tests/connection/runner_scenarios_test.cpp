@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "device/protocol.h"
 #include "tests/support/scenario_run.h"
@@ -116,6 +117,30 @@ TEST_F(RunnerScenario, FaultMatchedByCommandAndAddressHitsThatRequest) {
   EXPECT_EQ(firstAnswered, 1);
   EXPECT_GE(secondAsked, 1);
   EXPECT_EQ(secondAnswered, 0);
+}
+
+// The flash one run leaves is where the next one starts: written however the script ends
+// (this one stops at a bad line), and read back whole.
+TEST_F(RunnerScenario, FlashOutOfOneRunIsTheFlashOfTheNext) {
+  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE);
+  for (std::size_t i = 0; i < combos.size(); ++i) combos[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  ASSERT_TRUE(testing::WriteBytes(Path("combos.bin"), combos));
+  const std::string flash = Path("flash.bin");
+  EXPECT_EQ(Run("controller plug combos=" + Path("combos.bin") + " marker=yes\nframes 2\nno-such-command\n",
+                {"--flash-out", flash}),
+            1);
+  const std::vector<std::uint8_t> kept = ReadBytes(flash);
+  ASSERT_EQ(kept.size(), 1024u * 1024u);
+  EXPECT_TRUE(std::equal(combos.begin(), combos.end(), kept.begin() + COMBO_BLOCK_ADDRESS));
+
+  ASSERT_EQ(Run("controller plug flash=" + flash + "\nwait-idle 60\nexpect-state 5\n" +
+                "dump-flash 0x0 0x100000 " + Path("again.bin") + "\n"),
+            0)
+      << Transcript();
+  EXPECT_EQ(ReadBytes(Path("again.bin")), kept);  // the first plug's set-up did not overwrite it
+
+  ASSERT_TRUE(testing::WriteBytes(Path("short.bin"), std::vector<std::uint8_t>(4096, 0xFF)));
+  EXPECT_EQ(Run("controller plug flash=" + Path("short.bin") + "\n"), 1);
 }
 
 TEST_F(RunnerScenario, BadCommandsStopTheScript) {

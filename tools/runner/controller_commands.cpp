@@ -30,6 +30,7 @@ struct PlugOptions {
   std::optional<bool> marker;
   std::optional<std::vector<std::uint8_t>> combos;
   std::optional<LinkMode> link;
+  std::optional<std::vector<std::uint8_t>> flash;  // the whole flash
 };
 
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -112,6 +113,15 @@ bool ParsePlugOption(const std::string& word, PlugOptions& options, std::string&
     }
     bytes.resize(COMBO_BLOCK_SIZE, 0);
     options.combos = std::move(bytes);
+  } else if (name == "flash") {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(value, bytes, error)) return false;
+    if (bytes.size() != kVirtualFlashSize) {
+      error = "flash file \"" + value + "\" must hold " + std::to_string(kVirtualFlashSize) + " bytes, not " +
+              std::to_string(bytes.size());
+      return false;
+    }
+    options.flash = std::move(bytes);
   } else if (name == "link") {
     if (value != "instant" && value != "usb") {
       error = "link must be instant or usb";
@@ -165,6 +175,7 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     controller.SetRunningVersion(0x0233);
     PreparedControllers().push_back(context.controller);
   }
+  if (options.flash) controller.ProgramFlash(0, *options.flash);
   if (options.version) controller.SetRunningVersion(*options.version);
   if (options.record) controller.ProgramFlash(CONFIG_RECORD_ADDRESS, *options.record);
   if (options.marker) controller.SetFirmwareMarker(*options.marker);
