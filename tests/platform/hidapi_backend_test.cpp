@@ -41,6 +41,7 @@ class HidapiBackend : public ::testing::Test {
     controller_->ProgramFlash(CONFIG_RECORD_ADDRESS, StoredRecordFor(0x0233));
     controller_->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
     emulation_ = std::make_unique<EmulatedHidraw>(model_, controller_);
+    if (emulation_->Unavailable()) GTEST_SKIP() << emulation_->Error();
     ASSERT_TRUE(emulation_->Ready()) << emulation_->Error();
 
     engine_ = std::make_unique<HeadlessEngine>();

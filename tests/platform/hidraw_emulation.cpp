@@ -96,11 +96,13 @@ std::string EmulatedHidraw::WhyUnavailable() {
 EmulatedHidraw::EmulatedHidraw(std::shared_ptr<VirtualHidTransport> model, std::shared_ptr<VirtualController> controller)
     : model_(std::move(model)), controller_(std::move(controller)) {
   error_ = WhyUnavailable();
-  if (!error_.empty()) return;
+  unavailable_ = !error_.empty();
+  if (unavailable_) return;
   testbed_ = umockdev_testbed_new();
   // Asked only once the testbed exists: the answer is fixed at the first call.
   if (!umockdev_in_mock_environment()) {
-    error_ = "umockdev reports no mock environment although its library is preloaded";
+    error_ = "umockdev's preload library is named in LD_PRELOAD but did not load";
+    unavailable_ = true;
     return;
   }
   handler_ = umockdev_ioctl_base_new();

@@ -45,6 +45,8 @@ class EmulatedHidraw {
 
   // False (with a reason) when the testbed could not be built.
   [[nodiscard]] bool Ready() const { return error_.empty(); }
+  // True when umockdev itself cannot run here (its preload library did not load).
+  [[nodiscard]] bool Unavailable() const { return unavailable_; }
   [[nodiscard]] const std::string& Error() const { return error_; }
 
   // Waits until the emulated device follows the model's presence; false after timeoutMs.
@@ -82,6 +84,7 @@ class EmulatedHidraw {
   std::shared_ptr<VirtualHidTransport> model_;
   std::shared_ptr<VirtualController> controller_;
   std::string error_;
+  bool unavailable_ = false;
 
   UMockdevTestbed* testbed_ = nullptr;
   UMockdevIoctlBase* handler_ = nullptr;
