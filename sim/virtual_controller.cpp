@@ -141,10 +141,14 @@ bool ParseFaultKind(std::string_view name, FaultKind& kind) {
 
 bool ParseCommandName(std::string_view name, std::uint8_t& command) {
   static constexpr std::pair<std::string_view, std::uint8_t> kNames[] = {
-      {"enable-input-reports", CMD_ENABLE_INPUT_REPORTS},   {"disable-input-reports", CMD_DISABLE_INPUT_REPORTS},
-      {"read-firmware-version", CMD_READ_FIRMWARE_VERSION}, {"read-memory", CMD_READ_MEMORY},
-      {"write-memory", CMD_WRITE_MEMORY},                   {"erase-memory", CMD_ERASE_MEMORY},
-      {"send-radio-state", CMD_SEND_RADIO_STATE},           {"reset-controller", CMD_RESET_CONTROLLER},
+      {"enable-input-reports", CMD_ENABLE_INPUT_REPORTS},
+      {"disable-input-reports", CMD_DISABLE_INPUT_REPORTS},
+      {"read-firmware-version", CMD_READ_FIRMWARE_VERSION},
+      {"read-memory", CMD_READ_MEMORY},
+      {"write-memory", CMD_WRITE_MEMORY},
+      {"erase-memory", CMD_ERASE_MEMORY},
+      {"send-radio-state", CMD_SEND_RADIO_STATE},
+      {"reset-controller", CMD_RESET_CONTROLLER},
       {"generate-checksum", CMD_GENERATE_CHECKSUM},
   };
   for (const auto& [text, value] : kNames) {

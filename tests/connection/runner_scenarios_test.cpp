@@ -100,9 +100,10 @@ TEST_F(RunnerScenario, DroppedAnswerLeavesTheControllerUnconnectedUntilTheNextPl
 // A fault armed by what it hits: the answer to the record's second chunk is lost, whatever
 // comes before it.
 TEST_F(RunnerScenario, FaultMatchedByCommandAndAddressHitsThatRequest) {
-  const int code = Run(
-      "controller fault drop-answer command=read-memory address=0x8C010-0x8C01F\ncontroller plug\nwait-idle 60\n"
-      "expect-state 0\ndump-trace " + Path("trace.jsonl") + "\n");
+  const int code =
+      Run("controller fault drop-answer command=read-memory address=0x8C010-0x8C01F\ncontroller plug\nwait-idle 60\n"
+          "expect-state 0\ndump-trace " +
+          Path("trace.jsonl") + "\n");
   ASSERT_EQ(code, 0) << Transcript();
   EXPECT_TRUE(HasLog("EMR - Timeout"));
   // Both chunks were asked for; only the first was answered.
@@ -133,8 +134,8 @@ TEST_F(RunnerScenario, FlashOutOfOneRunIsTheFlashOfTheNext) {
   ASSERT_EQ(kept.size(), 1024u * 1024u);
   EXPECT_TRUE(std::equal(combos.begin(), combos.end(), kept.begin() + COMBO_BLOCK_ADDRESS));
 
-  ASSERT_EQ(Run("controller plug flash=" + flash + "\nwait-idle 60\nexpect-state 5\n" +
-                "dump-flash 0x0 0x100000 " + Path("again.bin") + "\n"),
+  ASSERT_EQ(Run("controller plug flash=" + flash + "\nwait-idle 60\nexpect-state 5\n" + "dump-flash 0x0 0x100000 " +
+                Path("again.bin") + "\n"),
             0)
       << Transcript();
   EXPECT_EQ(ReadBytes(Path("again.bin")), kept);  // the first plug's set-up did not overwrite it

@@ -70,7 +70,7 @@ TEST_F(TextureTest, InterlacedPngDecodesLikeAPlainOne) {
   PngRecipe recipe{13, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
   for (const std::uint32_t p : pixels) {
     recipe.rows.insert(recipe.rows.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                       static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+                                           static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
   }
   const std::vector<std::uint8_t> png = EncodePng(recipe);
   const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());

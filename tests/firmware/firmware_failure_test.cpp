@@ -105,10 +105,10 @@ TEST_P(ClearIdFailureThreaded, ReportsWhatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ClearIdFailureThreaded,
-    ::testing::Values(
-        ClearIdFailure{"ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
-        ClearIdFailure{"ID clear - flash write error", {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
-        ClearIdFailure{"Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
+    ::testing::Values(ClearIdFailure{"ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
+                      ClearIdFailure{"ID clear - flash write error",
+                                     {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
+                      ClearIdFailure{"Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
 
 TEST_F(FirmwareFailureThreaded, ClearingTheIdentityWritesAZeroHeaderAndResets) {
   setup.controller->SetFirmwareMarker(true);

@@ -3,7 +3,6 @@
 // connect sequence, a full update, a firmware update, and an unplug in the middle of a batch
 // followed by a replug, each seen by the monitor and handled as the program handles it.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -47,14 +46,14 @@ class HidapiBackend : public ::testing::Test {
     engine_ = std::make_unique<HeadlessEngine>();
     Shell().engine = engine_.get();
     Shell().dialogs = &dialogs_;
-    engine_->System_SetStateMsgFunc(HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message,
-                                                        std::uintptr_t wParam, std::intptr_t lParam) {
-      if (message == WM_DEVICECHANGE) {
-        const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-        notices_.emplace_back(wParam, broadcast->devicePath);
-      }
-      return WindowMessageHook(window, message, wParam, lParam);
-    });
+    engine_->System_SetStateMsgFunc(
+        HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+          if (message == WM_DEVICECHANGE) {
+            const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
+            notices_.emplace_back(wParam, broadcast->devicePath);
+          }
+          return WindowMessageHook(window, message, wParam, lParam);
+        });
     transport_ = CreateHidapiTransport();
     SetHidTransport(transport_);
     deviceChanges_ = transport_->WatchDeviceChanges(*engine_);
@@ -191,8 +190,8 @@ TEST_F(HidapiBackend, UnplugInTheMiddleOfABatchAndAReplugAreSeenAndHandled) {
   for (auto& dirty : LiveConfig().slotDirty) dirty = true;
   LiveConfig().configDirty = true;
   // The controller leaves at the 300th chunk of the first slot's picture.
-  controller_->InjectFault({FaultKind::Unplug, CMD_WRITE_MEMORY,
-                            AddressRange{SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ADDRESSES[1] - 1}, 300});
+  controller_->InjectFault(
+      {FaultKind::Unplug, CMD_WRITE_MEMORY, AddressRange{SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ADDRESSES[1] - 1}, 300});
   StartControllerUpdate();
 
   ASSERT_TRUE(emulation_->WaitPresent(false, 30000));

@@ -64,13 +64,15 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size) {
 
 std::string DeviceDescription(std::uint64_t appearance) {
   std::string text;
-  text += "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1\n"
-          "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: PRODUCT=1c1a/272/100\n"
-          "A: idVendor=1c1a\nA: idProduct=0272\nA: bcdDevice=0100\nA: manufacturer=Torq\n"
-          "A: product=Torq Controller\nA: serial=TQ000123\nA: busnum=1\nA: devnum=2\nA: speed=12\n\n";
-  text += "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0\n"
-          "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nE: INTERFACE=3/0/0\n"
-          "A: bInterfaceClass=03\nA: bInterfaceSubClass=00\nA: bInterfaceProtocol=00\nA: bInterfaceNumber=00\n\n";
+  text +=
+      "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1\n"
+      "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: PRODUCT=1c1a/272/100\n"
+      "A: idVendor=1c1a\nA: idProduct=0272\nA: bcdDevice=0100\nA: manufacturer=Torq\n"
+      "A: product=Torq Controller\nA: serial=TQ000123\nA: busnum=1\nA: devnum=2\nA: speed=12\n\n";
+  text +=
+      "P: /devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0\n"
+      "E: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nE: INTERFACE=3/0/0\n"
+      "A: bInterfaceClass=03\nA: bInterfaceSubClass=00\nA: bInterfaceProtocol=00\nA: bInterfaceNumber=00\n\n";
   text += "P: " + HidDevicePath(appearance).substr(4) + "\n" +
           "E: SUBSYSTEM=hid\nE: DRIVER=hid-generic\nE: HID_ID=0003:00001C1A:00000272\n"
           "E: HID_NAME=Torq Controller\nE: HID_PHYS=usb-0000:00:14.0-1/input0\nE: HID_UNIQ=TQ000123\n"
@@ -93,7 +95,8 @@ std::string EmulatedHidraw::WhyUnavailable() {
   return {};
 }
 
-EmulatedHidraw::EmulatedHidraw(std::shared_ptr<VirtualHidTransport> model, std::shared_ptr<VirtualController> controller)
+EmulatedHidraw::EmulatedHidraw(std::shared_ptr<VirtualHidTransport> model,
+                               std::shared_ptr<VirtualController> controller)
     : model_(std::move(model)), controller_(std::move(controller)) {
   error_ = WhyUnavailable();
   unavailable_ = !error_.empty();
@@ -229,22 +232,20 @@ void EmulatedHidraw::AppearLocked() {
     std::filesystem::create_directories(charLinks, ignored);
     std::filesystem::remove(charLinks / number, ignored);
     // Relative, as in the kernel's sysfs: libudev follows it and expects to stay under /sys.
-    std::filesystem::create_symlink(std::filesystem::path("../..") / hidraw.substr(5),
-                                    charLinks / number, ignored);
+    std::filesystem::create_symlink(std::filesystem::path("../..") / hidraw.substr(5), charLinks / number, ignored);
     g_free(sys);
   }
   // The device link hidraw keeps to its hid device (the report descriptor is read through it).
   char* sys = umockdev_testbed_get_sys_dir(testbed_);
   std::error_code ignored;
-  std::filesystem::create_symlink("../..", std::filesystem::path(sys) / hidraw.substr(5) / "device",
-                                  ignored);
+  std::filesystem::create_symlink("../..", std::filesystem::path(sys) / hidraw.substr(5) / "device", ignored);
   g_free(sys);
 
   // A descriptor of our own on the slave, raw, so that one byte written into the master is
   // one readable byte for the poll hidapi makes before each read.
   ptyPeer_ = ptyMaster_ >= 0 ? ::ioctl(ptyMaster_, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (ptyPeer_ >= 0) {
-    termios raw {};
+    termios raw{};
     if (::tcgetattr(ptyPeer_, &raw) == 0) {
       ::cfmakeraw(&raw);
       (void)::tcsetattr(ptyPeer_, TCSANOW, &raw);

@@ -98,9 +98,9 @@ class EmulatedHidraw {
   std::vector<std::string> attachedNodes_;
   int arrivals_ = 0;
   int removals_ = 0;
-  std::unique_ptr<HidConnection> link_;  // the model's side of the current appearance
-  int ptyMaster_ = -1;                   // the testbed's; readable means a report is queued
-  int ptyPeer_ = -1;                     // our own slave descriptor, to take that byte back
+  std::unique_ptr<HidConnection> link_;                    // the model's side of the current appearance
+  int ptyMaster_ = -1;                                     // the testbed's; readable means a report is queued
+  int ptyPeer_ = -1;                                       // our own slave descriptor, to take that byte back
   std::map<UMockdevIoctlClient*, std::uint64_t> clients_;  // appearance each client opened
   std::deque<std::vector<std::uint8_t>> input_;            // reports without their id byte
   std::deque<UMockdevIoctlClient*> waitingReads_;          // referenced

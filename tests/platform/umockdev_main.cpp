@@ -3,7 +3,6 @@
 // build, with the sanitizer's check of the library order relaxed, as the preload then comes
 // before the sanitizer's runtime). gtest's listing of the tests needs no preload.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -31,8 +31,8 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
   // Leave the bus in the middle of slot 1's picture.
-  setup.controller->InjectFault({FaultKind::Unplug, CMD_WRITE_MEMORY,
-                                 AddressRange{SLOT_IMAGE_ADDRESSES[1], SLOT_IMAGE_ADDRESSES[2] - 1}, 500});
+  setup.controller->InjectFault(
+      {FaultKind::Unplug, CMD_WRITE_MEMORY, AddressRange{SLOT_IMAGE_ADDRESSES[1], SLOT_IMAGE_ADDRESSES[2] - 1}, 500});
   // The connection's own reference goes with the removal; the worker keeps its own.
   std::weak_ptr<HidDevice> watched = ActiveHidDevice();
   ASSERT_FALSE(watched.expired());

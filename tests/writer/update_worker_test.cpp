@@ -322,16 +322,16 @@ constexpr Fault EraseFailsAt(std::uint32_t address) { return Fault{FaultKind::Er
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FullUpdateFailureThreaded,
-    ::testing::Values(
-        FailureRow{"record erase", EraseFailsAt(CONFIG_RECORD_ADDRESS), false, false, false, 0, false},
-        FailureRow{"record write", Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY, CONFIG_RECORD_ADDRESS}, false, false,
-                   false, 0, false},
-        FailureRow{"slot 0 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[0]), false, false, false, 0, false},
-        FailureRow{"slot 1 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[1]), false, false, false, 0, false},
-        FailureRow{"combo block erase", EraseFailsAt(COMBO_BLOCK_ADDRESS), false, true, false, 1, false},
-        FailureRow{"combo image buffer", std::nullopt, true, true, true, 0, false},
-        FailureRow{"combo image erase", EraseFailsAt(COMBO_IMAGE_BASE), false, true, true, 1, false},
-        FailureRow{"custom picture erase", EraseFailsAt(CUSTOM_IMAGE_ADDRESS), false, true, true, 1, true}));
+    ::testing::Values(FailureRow{"record erase", EraseFailsAt(CONFIG_RECORD_ADDRESS), false, false, false, 0, false},
+                      FailureRow{"record write", Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY, CONFIG_RECORD_ADDRESS},
+                                 false, false, false, 0, false},
+                      FailureRow{"slot 0 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[0]), false, false, false, 0, false},
+                      FailureRow{"slot 1 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[1]), false, false, false, 0, false},
+                      FailureRow{"combo block erase", EraseFailsAt(COMBO_BLOCK_ADDRESS), false, true, false, 1, false},
+                      FailureRow{"combo image buffer", std::nullopt, true, true, true, 0, false},
+                      FailureRow{"combo image erase", EraseFailsAt(COMBO_IMAGE_BASE), false, true, true, 1, false},
+                      FailureRow{"custom picture erase", EraseFailsAt(CUSTOM_IMAGE_ADDRESS), false, true, true, 1,
+                                 true}));
 
 TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
   // The answer to the picture's first chunk is lost.
