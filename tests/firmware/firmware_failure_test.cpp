@@ -88,11 +88,12 @@ TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
 }
 
 struct ClearIdFailure {
+  const char* step;
   const char* text;
   Fault fault;
 };
 
-void PrintTo(const ClearIdFailure& row, std::ostream* out) { *out << row.text; }
+void PrintTo(const ClearIdFailure& row, std::ostream* out) { *out << row.step; }
 
 class ClearIdFailureThreaded : public FirmwareFailureThreaded, public ::testing::WithParamInterface<ClearIdFailure> {};
 
@@ -105,10 +106,10 @@ TEST_P(ClearIdFailureThreaded, ReportsWhatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ClearIdFailureThreaded,
-    ::testing::Values(ClearIdFailure{"ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
-                      ClearIdFailure{"ID clear - flash write error",
+    ::testing::Values(ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
+                      ClearIdFailure{"zero header", "ID clear - flash write error",
                                      {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
-                      ClearIdFailure{"Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
+                      ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
 
 TEST_F(FirmwareFailureThreaded, ClearingTheIdentityWritesAZeroHeaderAndResets) {
   setup.controller->SetFirmwareMarker(true);
