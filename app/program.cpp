@@ -2,7 +2,25 @@
 
 #include <utility>
 
+#include "app/controller_fade.h"
+
 namespace torq {
+namespace {
+
+// The connection's events drive the screens above it.
+void InstallConnectionEvents(Program& program) {
+  ConnectionEvents events;
+  events.arrived = [&program] { BeginControllerFadeIn(program); };
+  events.removed = [&program] { BeginControllerFadeOut(program); };
+  events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
+    program.firmware.Start(std::move(device));
+    program.shell.appState = STATE_FIRMWARE_UPDATE;
+  };
+  events.recordLoaded = [&program] { RecomputeSlotAreas(program.mainScreen); };
+  program.connection.SetEvents(std::move(events));
+}
+
+}  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine, dialogs),
@@ -13,6 +31,7 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
       firmware(shell, reporter) {
   shell.engine = engine;
   shell.dialogs = dialogs;
+  InstallConnectionEvents(*this);
 }
 
 }  // namespace torq

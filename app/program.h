@@ -31,7 +31,8 @@ class HidTransport;
 
 struct Program {
   // engine and dialogs are borrowed for the program's whole life (either may be null in
-  // tests that need neither); transport is where controllers are found (null: none).
+  // tests that need neither); transport is where controllers are found (null: none). The
+  // parts are wired to each other here: the connection's events reach the screens.
   Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

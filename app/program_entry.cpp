@@ -40,19 +40,6 @@ struct Resources {
   std::unique_ptr<UIAtlas> atlas;
 };
 
-// The connection's events drive the screens above it.
-void InstallConnectionEvents(Program& program) {
-  ConnectionEvents events;
-  events.arrived = [&program] { BeginControllerFadeIn(program); };
-  events.removed = [&program] { BeginControllerFadeOut(program); };
-  events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
-    program.firmware.Start(std::move(device));
-    program.shell.appState = STATE_FIRMWARE_UPDATE;
-  };
-  events.recordLoaded = [&program] { RecomputeSlotAreas(program.mainScreen); };
-  program.connection.SetEvents(std::move(events));
-}
-
 // The engine calls back into this program: the frame, the drawing and device changes.
 void InstallEngineCallbacks(Engine& engine, Program& program) {
   engine.System_SetState(HGE_FRAMEFUNC, [&program] { return FrameFunction(program); });
@@ -185,7 +172,6 @@ int RunProgram(const ProgramPlatform& platform) {
   {
     Program program(engine.get(), dialogs, platform.transport);
     program.shell.supportPageUrl = build::kDefaultSupportUrl;
-    InstallConnectionEvents(program);
     if (platform.onProgramBuilt) platform.onProgramBuilt(program);
 
     ConfigureWindow(*engine, program);

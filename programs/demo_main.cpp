@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   if (!ParseRunnerArguments(arguments, options, isRunner, error)) {
     std::fprintf(stderr,
                  "torq-demo: %s\nusage: torq-demo [--settings-url URL]\n"
-                 "       torq-demo --headless --script FILE --transcript OUT.jsonl [--settings-url URL]\n",
+                 "       torq-demo --headless --script FILE --transcript OUT.jsonl [--settings-url URL]\n"
+                 "                 [--flash-out FILE]\n",
                  error.c_str());
     return kRunnerBadSetup;
   }

@@ -8,6 +8,7 @@ packages=(
   clang-14 libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libsdl2-dev                            # window, input, software renderer
   libhidapi-dev libudev-dev              # controller I/O and hot-plug
+  umockdev libumockdev-dev               # the real hidraw backend and udev monitor under test
   libcurl4-openssl-dev                   # settings document
   libpng-dev libjpeg62-turbo-dev zlib1g-dev  # picture decoding
   libfreetype-dev fonts-open-sans        # build-time font rendering

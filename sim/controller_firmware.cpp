@@ -1,6 +1,7 @@
 // The virtual controller's firmware: what it does with each command and what it answers.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "device/crc32.h"
 #include "device/protocol.h"
@@ -13,12 +14,24 @@ std::uint8_t FlashByte(const ControllerState& state, std::uint64_t offset) {
   return offset < state.flash.size() ? state.flash[offset] : std::uint8_t{0xFF};
 }
 
-// Counts one event for every armed fault of the given kinds; true when one of them fires
-// now (the first that does is reported in fired).
-bool FaultFires(ControllerState& state, std::initializer_list<FaultKind> kinds, FaultKind& fired) {
+// What a request is, as far as the armed faults care.
+struct RequestKey {
+  std::optional<std::uint8_t> command;  // none: not a command (no tag, too short)
+  std::uint32_t address = 0;
+};
+
+bool Matches(const Fault& fault, const RequestKey& request) {
+  if (fault.command && request.command != fault.command) return false;
+  return fault.addresses.Contains(request.address);
+}
+
+// Counts one event for every armed fault of the given kinds that the request matches; true
+// when one of them fires now (the first that does is reported in fired).
+bool FaultFires(ControllerState& state, std::initializer_list<FaultKind> kinds, const RequestKey& request,
+                FaultKind& fired) {
   bool any = false;
   for (auto it = state.faults.begin(); it != state.faults.end();) {
-    if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end() && --it->remaining <= 0) {
+    if (std::find(kinds.begin(), kinds.end(), it->kind) != kinds.end() && Matches(*it, request) && --it->at <= 0) {
       if (!any) fired = it->kind;
       any = true;
       it = state.faults.erase(it);
@@ -30,9 +43,20 @@ bool FaultFires(ControllerState& state, std::initializer_list<FaultKind> kinds, 
 }
 
 // Counts one event for every armed fault of kind; true when one of them fires now.
-bool CountFault(ControllerState& state, FaultKind kind) {
+bool CountFault(ControllerState& state, FaultKind kind, const RequestKey& request) {
   FaultKind fired{};
-  return FaultFires(state, {kind}, fired);
+  return FaultFires(state, {kind}, request, fired);
+}
+
+RequestKey KeyOf(std::span<const std::uint8_t> report) {
+  RequestKey key;
+  if (report.size() < 1 + kReportPayloadSize) return key;
+  Payload payload{};
+  std::memcpy(payload.data(), report.data() + 1, kReportPayloadSize);
+  if (std::memcmp(payload.data(), kPayloadTag, kTagSize) != 0) return key;
+  key.command = payload[kCommandByte];
+  key.address = GetU32(payload, kAddressByte);
+  return key;
 }
 
 }  // namespace
@@ -42,8 +66,9 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
   state.trace.push_back(TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
   ++state.stats.requests;
 
-  const bool stallNow = CountFault(state, FaultKind::Stall);
-  const bool unplugNow = CountFault(state, FaultKind::Unplug);
+  const RequestKey key = KeyOf(report);
+  const bool stallNow = CountFault(state, FaultKind::Stall, key);
+  const bool unplugNow = CountFault(state, FaultKind::Unplug, key);
   if (stallNow) state.stalled = true;
   if (unplugNow) {
     bus.UnplugLocked(state);
@@ -96,7 +121,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       break;
     case CMD_ERASE_MEMORY: {
       busyMs = EraseBusyMs(state);
-      if (CountFault(state, FaultKind::EraseFail)) {
+      if (CountFault(state, FaultKind::EraseFail, key)) {
         // The page stays as it was and the controller never acknowledges the command.
         answers = false;
         break;
@@ -131,7 +156,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
           crc = ControllerCrc32(std::span(&b, 1), crc);
         }
       }
-      if (CountFault(state, FaultKind::BadCrc)) crc ^= 0x00000001u;
+      if (CountFault(state, FaultKind::BadCrc, key)) crc ^= 0x00000001u;
       PutU32(answer, kChunkDataByte, crc);
       break;
     }
@@ -145,7 +170,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
 
   FaultKind fired{};
   if (FaultFires(state, {FaultKind::DropAnswer, FaultKind::CorruptAnswer, FaultKind::WrongTag, FaultKind::WrongCommand},
-                 fired)) {
+                 key, fired)) {
     switch (fired) {
       case FaultKind::DropAnswer:
         return;

@@ -25,11 +25,6 @@ class Engine;
 // The host keeps this many unread input reports per device and drops the newest beyond.
 constexpr std::size_t kHostInputQueueReports = 63;
 
-struct ArmedFault {
-  FaultKind kind;
-  int remaining;  // events of its kind still to pass before it fires
-};
-
 // One controller: its flash, its firmware state, its side of the link.
 struct ControllerState {
   VirtualControllerOptions options;
@@ -57,7 +52,7 @@ struct ControllerState {
   std::uint64_t busyUntil = 0;
 
   std::deque<std::vector<std::uint8_t>> hostQueue;
-  std::vector<ArmedFault> faults;
+  std::vector<Fault> faults;  // armed; `at` counts down the matching events still to come
   std::vector<TraceEntry> trace;
   VirtualControllerStats stats;
   std::uint32_t randomState = 1;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "device/protocol.h"
 #include "firmware/firmware_layout.h"
 #include "sim/virtual_bus.h"
 
@@ -112,6 +113,27 @@ bool ParseFaultKind(std::string_view name, FaultKind& kind) {
   for (const auto& [text, value] : kNames) {
     if (text == name) {
       kind = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseCommandName(std::string_view name, std::uint8_t& command) {
+  static constexpr std::pair<std::string_view, std::uint8_t> kNames[] = {
+      {"enable-input-reports", CMD_ENABLE_INPUT_REPORTS},
+      {"disable-input-reports", CMD_DISABLE_INPUT_REPORTS},
+      {"read-firmware-version", CMD_READ_FIRMWARE_VERSION},
+      {"read-memory", CMD_READ_MEMORY},
+      {"write-memory", CMD_WRITE_MEMORY},
+      {"erase-memory", CMD_ERASE_MEMORY},
+      {"send-radio-state", CMD_SEND_RADIO_STATE},
+      {"reset-controller", CMD_RESET_CONTROLLER},
+      {"generate-checksum", CMD_GENERATE_CHECKSUM},
+  };
+  for (const auto& [text, value] : kNames) {
+    if (text == name) {
+      command = value;
       return true;
     }
   }
@@ -239,9 +261,10 @@ bool VirtualController::InputReportsOn() const {
   return State().inputReportsOn;
 }
 
-void VirtualController::InjectFault(FaultSpec fault) {
+void VirtualController::InjectFault(Fault fault) {
+  fault.at = std::max(1, fault.at);
   std::lock_guard lock(bus_->mutex);
-  State().faults.push_back(ArmedFault{fault.kind, std::max(1, fault.at)});
+  State().faults.push_back(fault);
 }
 
 void VirtualController::ClearFaults() {

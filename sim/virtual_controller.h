@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,12 +84,43 @@ enum class FaultKind {
 // "unplug", "bad-crc", "erase-fail". False for an unknown name.
 [[nodiscard]] bool ParseFaultKind(std::string_view name, FaultKind& kind);
 
-// A fault armed on a controller. at counts from the moment it is armed, 1 being the next:
-// answers for the answer faults, requests for Stall and Unplug, checksum commands for
-// BadCrc, erase requests for EraseFail. Each fault fires once.
-struct FaultSpec {
+// Runner names of the commands the controller knows: "enable-input-reports",
+// "disable-input-reports", "read-firmware-version", "read-memory", "write-memory",
+// "erase-memory", "send-radio-state", "reset-controller", "generate-checksum". False for
+// an unknown name.
+[[nodiscard]] bool ParseCommandName(std::string_view name, std::uint8_t& command);
+
+// The request addresses a fault waits for, both ends included. One address alone matches
+// exactly that address (the first chunk of an area, say).
+struct AddressRange {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0xFFFFFFFF;
+
+  constexpr AddressRange() = default;
+  constexpr AddressRange(std::uint32_t address) : first(address), last(address) {}  // NOLINT: one address
+  constexpr AddressRange(std::uint32_t from, std::uint32_t to) : first(from), last(to) {}
+  [[nodiscard]] constexpr bool Contains(std::uint32_t address) const { return address >= first && address <= last; }
+};
+
+// A fault armed on a controller, e.g. Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY,
+// CUSTOM_IMAGE_ADDRESS}: the answer to the first write at that address is lost.
+//
+// It waits for the events of its kind (answers for the answer faults, requests for Stall
+// and Unplug, checksum commands for BadCrc, erase requests for EraseFail) whose request
+// carries `command` (any when not given) and an address in `addresses`; it fires on the
+// at-th of those from the moment it is armed, 1 being the next. Each fault fires once.
+struct Fault {
   FaultKind kind = FaultKind::DropAnswer;
+  std::optional<std::uint8_t> command;
+  AddressRange addresses;
   int at = 1;
+
+  constexpr Fault() = default;
+  // The at-th event of its kind, whatever the request.
+  constexpr Fault(FaultKind faultKind, int count) : kind(faultKind), at(count) {}
+  // The at-th event of its kind whose request carries `code` at an address in `range`.
+  constexpr Fault(FaultKind faultKind, std::uint8_t code, AddressRange range = {}, int count = 1)
+      : kind(faultKind), command(code), addresses(range), at(count) {}
 };
 
 enum class TraceDirection { Out, In };
@@ -175,7 +207,7 @@ class VirtualController {
   void SetRunningVersion(std::uint16_t version);
   [[nodiscard]] bool InputReportsOn() const;
 
-  void InjectFault(FaultSpec fault);
+  void InjectFault(Fault fault);
   void ClearFaults();
 
   // Every report both ways, in time order.

@@ -8,8 +8,8 @@
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
-#include "sim/virtual_controller.h"
 #include "shell_fixture.h"
+#include "sim/virtual_controller.h"
 
 namespace torq::testing {
 namespace {
@@ -73,9 +73,8 @@ TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) 
   ASSERT_FALSE(logLines.empty());
   for (const std::string& line : logLines) {
     SCOPED_TRACE(line);
-    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    }));
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }));
   }
   EXPECT_TRUE(Logged("Open https://download.example/??Forged line?[31m - Error SE_ERR_ACCESSDENIED"));
 }

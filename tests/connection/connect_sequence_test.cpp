@@ -2,7 +2,11 @@
 // flags it sets, and how it ends when a step fails.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "combos/combo_block.h"
 #include "device/protocol.h"
+#include "firmware/firmware_layout.h"
 #include "firmware/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
@@ -196,8 +200,7 @@ TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
   setup.controller->SetFirmwareMarker(true);
   program->shell.alreadyUpgraded = true;  // from an earlier connection
   Plug();
-  // Answers: radio state, version, 97 record chunks, 512 combo chunks, then the marker.
-  setup.controller->InjectFault({FaultKind::DropAnswer, 2 + 97 + 512 + 1});
+  setup.controller->InjectFault({FaultKind::DropAnswer, CMD_READ_MEMORY, FIRMWARE_FLASH_ADDRESS});
   program->connection.WriteRadioState(nullptr);
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_FALSE(program->shell.alreadyUpgraded);
@@ -239,59 +242,88 @@ TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   EXPECT_STREQ(program->shell.progressHeading.load(), kFirmwareDoneHeading);
 }
 
-TEST_F(ConnectSequence, FaultsDuringConnect) {
-  struct Case {
-    const char* name;
-    FaultSpec fault;
-    std::vector<std::string> lines;
-    std::vector<std::string> boxes;
-    bool deviceKept;  // open but not connected
-  };
-  const std::vector<Case> cases = {
-      {"radio state answer lost", {FaultKind::DropAnswer, 1}, {"WriteRadioState - FAIL"}, {kRadioStateFailBox}, false},
-      {"version answer lost", {FaultKind::DropAnswer, 2}, {"ERROR Reading firmware version"}, {}, false},
-      {"version answer for another command",
-       {FaultKind::WrongCommand, 2},
-       {"CheckResponse : data lost", "GetResponse : data lost", "ERROR Reading firmware version"},
-       {},
-       false},
-      {"record chunk lost", {FaultKind::DropAnswer, 3}, {"EMR - Timeout"}, {}, true},
-      {"last record chunk mis-tagged", {FaultKind::WrongTag, 2 + 97}, {"CheckResponse : data lost"}, {}, true},
-      {"combo chunk lost", {FaultKind::DropAnswer, 2 + 97 + 512}, {"EMR - Timeout2"}, {}, true},
-      {"controller stops answering", {FaultKind::Stall, 3}, {"EMR - Timeout"}, {}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RenewProgram();
-    dialogs.ClearCalls();
-    ClearLog();
-    AddController();
-    Plug();
-    setup.controller->InjectFault(c.fault);
-    program->connection.WriteRadioState(nullptr);
+struct ConnectFault {
+  const char* name;
+  Fault fault;
+  std::vector<std::string> lines;
+  std::vector<std::string> boxes;
+  bool deviceKept;  // open but not connected
+};
 
-    EXPECT_FALSE(program->shell.controllerConnected);
-    EXPECT_EQ(program->shell.controllerFirmware, 0);
-    EXPECT_EQ(program->shell.appState, STATE_WAITING);
-    EXPECT_EQ(Boxes(), c.boxes);
-    for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line;
-    EXPECT_EQ(program->connection.Device() != nullptr, c.deviceKept);
-    EXPECT_FALSE(Logged("Device Version = 0x0233") && !c.deviceKept);
+void PrintTo(const ConnectFault& row, std::ostream* out) { *out << row.name; }
 
-    // The next arrival connects.
-    setup.controller->ClearFaults();
-    ASSERT_TRUE(setup.controller->Unplug());
-    ASSERT_TRUE(setup.controller->Plug());
-    program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
-    EXPECT_TRUE(program->shell.controllerConnected);
-    program->connection.ControllerRemoved();
-  }
+class ConnectSequenceFault : public ConnectSequence, public ::testing::WithParamInterface<ConnectFault> {};
+
+TEST_P(ConnectSequenceFault, LeavesTheControllerUnconnectedUntilTheNextArrival) {
+  const ConnectFault& row = GetParam();
+  AddController();
+  Plug();
+  setup.controller->InjectFault(row.fault);
+  program->connection.WriteRadioState(nullptr);
+
+  EXPECT_FALSE(program->shell.controllerConnected);
+  EXPECT_EQ(program->shell.controllerFirmware, 0);
+  EXPECT_EQ(program->shell.appState, STATE_WAITING);
+  EXPECT_EQ(Boxes(), row.boxes);
+  for (const std::string& line : row.lines) EXPECT_TRUE(Logged(line)) << line;
+  EXPECT_EQ(program->connection.Device() != nullptr, row.deviceKept);
+  EXPECT_FALSE(Logged("Device Version = 0x0233") && !row.deviceKept);
+
+  // The next arrival connects.
+  setup.controller->ClearFaults();
+  ASSERT_TRUE(setup.controller->Unplug());
+  ASSERT_TRUE(setup.controller->Plug());
+  program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
+  EXPECT_TRUE(program->shell.controllerConnected);
+  program->connection.ControllerRemoved();
 }
+
+constexpr std::uint32_t kLastRecordChunk = CONFIG_RECORD_ADDRESS + (CONFIG_RECORD_SIZE - 1) / kChunkSize * kChunkSize;
+constexpr std::uint32_t kLastComboChunk = COMBO_BLOCK_ADDRESS + COMBO_BLOCK_SIZE - kChunkSize;
+
+INSTANTIATE_TEST_SUITE_P(EachStep, ConnectSequenceFault,
+                         ::testing::Values(ConnectFault{"radio state answer lost",
+                                                        {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE},
+                                                        {"WriteRadioState - FAIL"},
+                                                        {kRadioStateFailBox},
+                                                        false},
+                                           ConnectFault{"version answer lost",
+                                                        {FaultKind::DropAnswer, CMD_READ_FIRMWARE_VERSION},
+                                                        {"ERROR Reading firmware version"},
+                                                        {},
+                                                        false},
+                                           ConnectFault{"version answer for another command",
+                                                        {FaultKind::WrongCommand, CMD_READ_FIRMWARE_VERSION},
+                                                        {"CheckResponse : data lost", "GetResponse : data lost",
+                                                         "ERROR Reading firmware version"},
+                                                        {},
+                                                        false},
+                                           ConnectFault{"record chunk lost",
+                                                        {FaultKind::DropAnswer, CMD_READ_MEMORY, CONFIG_RECORD_ADDRESS},
+                                                        {"EMR - Timeout"},
+                                                        {},
+                                                        true},
+                                           ConnectFault{"last record chunk mis-tagged",
+                                                        {FaultKind::WrongTag, CMD_READ_MEMORY, kLastRecordChunk},
+                                                        {"CheckResponse : data lost"},
+                                                        {},
+                                                        true},
+                                           ConnectFault{"combo chunk lost",
+                                                        {FaultKind::DropAnswer, CMD_READ_MEMORY, kLastComboChunk},
+                                                        {"EMR - Timeout2"},
+                                                        {},
+                                                        true},
+                                           ConnectFault{"controller stops answering",
+                                                        {FaultKind::Stall, CMD_READ_MEMORY, CONFIG_RECORD_ADDRESS},
+                                                        {"EMR - Timeout"},
+                                                        {},
+                                                        true}));
 
 TEST_F(ConnectSequence, UnplugMidwayEndsCleanly) {
   AddController();
   Plug();
-  setup.controller->InjectFault({FaultKind::Unplug, 40});  // inside the record read
+  // In the middle of the record read.
+  setup.controller->InjectFault({FaultKind::Unplug, CMD_READ_MEMORY, CONFIG_RECORD_ADDRESS + 48 * kChunkSize});
   program->connection.WriteRadioState(nullptr);
   EXPECT_FALSE(program->shell.controllerConnected);
   EXPECT_EQ(program->shell.appState, STATE_WAITING);

@@ -38,22 +38,7 @@ class ConnectionFixture : public ProgramFixture {
   }
 
   void PrepareProgram() {
-    InstallConnectionEvents();
     program->connection.SetPause([this](int ms) { pauses.push_back(ms); });
-  }
-
-  // The connection's events drive the screens above it, as the program's entry installs them.
-  void InstallConnectionEvents() {
-    Program& p = *program;
-    ConnectionEvents events;
-    events.arrived = [&p] { BeginControllerFadeIn(p); };
-    events.removed = [&p] { BeginControllerFadeOut(p); };
-    events.firmwareUpdateNeeded = [&p](std::shared_ptr<HidDevice> device) {
-      p.firmware.Start(std::move(device));
-      p.shell.appState = STATE_FIRMWARE_UPDATE;
-    };
-    events.recordLoaded = [&p] { RecomputeSlotAreas(p.mainScreen); };
-    p.connection.SetEvents(std::move(events));
   }
 
   // A controller on the instant clock, not plugged yet, with the record of `record` at

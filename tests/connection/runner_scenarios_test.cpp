@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "device/protocol.h"
 #include "tests/support/scenario_run.h"
@@ -96,8 +97,61 @@ TEST_F(RunnerScenario, DroppedAnswerLeavesTheControllerUnconnectedUntilTheNextPl
   EXPECT_TRUE(HasLog("EMR - Timeout"));
 }
 
+// A fault armed by what it hits: the answer to the record's second chunk is lost, whatever
+// comes before it.
+TEST_F(RunnerScenario, FaultMatchedByCommandAndAddressHitsThatRequest) {
+  const int code =
+      Run("controller fault drop-answer command=read-memory address=0x8C010-0x8C01F\ncontroller plug\nwait-idle 60\n"
+          "expect-state 0\ndump-trace " +
+          Path("trace.jsonl") + "\n");
+  ASSERT_EQ(code, 0) << Transcript();
+  EXPECT_TRUE(HasLog("EMR - Timeout"));
+  // Both chunks were asked for; only the first was answered.
+  int firstAsked = 0, firstAnswered = 0, secondAsked = 0, secondAnswered = 0;
+  for (const testing::TracedReport& report : testing::ReadTraceFile(Path("trace.jsonl"))) {
+    if (report.bytes.size() < 1 + kAddressByte + 4 || report.bytes[1 + kCommandByte] != CMD_READ_MEMORY) continue;
+    const std::uint32_t address = GetU32(std::span<const std::uint8_t>(report.bytes).subspan(1), kAddressByte);
+    if (address == CONFIG_RECORD_ADDRESS) ++(report.out ? firstAsked : firstAnswered);
+    if (address == CONFIG_RECORD_ADDRESS + 16) ++(report.out ? secondAsked : secondAnswered);
+  }
+  EXPECT_EQ(firstAsked, 1);
+  EXPECT_EQ(firstAnswered, 1);
+  EXPECT_GE(secondAsked, 1);
+  EXPECT_EQ(secondAnswered, 0);
+}
+
+// The flash one run leaves is where the next one starts: written however the script ends
+// (this one stops at a bad line), and read back whole.
+TEST_F(RunnerScenario, FlashOutOfOneRunIsTheFlashOfTheNext) {
+  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE);
+  for (std::size_t i = 0; i < combos.size(); ++i) combos[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  ASSERT_TRUE(testing::WriteBytes(Path("combos.bin"), combos));
+  const std::string flash = Path("flash.bin");
+  EXPECT_EQ(Run("controller plug combos=" + Path("combos.bin") + " marker=yes\nframes 2\nno-such-command\n",
+                {"--flash-out", flash}),
+            1);
+  const std::vector<std::uint8_t> kept = ReadBytes(flash);
+  ASSERT_EQ(kept.size(), 1024u * 1024u);
+  EXPECT_TRUE(std::equal(combos.begin(), combos.end(), kept.begin() + COMBO_BLOCK_ADDRESS));
+
+  ASSERT_EQ(Run("controller plug flash=" + flash + "\nwait-idle 60\nexpect-state 5\n" + "dump-flash 0x0 0x100000 " +
+                Path("again.bin") + "\n"),
+            0)
+      << Transcript();
+  EXPECT_EQ(ReadBytes(Path("again.bin")), kept);  // the first plug's set-up did not overwrite it
+
+  ASSERT_TRUE(testing::WriteBytes(Path("short.bin"), std::vector<std::uint8_t>(4096, 0xFF)));
+  EXPECT_EQ(Run("controller plug flash=" + Path("short.bin") + "\n"), 1);
+}
+
 TEST_F(RunnerScenario, BadCommandsStopTheScript) {
   EXPECT_EQ(Run("controller fault no-such-fault\n"), 1);
+  EXPECT_EQ(Run("controller fault drop-answer command=write\n"), 1);
+  EXPECT_EQ(Run("controller fault drop-answer address=0x8C000\n"), 1);  // an address needs its command
+  EXPECT_EQ(Run("controller fault drop-answer command=read-memory address=0x20-0x10\n"), 1);
+  EXPECT_EQ(Run("controller fault drop-answer command=read-memory address=8C000\n"), 1);
+  EXPECT_EQ(Run("controller fault drop-answer at=0\n"), 1);
+  EXPECT_EQ(Run("controller fault drop-answer when=now\n"), 1);
   EXPECT_EQ(Run("controller plug version=563\n"), 1);
   EXPECT_EQ(Run("controller unplug\n"), 1);
   EXPECT_EQ(Run("dump-flash 8C000 16 " + Path("x.bin") + "\n"), 1);

@@ -44,6 +44,30 @@ TEST_F(VirtualControllerTest, FaultsCountFromArmingAndFireOnce) {
   EXPECT_TRUE(ReadFirmwareVersion(*device_, version));
 }
 
+TEST_F(VirtualControllerTest, FaultsWaitForTheCommandAndAddressesTheyMatch) {
+  InstallAndOpen();
+  std::uint16_t version = 0;
+  std::vector<std::uint8_t> chunk(16);
+  setup.controller->InjectFault({FaultKind::DropAnswer, CMD_READ_MEMORY, AddressRange{0x1000, 0x10FF}, 2});
+  EXPECT_TRUE(ReadFirmwareVersion(*device_, version));  // another command
+  EXPECT_TRUE(ReadMemory(*device_, 0x2000, chunk));     // outside the range
+  EXPECT_TRUE(ReadMemory(*device_, 0x10F0, chunk));     // the first match
+  EXPECT_FALSE(ReadMemory(*device_, 0x1000, chunk));    // the second
+  EXPECT_TRUE(ReadMemory(*device_, 0x1000, chunk));     // fired once
+
+  // One address matches only itself.
+  setup.controller->InjectFault({FaultKind::DropAnswer, CMD_READ_MEMORY, 0x3000});
+  EXPECT_TRUE(ReadMemory(*device_, 0x3010, chunk));
+  EXPECT_FALSE(ReadMemory(*device_, 0x3000, chunk));
+
+  // Request faults match the same way: the controller leaves at the erase of that page.
+  setup.controller->InjectFault({FaultKind::Unplug, CMD_ERASE_MEMORY, 0x5000});
+  EXPECT_TRUE(EraseMemory(*device_, 0x4000, 4096));
+  EXPECT_TRUE(setup.controller->IsPlugged());
+  EXPECT_FALSE(EraseMemory(*device_, 0x5000, 4096));
+  EXPECT_FALSE(setup.controller->IsPlugged());
+}
+
 TEST_F(VirtualControllerTest, StallLastsUntilTheControllerIsPluggedAgain) {
   InstallAndOpen();
   setup.controller->InjectFault({FaultKind::Stall, 1});

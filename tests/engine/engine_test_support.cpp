@@ -25,7 +25,7 @@ namespace {
 struct PngWriteContext {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  const PngSpec* spec = nullptr;
+  const PngRecipe* recipe = nullptr;
   std::vector<std::uint8_t> out;
   std::vector<png_color> palette;
   std::vector<png_bytep> rows;
@@ -38,24 +38,24 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 bool WritePngInto(PngWriteContext& ctx) {
   if (setjmp(png_jmpbuf(ctx.png)) != 0) return false;
-  const PngSpec& spec = *ctx.spec;
+  const PngRecipe& recipe = *ctx.recipe;
   png_set_write_fn(ctx.png, &ctx.out, AppendBytes, nullptr);
-  png_set_IHDR(ctx.png, ctx.info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height),
-               spec.bitDepth, spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(ctx.png, ctx.info, static_cast<png_uint_32>(recipe.width), static_cast<png_uint_32>(recipe.height),
+               recipe.bitDepth, recipe.colorType, recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-      ctx.palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+  if (!recipe.palette.empty()) {
+    for (std::size_t i = 0; i + 2 < recipe.palette.size(); i += 3) {
+      ctx.palette.push_back(png_color{recipe.palette[i], recipe.palette[i + 1], recipe.palette[i + 2]});
     }
     png_set_PLTE(ctx.png, ctx.info, ctx.palette.data(), static_cast<int>(ctx.palette.size()));
   }
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(ctx.png, ctx.info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+  if (!recipe.paletteAlpha.empty()) {
+    png_set_tRNS(ctx.png, ctx.info, recipe.paletteAlpha.data(), static_cast<int>(recipe.paletteAlpha.size()), nullptr);
   }
   png_write_info(ctx.png, ctx.info);
-  const std::size_t rowBytes = spec.rows.size() / static_cast<std::size_t>(spec.height);
-  for (int y = 0; y < spec.height; ++y) {
-    ctx.rows.push_back(const_cast<png_bytep>(spec.rows.data() + rowBytes * static_cast<std::size_t>(y)));
+  const std::size_t rowBytes = recipe.rows.size() / static_cast<std::size_t>(recipe.height);
+  for (int y = 0; y < recipe.height; ++y) {
+    ctx.rows.push_back(const_cast<png_bytep>(recipe.rows.data() + rowBytes * static_cast<std::size_t>(y)));
   }
   png_write_image(ctx.png, ctx.rows.data());
   png_write_end(ctx.png, nullptr);
@@ -64,9 +64,9 @@ bool WritePngInto(PngWriteContext& ctx) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
+std::vector<std::uint8_t> EncodePng(const PngRecipe& recipe) {
   PngWriteContext ctx;
-  ctx.spec = &spec;
+  ctx.recipe = &recipe;
   ctx.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   ctx.info = png_create_info_struct(ctx.png);
   const bool ok = WritePngInto(ctx);
@@ -76,17 +76,17 @@ std::vector<std::uint8_t> EncodePng(const PngSpec& spec) {
 }
 
 std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector<std::uint32_t>& argb) {
-  PngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  PngRecipe recipe;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
   for (const std::uint32_t p : argb) {
-    spec.rows.push_back(static_cast<std::uint8_t>(p >> 16));
-    spec.rows.push_back(static_cast<std::uint8_t>(p >> 8));
-    spec.rows.push_back(static_cast<std::uint8_t>(p));
-    spec.rows.push_back(static_cast<std::uint8_t>(p >> 24));
+    recipe.rows.push_back(static_cast<std::uint8_t>(p >> 16));
+    recipe.rows.push_back(static_cast<std::uint8_t>(p >> 8));
+    recipe.rows.push_back(static_cast<std::uint8_t>(p));
+    recipe.rows.push_back(static_cast<std::uint8_t>(p >> 24));
   }
-  return EncodePng(spec);
+  return EncodePng(recipe);
 }
 
 namespace {

@@ -24,7 +24,7 @@ class HeadlessEngineTest : public ::testing::Test {
   std::vector<std::string> logLines;  // what the observer saw
 };
 
-struct PngSpec {
+struct PngRecipe {
   int width = 0;
   int height = 0;
   int colorType = 0;  // PNG_COLOR_TYPE_*
@@ -35,7 +35,7 @@ struct PngSpec {
   bool interlaced = false;
 };
 
-[[nodiscard]] std::vector<std::uint8_t> EncodePng(const PngSpec& spec);
+[[nodiscard]] std::vector<std::uint8_t> EncodePng(const PngRecipe& recipe);
 // An 8-bit RGBA PNG of 0xAARRGGBB pixels.
 [[nodiscard]] std::vector<std::uint8_t> EncodePngArgb(int width, int height, const std::vector<std::uint32_t>& argb);
 // A baseline JPEG (quality 95) of the RGB part of the pixels; a greyscale one of their

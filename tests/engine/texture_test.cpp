@@ -39,7 +39,7 @@ TEST_F(TextureTest, RgbaPngGivesItsPixelsAsArgb) {
 
 struct PngCase {
   const char* name;
-  PngSpec spec;
+  PngRecipe recipe;
   std::vector<std::uint32_t> expected;
 };
 
@@ -59,7 +59,7 @@ TEST_F(TextureTest, EveryPngColourTypeBecomesEightBitArgb) {
   };
   for (const PngCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> png = EncodePng(c.spec);
+    const std::vector<std::uint8_t> png = EncodePng(c.recipe);
     const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
     ASSERT_NE(texture, 0u);
     EXPECT_EQ(Locked(engine, texture), c.expected);
@@ -69,12 +69,12 @@ TEST_F(TextureTest, EveryPngColourTypeBecomesEightBitArgb) {
 
 TEST_F(TextureTest, InterlacedPngDecodesLikeAPlainOne) {
   const std::vector<std::uint32_t> pixels = Pattern(13, 9);
-  PngSpec spec{13, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
+  PngRecipe recipe{13, 9, PNG_COLOR_TYPE_RGB_ALPHA, 8, {}, {}, {}, true};
   for (const std::uint32_t p : pixels) {
-    spec.rows.insert(spec.rows.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
-                                       static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+    recipe.rows.insert(recipe.rows.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                           static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
   }
-  const std::vector<std::uint8_t> png = EncodePng(spec);
+  const std::vector<std::uint8_t> png = EncodePng(recipe);
   const HTEXTURE texture = engine.Texture_Load(png.data(), png.size());
   ASSERT_NE(texture, 0u);
   EXPECT_EQ(Locked(engine, texture), pixels);

@@ -3,8 +3,10 @@
 // unless the step that failed came after it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "device/protocol.h"
 #include "firmware/firmware_layout.h"
 #include "firmware/firmware_update.h"
 #include "tests/writer/controller_fixture.h"
@@ -26,38 +28,43 @@ class FirmwareFailureThreaded : public testing::ControllerFixture {
 
 struct StepFailure {
   const char* text;
-  FaultSpec fault;
+  Fault fault;
   bool headerWritten;
 };
 
-TEST_F(FirmwareFailureThreaded, EachStepReportsItsOwnText) {
-  // Answers in order: radio state 1, the 32 erase pages 2-33, the 4095 body chunks 34-4128,
-  // the checksum 4129, the header 4130, the reset 4131.
-  const StepFailure rows[] = {
-      {"Write Radio state failed", {FaultKind::DropAnswer, 1}, false},
-      {"Erasing flash failed", {FaultKind::EraseFail, 7}, false},
-      {"Reprogramming firmware failed", {FaultKind::DropAnswer, 34 + 2000}, false},
-      {"CRC generation failed", {FaultKind::DropAnswer, 4129}, false},
-      {"CRC check failed", {FaultKind::BadCrc, 1}, false},
-      // The controller stops taking requests at the header (request 4130, as answers).
-      {"Writing signature failed", {FaultKind::Stall, 4130}, false},
-      {"Software reset failed", {FaultKind::DropAnswer, 4131}, true},
-  };
-  for (const StepFailure& row : rows) {
-    SCOPED_TRACE(row.text);
-    TearDown();
-    SetUp();
-    setup.controller->InjectFault(row.fault);
+void PrintTo(const StepFailure& row, std::ostream* out) { *out << row.text; }
 
-    program->firmware.Reprogram(device);
+class FirmwareStepFailureThreaded : public FirmwareFailureThreaded,
+                                    public ::testing::WithParamInterface<StepFailure> {};
 
-    EXPECT_STREQ(program->shell.progressStep.load(), row.text);
-    EXPECT_TRUE(program->shell.firmwareBusy);
-    EXPECT_EQ(HeaderInPlace(), row.headerWritten);
-    EXPECT_FALSE(program->firmware.ResetConnectionGone(device));
-    EXPECT_LT(program->shell.progressPercent.load(), 100);
-  }
+TEST_P(FirmwareStepFailureThreaded, ReportsItsOwnText) {
+  setup.controller->InjectFault(GetParam().fault);
+
+  program->firmware.Reprogram(device);
+
+  EXPECT_STREQ(program->shell.progressStep.load(), GetParam().text);
+  EXPECT_TRUE(program->shell.firmwareBusy);
+  EXPECT_EQ(HeaderInPlace(), GetParam().headerWritten);
+  EXPECT_FALSE(program->firmware.ResetConnectionGone(program->connection.Device()));
+  EXPECT_LT(program->shell.progressPercent.load(), 100);
 }
+
+// The update's steps in order: the radio state, the erase of the application area, the
+// body, its checksum, the header, the reset.
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FirmwareStepFailureThreaded,
+    ::testing::Values(
+        StepFailure{"Write Radio state failed", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}, false},
+        StepFailure{"Erasing flash failed", {FaultKind::EraseFail, 7}, false},
+        StepFailure{"Reprogramming firmware failed",
+                    {FaultKind::DropAnswer, CMD_WRITE_MEMORY,
+                     AddressRange{FIRMWARE_BODY_ADDRESS, FIRMWARE_FLASH_ADDRESS + FIRMWARE_AREA_SIZE - 1}, 2000},
+                    false},
+        StepFailure{"CRC generation failed", {FaultKind::DropAnswer, CMD_GENERATE_CHECKSUM}, false},
+        StepFailure{"CRC check failed", {FaultKind::BadCrc, 1}, false},
+        // The controller stops taking requests at the header.
+        StepFailure{"Writing signature failed", {FaultKind::Stall, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}, false},
+        StepFailure{"Software reset failed", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}, true}));
 
 TEST_F(FirmwareFailureThreaded, BodyWriteMovesTheBarToNinetyNine) {
   setup.controller->InjectFault({FaultKind::BadCrc, 1});
@@ -81,28 +88,30 @@ TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
 }
 
 struct ClearIdFailure {
+  const char* step;
   const char* text;
-  FaultSpec fault;
+  Fault fault;
 };
 
-TEST_F(FirmwareFailureThreaded, ClearingTheIdentityReportsWhatFailed) {
-  const ClearIdFailure rows[] = {
-      {"ID clear - flash write error", {FaultKind::DropAnswer, 1}},  // radio state
-      {"ID clear - flash write error", {FaultKind::DropAnswer, 2}},  // the zero header
-      {"Unable to reset device", {FaultKind::DropAnswer, 3}},
-  };
-  for (const ClearIdFailure& row : rows) {
-    SCOPED_TRACE(row.text);
-    TearDown();
-    SetUp();
-    setup.controller->SetFirmwareMarker(true);
-    setup.controller->InjectFault(row.fault);
-    EXPECT_FALSE(ClearFirmwareId(device, program->shell));
-    EXPECT_STREQ(program->shell.progressStep.load(), row.text);
-  }
+void PrintTo(const ClearIdFailure& row, std::ostream* out) { *out << row.step; }
 
-  TearDown();
-  SetUp();
+class ClearIdFailureThreaded : public FirmwareFailureThreaded, public ::testing::WithParamInterface<ClearIdFailure> {};
+
+TEST_P(ClearIdFailureThreaded, ReportsWhatFailed) {
+  setup.controller->SetFirmwareMarker(true);
+  setup.controller->InjectFault(GetParam().fault);
+  EXPECT_FALSE(ClearFirmwareId(device, program->shell));
+  EXPECT_STREQ(program->shell.progressStep.load(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, ClearIdFailureThreaded,
+    ::testing::Values(ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
+                      ClearIdFailure{"zero header", "ID clear - flash write error",
+                                     {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
+                      ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
+
+TEST_F(FirmwareFailureThreaded, ClearingTheIdentityWritesAZeroHeaderAndResets) {
   setup.controller->SetFirmwareMarker(true);
   EXPECT_TRUE(ClearFirmwareId(device, program->shell));
   EXPECT_STREQ(program->shell.progressStep.load(), "");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/crc32.h"
+#include "device/protocol.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "tests/support/scenario_run.h"
@@ -68,11 +69,9 @@ class FirmwareRunnerThreaded : public testing::ScenarioTest {
   }
   [[nodiscard]] int ResetRequests() const {
     int resets = 0;
-    for (int command : TraceCommands(true)) resets += command == kResetCommand;
+    for (int command : TraceCommands(true)) resets += command == CMD_RESET_CONTROLLER;
     return resets;
   }
-
-  static constexpr int kResetCommand = 23;
 
   // What every successful run leaves: the prompt, the worker's log, the way back through
   // states 15, 16, 12 and 13 to the main screen with the notice, and the controller
@@ -147,16 +146,9 @@ TEST_F(FirmwareRunnerThreaded, ControllerWithHeaderDropsItAndUpdatesWhenBack) {
 // A controller whose header cannot be cleared keeps the error panel: nothing else starts,
 // and only Escape ends the program.
 TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorPanel) {
-  // Which answer belongs to the zero header write: the one before the first reset's answer
-  // on a run that goes through.
-  ASSERT_EQ(RunUpdate(true), 0) << Transcript();
-  const std::vector<int> answers = TraceCommands(false);
-  const auto firstReset = std::find(answers.begin(), answers.end(), kResetCommand);
-  ASSERT_NE(firstReset, answers.end());
-  const long zeroWriteAnswer = firstReset - answers.begin();  // 1-based: the answer before the reset's
-
+  // The answer to the zero header written over the old one is lost.
   std::ostringstream script;
-  script << PlugOldController(true) << "controller fault drop-answer at=" << zeroWriteAnswer << "\n"
+  script << PlugOldController(true) << "controller fault drop-answer command=write-memory address=0x20000\n"
          << "answer yes\n"
          << "frames 600\n"  // ten seconds: long enough for a controller to come back
          << "expect-state 17\n"

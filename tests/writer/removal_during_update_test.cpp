@@ -9,6 +9,7 @@
 
 #include "config/update_worker.h"
 #include "connection/controller_connection.h"
+#include "device/protocol.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq {
@@ -29,7 +30,8 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   live.configDirty = true;
   for (auto& dirty : live.slotDirty) dirty = true;
   // Leave the bus in the middle of slot 1's picture.
-  setup.controller->InjectFault({FaultKind::Unplug, 1 + 97 + 6 + 1408 + 6 + 500});
+  setup.controller->InjectFault(
+      {FaultKind::Unplug, CMD_WRITE_MEMORY, AddressRange{SLOT_IMAGE_ADDRESSES[1], SLOT_IMAGE_ADDRESSES[2] - 1}, 500});
   // The connection's own reference goes with the removal; the worker keeps its own.
   std::weak_ptr<HidDevice> watched = program->connection.Device();
   ASSERT_FALSE(watched.expired());

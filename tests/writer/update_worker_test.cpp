@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "assets/embedded_assets.h"
 #include "config/pixel_packing.h"
+#include "device/protocol.h"
 #include "tests/writer/controller_fixture.h"
 
 namespace torq {
@@ -275,11 +277,9 @@ TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
   EXPECT_EQ(rendered, 0);
 }
 
-// Erase requests of the run, in order: the record 1, slot 0 2-7, slot 1 8-13, the combo
-// block 14-15, the combo image 16-20, the custom picture 21-30.
 struct FailureRow {
   const char* what;
-  std::optional<FaultSpec> fault;
+  std::optional<Fault> fault;
   bool failAllocation;
   bool slot1Written;
   bool comboBlockWritten;
@@ -287,52 +287,55 @@ struct FailureRow {
   bool comboImageWritten;
 };
 
-TEST_F(FullUpdateThreaded, EveryFailureShowsTheBoxStopsAndEndsTheRun) {
-  const FailureRow rows[] = {
-      {"record erase", FaultSpec{FaultKind::EraseFail, 1}, false, false, false, 0, false},
-      {"record write", FaultSpec{FaultKind::DropAnswer, 2}, false, false, false, 0, false},
-      {"slot 0 erase", FaultSpec{FaultKind::EraseFail, 2}, false, false, false, 0, false},
-      {"slot 1 erase", FaultSpec{FaultKind::EraseFail, 8}, false, false, false, 0, false},
-      {"combo block erase", FaultSpec{FaultKind::EraseFail, 14}, false, true, false, 1, false},
-      {"combo image buffer", std::nullopt, true, true, true, 0, false},
-      {"combo image erase", FaultSpec{FaultKind::EraseFail, 16}, false, true, true, 1, false},
-      {"custom picture erase", FaultSpec{FaultKind::EraseFail, 21}, false, true, true, 1, true},
-  };
-  for (const FailureRow& row : rows) {
-    SCOPED_TRACE(row.what);
-    TearDown();
-    SetUp();
-    dialogs.ClearCalls();
-    if (row.fault) setup.controller->InjectFault(*row.fault);
-    if (row.failAllocation) program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.what; }
 
-    RunWorkerToEnd();
+class FullUpdateFailureThreaded : public FullUpdateThreaded, public ::testing::WithParamInterface<FailureRow> {};
 
-    const auto boxes = MessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text,
-              "An error occurred when updating your controller\nplease remove your controller and restart the "
-              "application\n");
-    EXPECT_EQ(boxes[0].caption, "Torq Customizer");
-    EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-    EXPECT_TRUE(program->shell.stopAfterError);
-    ExpectRunEnded();
-    EXPECT_EQ(SlotWritten(1), row.slot1Written);
-    EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
-    EXPECT_EQ(rendered, row.rendered);
-    EXPECT_EQ(ComboImageWritten(), row.comboImageWritten);
-    // Only a failing image erase itself may have cleared part of the image area.
-    if (std::string(row.what) != "combo image erase" && !row.comboImageWritten) {
-      EXPECT_TRUE(Untouched(0xA5000, 0x5000));
-    }
-    EXPECT_FALSE(CustomPictureWritten());
+TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
+  const FailureRow& row = GetParam();
+  if (row.fault) setup.controller->InjectFault(*row.fault);
+  if (row.failAllocation) program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+
+  RunWorkerToEnd();
+
+  const auto boxes = MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "An error occurred when updating your controller\nplease remove your controller and restart the "
+            "application\n");
+  EXPECT_EQ(boxes[0].caption, "Torq Customizer");
+  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
+  EXPECT_TRUE(program->shell.stopAfterError);
+  ExpectRunEnded();
+  EXPECT_EQ(SlotWritten(1), row.slot1Written);
+  EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
+  EXPECT_EQ(rendered, row.rendered);
+  EXPECT_EQ(ComboImageWritten(), row.comboImageWritten);
+  // Only a failing image erase itself may have cleared part of the image area.
+  if (std::string(row.what) != "combo image erase" && !row.comboImageWritten) {
+    EXPECT_TRUE(Untouched(COMBO_IMAGE_BASE, COMBO_IMAGE_STRIDE));
   }
+  EXPECT_FALSE(CustomPictureWritten());
 }
 
+constexpr Fault EraseFailsAt(std::uint32_t address) { return Fault{FaultKind::EraseFail, CMD_ERASE_MEMORY, address}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, FullUpdateFailureThreaded,
+    ::testing::Values(FailureRow{"record erase", EraseFailsAt(CONFIG_RECORD_ADDRESS), false, false, false, 0, false},
+                      FailureRow{"record write", Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY, CONFIG_RECORD_ADDRESS},
+                                 false, false, false, 0, false},
+                      FailureRow{"slot 0 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[0]), false, false, false, 0, false},
+                      FailureRow{"slot 1 erase", EraseFailsAt(SLOT_IMAGE_ADDRESSES[1]), false, false, false, 0, false},
+                      FailureRow{"combo block erase", EraseFailsAt(COMBO_BLOCK_ADDRESS), false, true, false, 1, false},
+                      FailureRow{"combo image buffer", std::nullopt, true, true, true, 0, false},
+                      FailureRow{"combo image erase", EraseFailsAt(COMBO_IMAGE_BASE), false, true, true, 1, false},
+                      FailureRow{"custom picture erase", EraseFailsAt(CUSTOM_IMAGE_ADDRESS), false, true, true, 1,
+                                 true}));
+
 TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
-  // Answers: record 1 + 97, slot 0 6 + 1408, slot 1 6 + 1089, combo block 2 + 512, combo
-  // image 5 + 1280, custom picture erase 10; the next is the picture's first chunk.
-  setup.controller->InjectFault({FaultKind::DropAnswer, 1 + 97 + 6 + 1408 + 6 + 1089 + 2 + 512 + 5 + 1280 + 10 + 1});
+  // The answer to the picture's first chunk is lost.
+  setup.controller->InjectFault({FaultKind::DropAnswer, CMD_WRITE_MEMORY, CUSTOM_IMAGE_ADDRESS});
   RunWorkerToEnd();
   EXPECT_EQ(MessageBoxes().size(), 1u);
   EXPECT_TRUE(program->shell.stopAfterError);

@@ -31,6 +31,7 @@ struct PlugOptions {
   std::optional<bool> marker;
   std::optional<std::vector<std::uint8_t>> combos;
   std::optional<LinkMode> link;
+  std::optional<std::vector<std::uint8_t>> flash;  // the whole flash
 };
 
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
@@ -113,6 +114,15 @@ bool ParsePlugOption(const std::string& word, PlugOptions& options, std::string&
     }
     bytes.resize(COMBO_BLOCK_SIZE, 0);
     options.combos = std::move(bytes);
+  } else if (name == "flash") {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(value, bytes, error)) return false;
+    if (bytes.size() != kVirtualFlashSize) {
+      error = "flash file \"" + value + "\" must hold " + std::to_string(kVirtualFlashSize) + " bytes, not " +
+              std::to_string(bytes.size());
+      return false;
+    }
+    options.flash = std::move(bytes);
   } else if (name == "link") {
     if (value != "instant" && value != "usb") {
       error = "link must be instant or usb";
@@ -168,6 +178,7 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     controller.SetRunningVersion(0x0233);
     PreparedControllers().push_back(context.controller);
   }
+  if (options.flash) controller.ProgramFlash(0, *options.flash);
   if (options.version) controller.SetRunningVersion(*options.version);
   if (options.record) controller.ProgramFlash(CONFIG_RECORD_ADDRESS, *options.record);
   if (options.marker) controller.SetFirmwareMarker(*options.marker);
@@ -192,24 +203,65 @@ bool ControllerUnplug(RunnerContext& context, const Words& words, std::string& e
   return true;
 }
 
-bool ControllerFault(RunnerContext& context, const Words& words, std::string& error) {
-  if (words.size() < 2 || words.size() > 3) {
-    error = "fault takes KIND [at=N]";
+// address=0xA or address=0xA-0xB (both ends included), in hex.
+bool ParseAddressRange(const std::string& text, AddressRange& range) {
+  const std::size_t dash = text.find('-');
+  const std::string first = text.substr(0, dash);
+  const std::string last = dash == std::string::npos ? first : text.substr(dash + 1);
+  long long from = 0;
+  long long to = 0;
+  if (first.rfind("0x", 0) != 0 || last.rfind("0x", 0) != 0 || !ParseInteger(first, 0, 0xFFFFFFFF, from) ||
+      !ParseInteger(last, 0, 0xFFFFFFFF, to) || to < from) {
     return false;
   }
-  FaultSpec fault;
+  range = AddressRange{static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)};
+  return true;
+}
+
+bool ControllerFault(RunnerContext& context, const Words& words, std::string& error) {
+  if (words.size() < 2) {
+    error = "fault takes KIND [command=NAME] [address=0xA[-0xB]] [at=N]";
+    return false;
+  }
+  Fault fault;
   if (!ParseFaultKind(words[1], fault.kind)) {
     error = "unknown fault \"" + words[1] +
             "\" (drop-answer, corrupt-answer, wrong-command, wrong-tag, stall, unplug, bad-crc, erase-fail)";
     return false;
   }
-  if (words.size() == 3) {
-    long long at = 0;
-    if (words[2].rfind("at=", 0) != 0 || !ParseInteger(words[2].substr(3), 1, 100'000'000, at)) {
-      error = "the fault's position must be at=N with N from 1";
+  bool addressGiven = false;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word.rfind("at=", 0) == 0) {
+      long long at = 0;
+      if (!ParseInteger(word.substr(3), 1, 100'000'000, at)) {
+        error = "the fault's position must be at=N with N from 1";
+        return false;
+      }
+      fault.at = static_cast<int>(at);
+    } else if (word.rfind("command=", 0) == 0) {
+      std::uint8_t command = 0;
+      if (!ParseCommandName(word.substr(8), command)) {
+        error = "unknown command \"" + word.substr(8) +
+                "\" (enable-input-reports, disable-input-reports, read-firmware-version, read-memory, write-memory, "
+                "erase-memory, send-radio-state, reset-controller, generate-checksum)";
+        return false;
+      }
+      fault.command = command;
+    } else if (word.rfind("address=", 0) == 0) {
+      if (!ParseAddressRange(word.substr(8), fault.addresses)) {
+        error = "the fault's address must be address=0xA or address=0xA-0xB";
+        return false;
+      }
+      addressGiven = true;
+    } else {
+      error = "unknown fault option \"" + word + "\"";
       return false;
     }
-    fault.at = static_cast<int>(at);
+  }
+  if (addressGiven && !fault.command) {
+    error = "a fault's address needs its command";
+    return false;
   }
   if (!context.controller) {
     error = "no controller";

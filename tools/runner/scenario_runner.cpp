@@ -223,6 +223,17 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   while (std::getline(file, line)) lines.push_back(line);
   return !file.bad();
 }
+// The whole virtual flash of the run's controller (the one plugged last), kVirtualFlashSize
+// bytes.
+bool WriteWholeFlash(RunnerContext& context, const std::string& path) {
+  if (!context.controller) return false;
+  const std::vector<std::uint8_t> flash = context.controller->ReadFlash(0, kVirtualFlashSize);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
 }  // namespace
 
 bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptions& options, bool& isRunner,
@@ -247,14 +258,16 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       if (!value(options.transcriptPath)) return false;
     } else if (argument == "--settings-url") {
       if (!value(options.settingsUrl)) return false;
+    } else if (argument == "--flash-out") {
+      if (!value(options.flashOutPath)) return false;
     } else {
       error = "unknown argument \"" + argument + "\"";
       return false;
     }
   }
   if (!options.headless) {
-    if (!options.scriptPath.empty() || !options.transcriptPath.empty()) {
-      error = "--script and --transcript need --headless";
+    if (!options.scriptPath.empty() || !options.transcriptPath.empty() || !options.flashOutPath.empty()) {
+      error = "--script, --transcript and --flash-out need --headless";
       return false;
     }
     return true;
@@ -321,6 +334,13 @@ int RunScenario(const RunnerOptions& options) {
   };
   (void)RunProgram(platform);
 
+  // The flash is kept whether the script went through or stopped, so that a later run can
+  // start from what this one left (controller plug flash=FILE).
+  if (!options.flashOutPath.empty() && !WriteWholeFlash(context, options.flashOutPath)) {
+    std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
+    (void)transcript.WriteTo(options.transcriptPath);
+    return kRunnerBadSetup;
+  }
   if (!context.Failed()) {
     std::string unanswered = UnansweredText(dialogs);
     if (!unanswered.empty()) context.Fail(unanswered);

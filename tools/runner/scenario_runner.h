@@ -16,6 +16,7 @@ struct RunnerOptions {
   std::string scriptPath;
   std::string transcriptPath;
   std::string settingsUrl;  // empty: the built-in address
+  std::string flashOutPath;  // empty: the flash is not kept
 };
 
 // Reads the command line (program name first). False with `error` set when it is not a

@@ -172,7 +172,8 @@ std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, co
   // The chooser is modal: wait for the user however long it takes.
   ChildResult child = RunChild(argv, true, std::chrono::hours(24));
   if (child.spawnError != 0) {
-    Log("The file chooser " + MaskedForLog(argv[0]) + " could not be started (errno " + std::to_string(child.spawnError) + ")");
+    Log("The file chooser " + MaskedForLog(argv[0]) + " could not be started (errno " +
+        std::to_string(child.spawnError) + ")");
     ShowError("The file chooser could not be started.");
     return std::nullopt;
   }
