@@ -21,8 +21,6 @@
 
 #include "platform/engine/renderer/renderer_engine.h"
 
-struct SDL_Surface;
-
 namespace torq {
 
 class HeadlessEngine : public RendererEngine {
@@ -75,9 +73,6 @@ class HeadlessEngine : public RendererEngine {
 
  private:
   [[nodiscard]] bool RunOneFrame();
-  void DestroySurface();
-
-  SDL_Surface* surface_ = nullptr;
   std::function<bool()> driver_;
   std::int64_t frameCount_ = 0;
   bool stopped_ = false;
