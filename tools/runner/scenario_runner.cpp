@@ -1,4 +1,5 @@
 #include "tools/runner/scenario_runner.h"
+#include "tools/runner/timing_command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -275,6 +276,7 @@ int RunScenario(const RunnerOptions& options) {
   CommandRegistry registry;
   RegisterBuiltInCommands(registry);
   RegisterControllerCommands(registry);
+  RegisterTimingCommand(registry);
 
   if (!options.settingsUrl.empty()) SetSettingsUrlOverride(options.settingsUrl);
 

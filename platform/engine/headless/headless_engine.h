@@ -61,6 +61,8 @@ class HeadlessEngine : public RendererEngine {
   void SetButtons(bool left, bool right);
   void PressKey(int key);
   void SetWheel(int count);
+  // The window was uncovered: the next scene is rasterised even if it changes nothing.
+  void Expose() { ForceRedraw(); }
 
   // The picture
   // The last rendered frame as an RGB PNG of the window's size.
