@@ -10,6 +10,7 @@
 
 #include "platform/engine/image/image_codec.h"
 #include "platform/engine/renderer/line_raster.h"
+#include "platform/engine/renderer/quad_blit.h"
 
 namespace torq {
 namespace {
@@ -378,6 +379,7 @@ void RendererEngine::DrawLine(float x1, float y1, float x2, float y2, std::uint3
 }
 
 void RendererEngine::DrawQuad(const hgeQuad& quad) {
+  if (DrawQuadDirectly(quad)) return;
   SDL_Texture* texture = nullptr;
   if (quad.tex != 0) {
     texture = Uploaded(quad.tex);
@@ -409,6 +411,20 @@ void RendererEngine::DrawQuad(const hgeQuad& quad) {
     SDL_SetTextureBlendMode(texture, blend);
   }
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+bool RendererEngine::DrawQuadDirectly(const hgeQuad& quad) {
+  TexelSource texels;
+  if (quad.tex != 0) {
+    const Texture* texture = Find(quad.tex);
+    // A texture locked for writing is drawn from its last upload until it is unlocked.
+    if (texture == nullptr || texture->writeLocked) return false;
+    texels = TexelSource{texture->pixels.data(), texture->width, texture->height};
+  }
+  // What SDL has queued must reach the canvas before the canvas is written directly.
+  SDL_RenderFlush(renderer_);
+  const PixelTarget target{static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4, canvas_->w, canvas_->h};
+  return BlitAxisAlignedQuad(quad, quad.tex != 0 ? &texels : nullptr, target);
 }
 
 // ---- textures ----

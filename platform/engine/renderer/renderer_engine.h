@@ -171,6 +171,8 @@ class RendererEngine : public Engine {
   void DrawClear(std::uint32_t color);
   void DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color);
   void DrawQuad(const hgeQuad& quad);
+  // Axis-aligned quads straight into the canvas (quad_blit.h); false for the rest.
+  [[nodiscard]] bool DrawQuadDirectly(const hgeQuad& quad);
   // A texture's pixels are about to change or vanish: what the scene drew with it so far
   // must reach the canvas first.
   void BeforeTextureChange();
