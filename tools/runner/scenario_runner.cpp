@@ -1,4 +1,5 @@
 #include "tools/runner/scenario_runner.h"
+#include "tools/runner/timing_command.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -289,6 +290,7 @@ int RunScenario(const RunnerOptions& options) {
   CommandRegistry registry;
   RegisterBuiltInCommands(registry);
   RegisterControllerCommands(registry);
+  RegisterTimingCommand(registry);
 
 
   Transcript transcript;

@@ -14,20 +14,9 @@ bool HeadlessEngine::System_Initiate(bool /*captionedWindow*/) {
   if (initiated_) {
     return true;
   }
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, settings_.screenWidth, settings_.screenHeight, 32,
-                                            SDL_PIXELFORMAT_ARGB8888);
-  if (surface_ == nullptr) {
+  if (!CreateCanvas()) {
     return false;
   }
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface_);
-  if (renderer == nullptr) {
-    DestroySurface();
-    return false;
-  }
-  AttachRenderer(renderer);
-  // A window starts black, like a fresh real one.
-  Gfx_Clear(0xFF000000);
-  SDL_RenderFlush(renderer);
   windowHandle_ = reinterpret_cast<WindowHandle>(this);
   initiated_ = true;
   stopped_ = false;
@@ -74,18 +63,10 @@ void HeadlessEngine::System_Shutdown() {
   if (!initiated_) {
     return;
   }
-  DestroySurface();
+  DestroyCanvas();
   windowHandle_ = 0;
   initiated_ = false;
   CloseLog();
-}
-
-void HeadlessEngine::DestroySurface() {
-  DestroyRenderer();
-  if (surface_ != nullptr) {
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-  }
 }
 
 void HeadlessEngine::Window_GetRect(int& left, int& top, int& width, int& height) const {
@@ -129,22 +110,22 @@ void HeadlessEngine::PressKey(int key) { pendingKey_ = key; }
 void HeadlessEngine::SetWheel(int count) { pendingWheel_ = count; }
 
 std::uint32_t HeadlessEngine::PixelAt(int x, int y) {
-  if (surface_ == nullptr || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) {
+  const SDL_Surface* canvas = FlushedCanvas();
+  if (canvas == nullptr || x < 0 || y < 0 || x >= canvas->w || y >= canvas->h) {
     return 0;
   }
-  SDL_RenderFlush(Renderer());
-  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
-                                                           static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(canvas->pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * canvas->pitch);
   return row[x] | 0xFF000000u;
 }
 
 bool HeadlessEngine::SaveScreenshot(const std::string& path) {
-  if (surface_ == nullptr) {
+  const SDL_Surface* canvas = FlushedCanvas();
+  if (canvas == nullptr) {
     return false;
   }
-  SDL_RenderFlush(Renderer());
-  return image::WritePng(path, static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h,
-                         surface_->pitch / 4);
+  return image::WritePng(path, static_cast<const std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
+                         canvas->pitch / 4);
 }
 
 }  // namespace torq

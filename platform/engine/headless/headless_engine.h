@@ -21,8 +21,6 @@
 
 #include "platform/engine/renderer/renderer_engine.h"
 
-struct SDL_Surface;
-
 namespace torq {
 
 class HeadlessEngine : public RendererEngine {
@@ -63,6 +61,8 @@ class HeadlessEngine : public RendererEngine {
   void SetButtons(bool left, bool right);
   void PressKey(int key);
   void SetWheel(int count);
+  // The window was uncovered: the next scene is rasterised even if it changes nothing.
+  void Expose() { ForceRedraw(); }
 
   // The picture
   // The last rendered frame as an RGB PNG of the window's size.
@@ -75,9 +75,6 @@ class HeadlessEngine : public RendererEngine {
 
  private:
   [[nodiscard]] bool RunOneFrame();
-  void DestroySurface();
-
-  SDL_Surface* surface_ = nullptr;
   std::function<bool()> driver_;
   std::int64_t frameCount_ = 0;
   bool stopped_ = false;

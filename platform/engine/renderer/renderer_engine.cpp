@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include <cstdarg>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/image/image_codec.h"
 #include "platform/engine/renderer/line_raster.h"
+#include "platform/engine/renderer/quad_blit.h"
 
 namespace torq {
 namespace {
@@ -196,9 +200,38 @@ int RendererEngine::Input_GetMouseWheel() const { return input_.wheel; }
 
 // ---- drawing ----
 
-void RendererEngine::AttachRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+bool RendererEngine::CreateCanvas() {
+  if (canvas_ != nullptr) return true;
+  canvas_ = SDL_CreateRGBSurfaceWithFormat(0, settings_.screenWidth, settings_.screenHeight, 32,
+                                           SDL_PIXELFORMAT_ARGB8888);
+  if (canvas_ == nullptr) return false;
+  // The canvas is copied to the window as it stands, never blended onto it.
+  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+  if (renderer_ == nullptr) {
+    SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+    return false;
+  }
+  DrawClear(0xFF000000);
+  SDL_RenderFlush(renderer_);
+  history_.Forget();
+  return true;
+}
+
+void RendererEngine::DestroyCanvas() {
+  DestroyRenderer();
+  if (canvas_ != nullptr) {
+    SDL_FreeSurface(canvas_);
+    canvas_ = nullptr;
+  }
+}
 
 void RendererEngine::DestroyRenderer() {
+  inScene_ = false;
+  scene_.clear();
+  rasterisedCommands_ = 0;
+  history_.Forget();
   if (renderer_ == nullptr) return;
   for (auto& [handle, texture] : textures_) {
     if (texture.uploaded != nullptr) {
@@ -215,24 +248,119 @@ void RendererEngine::DestroyRenderer() {
   renderer_ = nullptr;
 }
 
-bool RendererEngine::Gfx_BeginScene() { return renderer_ != nullptr; }
+SDL_Surface* RendererEngine::FlushedCanvas() {
+  if (renderer_ == nullptr) return nullptr;
+  if (inScene_ && rasterisedCommands_ < scene_.size()) {
+    RasterisePending();
+    sceneFlushed_ = true;
+  }
+  SDL_RenderFlush(renderer_);
+  return canvas_;
+}
 
-void RendererEngine::Gfx_Clear(std::uint32_t color) {
+bool RendererEngine::Gfx_BeginScene() {
+  if (renderer_ == nullptr) return false;
+  if (!inScene_) {
+    inScene_ = true;
+    sceneFlushed_ = false;
+    scene_.clear();
+    rasterisedCommands_ = 0;
+  }
+  return true;
+}
+
+void RendererEngine::Gfx_EndScene() {
   if (renderer_ == nullptr) return;
+  if (!inScene_) {
+    // Drawing outside a scene is already on the canvas; show it.
+    SDL_RenderFlush(renderer_);
+    PresentCanvas();
+    return;
+  }
+  inScene_ = false;
+  SceneAction action = sceneFlushed_ ? SceneAction::kDraw : history_.Decide(scene_);
+  const bool forced = std::exchange(forceRedraw_, false);
+  if (action == SceneAction::kSkip && !forced) {
+    return;
+  }
+  const bool wasSettled = action == SceneAction::kSkip;
+  const bool compare = action == SceneAction::kDrawAndCompare;
+  if (compare) CopyCanvas(pictureBeforeScene_);
+  RasterisePending();
+  SDL_RenderFlush(renderer_);
+  ++rasterisedScenes_;
+  const bool unchanged = compare && CanvasEquals(pictureBeforeScene_);
+  if (!unchanged || forced) {
+    PresentCanvas();
+  }
+  history_.Remember(scene_, wasSettled || unchanged);
+  scene_.clear();
+  rasterisedCommands_ = 0;
+}
+
+void RendererEngine::CopyCanvas(std::vector<std::uint32_t>& pixels) const {
+  const std::size_t words = static_cast<std::size_t>(canvas_->pitch / 4) * static_cast<std::size_t>(canvas_->h);
+  const auto* first = static_cast<const std::uint32_t*>(canvas_->pixels);
+  pixels.assign(first, first + words);
+}
+
+bool RendererEngine::CanvasEquals(const std::vector<std::uint32_t>& pixels) const {
+  const std::size_t words = static_cast<std::size_t>(canvas_->pitch / 4) * static_cast<std::size_t>(canvas_->h);
+  return pixels.size() == words && std::memcmp(pixels.data(), canvas_->pixels, words * 4) == 0;
+}
+
+void RendererEngine::Record(const DrawCommand& command) {
+  if (renderer_ == nullptr) return;
+  if (inScene_) {
+    scene_.push_back(command);
+    return;
+  }
+  Rasterise(command);
+  history_.Forget();
+}
+
+void RendererEngine::RasterisePending() {
+  for (; rasterisedCommands_ < scene_.size(); ++rasterisedCommands_) {
+    Rasterise(scene_[rasterisedCommands_]);
+  }
+}
+
+void RendererEngine::BeforeTextureChange() {
+  if (inScene_ && rasterisedCommands_ < scene_.size()) {
+    RasterisePending();
+    sceneFlushed_ = true;
+  }
+}
+
+void RendererEngine::Rasterise(const DrawCommand& command) {
+  const hgeVertex* v = command.quad.v;
+  switch (command.kind) {
+    case DrawKind::kClear: DrawClear(v[0].col); break;
+    case DrawKind::kLine: DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, v[0].col); break;
+    case DrawKind::kQuad: DrawQuad(command.quad); break;
+  }
+}
+
+void RendererEngine::Gfx_Clear(std::uint32_t color) { Record(ClearCommand(color)); }
+
+void RendererEngine::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float /*z*/) {
+  Record(LineCommand(x1, y1, x2, y2, color));
+}
+
+void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
+  if (quad == nullptr) return;
+  const Texture* texture = Find(quad->tex);
+  Record(QuadCommand(*quad, texture != nullptr ? texture->version : 0));
+}
+
+void RendererEngine::DrawClear(std::uint32_t color) {
   const SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
-void RendererEngine::Gfx_EndScene() {
-  if (renderer_ != nullptr) {
-    SDL_RenderPresent(renderer_);
-  }
-}
-
-void RendererEngine::Gfx_RenderLine(float x1, float y1, float x2, float y2, std::uint32_t color, float /*z*/) {
-  if (renderer_ == nullptr) return;
+void RendererEngine::DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color) {
   const std::vector<LinePixel> pixels = RasterLine(x1, y1, x2, y2);
   if (pixels.empty()) return;
   std::vector<SDL_Point> points;
@@ -246,14 +374,14 @@ void RendererEngine::Gfx_RenderLine(float x1, float y1, float x2, float y2, std:
   SDL_RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
 }
 
-void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
-  if (renderer_ == nullptr || quad == nullptr) return;
+void RendererEngine::DrawQuad(const hgeQuad& quad) {
+  if (DrawQuadDirectly(quad)) return;
   SDL_Texture* texture = nullptr;
-  if (quad->tex != 0) {
-    texture = Uploaded(quad->tex);
+  if (quad.tex != 0) {
+    texture = Uploaded(quad.tex);
     if (texture == nullptr) return;  // a freed or unknown texture draws nothing
   }
-  const SDL_BlendMode blend = ToSdlBlend(quad->blend);
+  const SDL_BlendMode blend = ToSdlBlend(quad.blend);
   bool stretchWhiteTexel = false;
   if (texture == nullptr && blend == SDL_BLENDMODE_ADD) {
     if (whiteTexel_ == nullptr) {
@@ -266,7 +394,7 @@ void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
   }
   SDL_Vertex vertices[4];
   for (int i = 0; i < 4; ++i) {
-    const hgeVertex& v = quad->v[i];
+    const hgeVertex& v = quad.v[i];
     vertices[i].position = SDL_FPoint{v.x, v.y};
     vertices[i].color = ToSdlColor(v.col);
     static constexpr SDL_FPoint kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -279,6 +407,20 @@ void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
     SDL_SetTextureBlendMode(texture, blend);
   }
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+bool RendererEngine::DrawQuadDirectly(const hgeQuad& quad) {
+  TexelSource texels;
+  if (quad.tex != 0) {
+    const Texture* texture = Find(quad.tex);
+    // A texture locked for writing is drawn from its last upload until it is unlocked.
+    if (texture == nullptr || texture->writeLocked) return false;
+    texels = TexelSource{texture->pixels.data(), texture->width, texture->height};
+  }
+  // What SDL has queued must reach the canvas before the canvas is written directly.
+  SDL_RenderFlush(renderer_);
+  const PixelTarget target{static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4, canvas_->w, canvas_->h};
+  return BlitAxisAlignedQuad(quad, quad.tex != 0 ? &texels : nullptr, target);
 }
 
 // ---- textures ----
@@ -315,6 +457,7 @@ HTEXTURE RendererEngine::Texture_Load(const char* filename, bool mipmap) {
 void RendererEngine::Texture_Free(HTEXTURE tex) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return;
+  BeforeTextureChange();
   if (found->second.uploaded != nullptr) {
     SDL_DestroyTexture(found->second.uploaded);
   }
@@ -339,6 +482,7 @@ int RendererEngine::Texture_GetHeight(HTEXTURE tex, bool /*original*/) const {
 std::uint32_t* RendererEngine::Texture_Lock(HTEXTURE tex, bool readOnly) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return nullptr;
+  if (!readOnly) BeforeTextureChange();
   found->second.writeLocked = found->second.writeLocked || !readOnly;
   return found->second.pixels.data();
 }
@@ -347,7 +491,9 @@ void RendererEngine::Texture_Unlock(HTEXTURE tex) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return;
   if (found->second.writeLocked) {
+    BeforeTextureChange();
     found->second.stale = true;
+    ++found->second.version;
     found->second.writeLocked = false;
   }
 }

@@ -2,9 +2,13 @@
 // device-change queue, the input state, and all drawing and textures on an SDL renderer
 // (always SDL's software renderer, so that both backends produce the same pixels).
 //
-// A backend creates its renderer in System_Initiate and hands it over with AttachRenderer
-// (DestroyRenderer ends it at shutdown), keeps the input state current and runs frames
-// with RunFrameCallbacks; Gfx_EndScene presents each finished frame on the renderer.
+// A backend makes the canvas in System_Initiate (CreateCanvas: the picture every frame is
+// drawn into, and SDL's software renderer on it; DestroyCanvas ends it at shutdown), keeps
+// the input state current and runs frames with RunFrameCallbacks.
+//
+// Drawing between Gfx_BeginScene and Gfx_EndScene is recorded and rasterised when the scene
+// ends, and only if it changes the picture (frame_history.h); PresentCanvas then shows it.
+// Drawing outside a scene is rasterised at once.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +20,11 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_log.h"
+#include "platform/engine/renderer/draw_list.h"
+#include "platform/engine/renderer/frame_history.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace torq {
@@ -74,6 +81,8 @@ class RendererEngine : public Engine {
 
   // Number of textures alive (tests check that nothing leaks).
   [[nodiscard]] std::size_t TextureCount() const { return textures_.size(); }
+  // Scenes rasterised so far; a scene that would leave the picture as it is does not count.
+  [[nodiscard]] std::int64_t RasterisedScenes() const { return rasterisedScenes_; }
 
  protected:
   struct InputState {
@@ -102,12 +111,20 @@ class RendererEngine : public Engine {
     MessageFunc messageFunc;
   };
 
-  // Takes the renderer the backend made; from then on this class owns it.
-  void AttachRenderer(SDL_Renderer* renderer);
-  // Drops every renderer copy of a texture, then destroys the renderer; the CPU pixels
-  // stay, so textures survive. Does nothing without a renderer.
-  void DestroyRenderer();
-  [[nodiscard]] SDL_Renderer* Renderer() const { return renderer_; }
+  // Makes the canvas (screen size, 0xAARRGGBB, black, like a fresh window) and the software
+  // renderer that draws into it. False when SDL cannot make either.
+  [[nodiscard]] bool CreateCanvas();
+  // Drops every renderer copy of a texture, then the renderer and the canvas; the CPU
+  // pixels stay, so textures survive. Does nothing without a canvas.
+  void DestroyCanvas();
+  // Rasterises what has been drawn so far (a scene's recorded commands too), so that the
+  // canvas's pixels may be read. Nullptr without a canvas.
+  [[nodiscard]] SDL_Surface* FlushedCanvas();
+  // The next scene is rasterised and presented even when it would change nothing (the
+  // window was exposed or resized).
+  void ForceRedraw() { forceRedraw_ = true; }
+  // Shows the canvas after a scene changed it; the window copies it to the screen.
+  virtual void PresentCanvas() {}
 
   // Opens the log file named by HGE_LOGFILE, the title as its first line.
   void OpenLog();
@@ -138,6 +155,7 @@ class RendererEngine : public Engine {
     SDL_Texture* uploaded = nullptr;    // the renderer's copy, made when first drawn
     bool stale = true;                  // pixels changed since the upload
     bool writeLocked = false;
+    std::uint64_t version = 0;          // counts the changes of the pixels
   };
   struct PendingDeviceChange {
     std::uintptr_t event = 0;
@@ -145,10 +163,36 @@ class RendererEngine : public Engine {
   };
 
   [[nodiscard]] int MaxTextureSide() const;
+  void DestroyRenderer();
+  void Record(const DrawCommand& command);
+  // Rasterises the scene's commands that are not on the canvas yet.
+  void RasterisePending();
+  void Rasterise(const DrawCommand& command);
+  void DrawClear(std::uint32_t color);
+  void DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color);
+  void DrawQuad(const hgeQuad& quad);
+  // Axis-aligned quads straight into the canvas (quad_blit.h); false for the rest.
+  [[nodiscard]] bool DrawQuadDirectly(const hgeQuad& quad);
+  // A texture's pixels are about to change or vanish: what the scene drew with it so far
+  // must reach the canvas first.
+  void BeforeTextureChange();
+  [[nodiscard]] bool CanvasEquals(const std::vector<std::uint32_t>& pixels) const;
+  void CopyCanvas(std::vector<std::uint32_t>& pixels) const;
   [[nodiscard]] SDL_Texture* Uploaded(HTEXTURE tex);
   [[nodiscard]] const Texture* Find(HTEXTURE tex) const;
 
+  SDL_Surface* canvas_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  bool inScene_ = false;
+  // Part of the scene reached the canvas early (it was read, or a texture changed in the
+  // middle), so the scene cannot be compared with the picture before it.
+  bool sceneFlushed_ = false;
+  bool forceRedraw_ = false;
+  std::vector<DrawCommand> scene_;
+  std::size_t rasterisedCommands_ = 0;  // of scene_
+  FrameHistory history_;
+  std::vector<std::uint32_t> pictureBeforeScene_;
+  std::int64_t rasterisedScenes_ = 0;
   // One white texel: SDL's software renderer ignores additive blending for untextured
   // triangles, so additive untextured quads are drawn as this texel stretched.
   SDL_Texture* whiteTexel_ = nullptr;

@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -53,10 +55,23 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
   // open HID devices of their own, the controller among them.
   // The first click on a window without focus is a click, as players expect of a tool window.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The picture is rasterised on the CPU anyway; handing it to the window through an OpenGL
+  // framebuffer would only add a GL rasteriser (a dozen threads and tens of megabytes on a
+  // machine without a GPU) to copy it. The window's own framebuffer shows the same pixels.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "No display: the window cannot be opened (%s).\n", SDL_GetError());
     return false;
   }
   sdlStarted_ = true;
+  // SDL falls back to drivers that draw nowhere when there is no display; a window nobody
+  // can see would leave the player waiting for nothing.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "No display: SDL's \"%s\" video driver shows no window.\n", driver);
+    System_Shutdown();
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_SHOWN;
   if (!captionedWindow) {
     flags |= SDL_WINDOW_BORDERLESS;
@@ -67,15 +82,12 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     System_Shutdown();
     return false;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer == nullptr) {
+  if (!CreateCanvas()) {
     System_Shutdown();
     return false;
   }
-  AttachRenderer(renderer);
   SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
-  Gfx_Clear(0xFF000000);
-  SDL_RenderPresent(renderer);
+  PresentCanvas();
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
   x11Library_ = SDL_LoadObject("libX11.so.6");
   x11QueryPointer_ = x11Library_ != nullptr ? SDL_LoadFunction(x11Library_, "XQueryPointer") : nullptr;
@@ -103,6 +115,14 @@ void SdlEngine::PumpEvents() {
         frameWheel_ += steps;
         break;
       }
+      case SDL_WINDOWEVENT:
+        // What the desktop showed of the window is gone (uncovered, resized, restored):
+        // the next frame is drawn and presented whether or not it changed.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_RESIZED || event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          ForceRedraw();
+        }
+        break;
       case SDL_QUIT:
         // The desktop asked the window to close (a close shortcut, the task bar): treat it
         // as Escape, so that the program's exit confirmation decides, as for the close button.
@@ -136,9 +156,8 @@ bool SdlEngine::System_Start() {
   using Clock = std::chrono::steady_clock;
   const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) /
                                                                      settings_.fps);
-  // Sleep until just before the frame is due and wait the last moment out awake: a sleep
-  // can overshoot by a fraction of a millisecond, which would make frames late.
-  constexpr auto kAwake = std::chrono::microseconds(300);
+  // Frames are due on a fixed grid; a sleep that overshoots by a fraction of a millisecond
+  // makes one frame a little late, not the ones after it.
   auto nextFrame = Clock::now();
   for (;;) {
     PumpEvents();
@@ -152,15 +171,23 @@ bool SdlEngine::System_Start() {
     if (now > nextFrame + frameTime) {
       nextFrame = now;  // far behind (the machine slept, a dialog was open): no burst of catch-up frames
     }
-    std::this_thread::sleep_until(nextFrame - kAwake);
-    while (Clock::now() < nextFrame) {
-    }
+    std::this_thread::sleep_until(nextFrame);
   }
   return true;
 }
 
+void SdlEngine::PresentCanvas() {
+  SDL_Surface* canvas = FlushedCanvas();
+  if (window_ == nullptr || canvas == nullptr) return;
+  // The window's surface is made afresh after a resize; SDL hands out the current one.
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (screen == nullptr) return;
+  SDL_BlitSurface(canvas, nullptr, screen, nullptr);
+  SDL_UpdateWindowSurface(window_);
+}
+
 void SdlEngine::System_Shutdown() {
-  DestroyRenderer();
+  DestroyCanvas();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;

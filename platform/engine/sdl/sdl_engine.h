@@ -1,6 +1,9 @@
 // The engine in a real SDL window: borderless (or captioned) 1024 x 600, frames paced by
 // the engine itself at HGE_FPS (vsync is not used: it does not run at 60 Hz everywhere),
-// drawn by SDL's software renderer so that the window shows exactly the headless pixels.
+// drawn by SDL's software renderer into the same canvas as headless, so that the window
+// shows exactly the headless pixels, and copied to the window's framebuffer only when a
+// frame changed it. The window refuses SDL's video drivers that show nothing (offscreen,
+// dummy): System_Initiate then fails with one line on standard error.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,7 @@ class SdlEngine final : public RendererEngine {
 
  protected:
   void OnTitleChanged() override;
+  void PresentCanvas() override;
 
  private:
   // Reads SDL's events: button presses, wheel steps, keys, close requests.
