@@ -6,7 +6,7 @@
 
 #include "config/reporter.h"
 #include "profiles/atomic_file.h"
-#include "profiles/picked_file.h"
+#include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
 
 namespace torq {

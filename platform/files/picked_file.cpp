@@ -1,9 +1,10 @@
-#include "profiles/picked_file.h"
+#include "platform/files/picked_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace torq {
@@ -33,10 +34,13 @@ std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path,
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
 
-  std::vector<std::uint8_t> bytes(maxBytes);
+  // Room for the whole file and one byte more (a file that grew is cut at maxBytes), never
+  // more than maxBytes: a size limit does not cost its size in memory.
+  const std::size_t room = std::min(maxBytes, static_cast<std::size_t>(info.st_size) + 1);
+  std::vector<std::uint8_t> bytes(room);
   std::size_t got = 0;
-  while (got < maxBytes) {
-    const ssize_t n = ::read(file.Get(), bytes.data() + got, maxBytes - got);
+  while (got < room) {
+    const ssize_t n = ::read(file.Get(), bytes.data() + got, room - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
