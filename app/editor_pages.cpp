@@ -11,7 +11,8 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
-  return PageContext{program.editor, program.live.record, program.shell.smallFont};
+  return PageContext{program.editor, program.live.record,   program.shell.smallFont,
+                     &program.live,  program.shell.dialogs, program.customImageEditor.get()};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

@@ -18,12 +18,15 @@
 
 namespace torq {
 
+class CustomImageEditor;
+class Dialogs;
 class hgeFont;
 class UIBase;
 class UICheck;
 class UIPanel;
 class UISlider;
 struct ConfigurationRecord;
+struct LiveConfiguration;
 
 constexpr int PAGE_SLIDERS = 4;
 constexpr int PAGE_CHECKS = 12;
@@ -43,11 +46,16 @@ struct PageState {
 struct EditorState;
 
 // What a page member works on: the open page, the record whose slot it edits, and the font
-// its texts are drawn in (null when the program has none).
+// its texts are drawn in (null when the program has none). The Custom Image page also needs
+// the record's change flags, the file chooser and the picture editor, which outlive pages;
+// each is null when the program has none (a program without an engine has no picture).
 struct PageContext {
   EditorState& editor;
   ConfigurationRecord& record;
   hgeFont* smallFont;
+  LiveConfiguration* live = nullptr;
+  Dialogs* dialogs = nullptr;
+  CustomImageEditor* customImage = nullptr;
 
   [[nodiscard]] UIPanel& Panel() const;
   [[nodiscard]] int Slot() const;
