@@ -53,11 +53,26 @@ class CustomImagePage : public PageScenario {
     Line("choose-file \"" + path + "\"");
     Click(kLoadImageX, kLoadImageY);
   }
-  // The write button, then the frames until the update has finished.
-  void Write() {
+  // The write button, the frames until the update has finished, then the custom picture's
+  // area and the record as the controller holds them.
+  void WriteAndDumpFlash() {
     Click(kWriteX, kWriteY);
     Line("wait-idle 60");
     Line("expect-state 5");
+    DumpFlash("picture", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
+    DumpFlash("record", CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  }
+  // The 640 x 480 picture loaded and its window dragged from (200, 400) to (150, 380): one
+  // pointer pixel moves the window one picture pixel, against the pointer, to (50, 20).
+  void LoadAndDragPhoto() {
+    LoadImage(Picture(640, 480));
+    Drag(200, 400, 150, 380);
+  }
+  [[nodiscard]] ::testing::AssertionResult WrittenWindowAt(int left, int top) const {
+    const CustomImageBuffer expected = testing::ExpectedWindow(left, top);
+    if (Dumped("picture") == std::vector<std::uint8_t>(expected.begin(), expected.end()))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the flash at 0x81000 is not the window at (" << left << ", " << top << ")";
   }
   void DumpFlash(const std::string& name, std::uint32_t address, std::size_t length) {
     Line("dump-flash 0x" + ToHex(address) + " " + std::to_string(length) + " \"" + Path(name + ".bin") + "\"");
@@ -95,20 +110,15 @@ TEST_P(CustomImageWrite, TheDraggedWindowIsWhatTheControllerGets) {
   const WriteCase& test = GetParam();
   Plug(RecordWithPicture(test.mode));
   Open(kSlot);
-  LoadImage(Picture(640, 480));
-  // One pointer pixel moves the window one picture pixel, against the pointer.
-  Drag(200, 400, 150, 380);
+  LoadAndDragPhoto();
   Confirm();
-  Write();
-  DumpFlash("picture", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
-  DumpFlash("record", CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  WriteAndDumpFlash();
   ASSERT_TRUE(RunScript());
 
   ASSERT_EQ(Events("file-dialog").size(), 1u);
   EXPECT_NE(Events("file-dialog")[0].find(testing::JsonField("filter", kCustomImageFilter)), std::string::npos);
   EXPECT_FALSE(HasEvent("message"));
-  const CustomImageBuffer expected = testing::ExpectedWindow(50, 20);
-  EXPECT_EQ(Dumped("picture"), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  EXPECT_TRUE(WrittenWindowAt(50, 20));
   EXPECT_EQ(StoredSizeFlags(), RECORD_SIZE_VALUE | test.announced);
 }
 
@@ -140,14 +150,11 @@ TEST_P(CustomImageRefused, TellsThePlayerAndKeepsThePreviousPicture) {
   const RefusedCase& test = GetParam();
   Plug(RecordWithPicture(MODE_NOT_ACTIVE));
   Open(kSlot);
-  LoadImage(Picture(640, 480));
-  Drag(200, 400, 150, 380);
+  LoadAndDragPhoto();
   Line("answer ok");
   LoadImage(test.file(*this));
   Confirm();
-  Write();
-  DumpFlash("picture", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
-  DumpFlash("record", CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  WriteAndDumpFlash();
   ASSERT_TRUE(RunScript());
 
   ASSERT_EQ(Events("message").size(), 1u);
@@ -155,8 +162,7 @@ TEST_P(CustomImageRefused, TellsThePlayerAndKeepsThePreviousPicture) {
   EXPECT_NE(Events("message")[0].find(testing::JsonField("icon", "error")), std::string::npos);
   // A file that cannot be loaded is logged as well; a picture that is too small is not.
   EXPECT_EQ(HasLog(kImageLoadErrorText), std::string(test.message) == kImageLoadErrorText);
-  const CustomImageBuffer expected = testing::ExpectedWindow(50, 20);
-  EXPECT_EQ(Dumped("picture"), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+  EXPECT_TRUE(WrittenWindowAt(50, 20));
   EXPECT_EQ(StoredSizeFlags(), RECORD_SIZE_VALUE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
 }
 
@@ -219,9 +225,7 @@ TEST_F(CustomImagePage, ReloadingOverAConfirmedPictureAndCancellingLeavesNone) {
   Frames(2);
   Line("screenshot \"" + Path("empty.png") + "\"");
   Confirm();
-  Write();
-  DumpFlash("picture", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
-  DumpFlash("record", CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  WriteAndDumpFlash();
   ASSERT_TRUE(RunScript());
 
   EXPECT_EQ(Record("confirmed").SizeFlags() & kPictureBits, kPictureBits);

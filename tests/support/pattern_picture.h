@@ -33,7 +33,7 @@ inline std::vector<std::uint32_t> PatternPicture(int width, int height) {
 }
 
 // The start of a PNG whose header declares width x height (with a correct checksum) followed
-// by a few kilobytes of nothing: a picture that would be huge if anyone believed it.
+// by 4 KiB of nothing: a picture that would be huge if anyone believed it.
 inline std::vector<std::uint8_t> OversizedPngBytes(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   for (const std::uint32_t size : {width, height})
@@ -46,7 +46,7 @@ inline std::vector<std::uint8_t> OversizedPngBytes(std::uint32_t width, std::uin
   }
   crc = ~crc;
   for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
-  png.resize(png.size() + 4000, 0);
+  png.resize(png.size() + 4096, 0);
   return png;
 }
 
