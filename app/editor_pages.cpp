@@ -11,8 +11,12 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
-  return PageContext{program.editor, program.live.record,   program.shell.smallFont,
-                     &program.live,  program.shell.dialogs, program.customImageEditor.get()};
+  return PageContext{.editor = program.editor,
+                     .record = program.live.record,
+                     .smallFont = program.shell.smallFont,
+                     .live = &program.live,
+                     .dialogs = program.shell.dialogs,
+                     .customImage = program.customImageEditor.get()};
 }
 
 void EnableActionPanel(Program& program, bool enable) {
