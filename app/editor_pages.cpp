@@ -14,6 +14,7 @@ PageContext OpenPageContext(Program& program) {
   return PageContext{.editor = program.editor,
                      .record = program.live.record,
                      .smallFont = program.shell.smallFont,
+                     .atlas = program.shell.uiAtlas,
                      .live = &program.live,
                      .dialogs = program.shell.dialogs,
                      .customImage = program.customImageEditor.get()};

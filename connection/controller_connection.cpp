@@ -138,6 +138,9 @@ void ControllerConnection::WriteRadioState(const char* path) {
     status.alreadyUpgraded = true;
   }
 
+  // The controller is quiet before a firmware worker can own it: from its start the worker
+  // is the only one talking to the controller.
+  QuietDevice(*device);
   if (status.autoUpdate) {
     reporter.Log("Auto update activated");
     status.autoUpdate = false;
@@ -146,7 +149,6 @@ void ControllerConnection::WriteRadioState(const char* path) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
-  QuietDevice(*device);
 }
 
 void ControllerConnection::ControllerRemoved() {

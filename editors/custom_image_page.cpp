@@ -22,7 +22,7 @@ void BuildCustomImagePage(PageContext& page) {
 }
 
 void RenderCustomImagePage(PageContext& page) {
-  if (page.customImage != nullptr && page.smallFont != nullptr) page.customImage->Render(*page.smallFont);
+  if (page.customImage != nullptr && page.smallFont != nullptr) page.customImage->Render(page.atlas, *page.smallFont);
 }
 
 void ApplyCustomImagePage(PageContext& page) {
