@@ -11,7 +11,13 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
-  return PageContext{program.editor, program.live.record, program.shell.smallFont, program.shell.uiAtlas};
+  return PageContext{.editor = program.editor,
+                     .record = program.live.record,
+                     .smallFont = program.shell.smallFont,
+                     .atlas = program.shell.uiAtlas,
+                     .live = &program.live,
+                     .dialogs = program.shell.dialogs,
+                     .customImage = program.customImageEditor.get()};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

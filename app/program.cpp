@@ -20,10 +20,20 @@ void InstallConnectionEvents(Program& program) {
   program.connection.SetEvents(std::move(events));
 }
 
+// A picture loaded but never confirmed goes with whichever page closes next, together with
+// the announcement of a picture in the record.
+void InstallPageClosedHook(Program& program) {
+  program.editor.pageClosedHook = [&program] {
+    CustomImageEditor* picture = program.customImageEditor.get();
+    if (picture != nullptr && picture->State() == CustomImageState::Loaded) picture->DiscardImage(program.live.record);
+  };
+}
+
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine, dialogs),
+      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.LinkLog(), &shell.progressPercent, std::move(transport)}),
@@ -32,6 +42,7 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.engine = engine;
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
+  InstallPageClosedHook(*this);
 }
 
 }  // namespace torq

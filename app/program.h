@@ -19,6 +19,7 @@
 #include "config/reporter.h"
 #include "config/update_worker.h"
 #include "connection/controller_connection.h"
+#include "editors/custom_image_editor.h"
 #include "editors/editor_framework.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
@@ -42,6 +43,8 @@ struct Program {
   LiveConfiguration live;
   ComboState combos;
   CustomImageBuffer customImage{};
+  // The player's picture and its window, kept across pages; none without an engine.
+  std::unique_ptr<CustomImageEditor> customImageEditor;
   SettingsDocumentState settings;
   StateMachine machine;
   MainScreenState mainScreen;

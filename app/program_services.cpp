@@ -12,15 +12,17 @@ ProgramServices DefaultProgramServices(Program& program) {
   ProgramServices services;
   services.fetchSettingsDocument = [&program] { return FetchSettingsDocument(program.settings); };
   services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
-  // The built-in combo database and the custom picture belong to parts of the program that
-  // are not in this build yet: nothing to load or drop.
+  // The built-in combo database belongs to a part of the program that is not in this build
+  // yet: nothing to load or drop.
   services.loadComboDatabase = [] {};
   services.freeComboDatabase = [] {};
   services.computeEllipsisWidth = [] {
     const std::optional<GlyphMetricsTable> metrics = EmbeddedGlyphMetrics();
     return metrics ? EllipsisAdvance(*metrics) : 0;
   };
-  services.discardImage = [] {};
+  services.discardImage = [&program] {
+    if (CustomImageEditor* picture = program.customImageEditor.get()) picture->DiscardImage(program.live.record);
+  };
   services.registerControllerNotifications = [&program](WindowHandle /*window*/) -> std::unique_ptr<DeviceChangeWatch> {
     // The notifications reach the window through the engine, which owns it.
     if (program.shell.engine == nullptr) {

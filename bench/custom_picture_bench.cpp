@@ -12,6 +12,7 @@
 #include "editors/custom_image_editor.h"  // ConvertWindow
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/image/image_codec.h"
+#include "tests/support/pattern_picture.h"
 
 namespace {
 
@@ -52,17 +53,8 @@ void LoadCameraSizedPng(benchmark::State& state) {
 BENCHMARK(LoadCameraSizedPng)->Unit(benchmark::kMillisecond);
 
 void RefuseHugeHeaderPng(benchmark::State& state) {
-  // IHDR claiming 40000 x 40000 RGB, correct checksum, then 4 KiB of image data.
-  std::vector<std::uint8_t> bytes = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
-                                     'R',  0,   0,   0x9C, 0x40, 0,    0,    0x9C, 0x40, 8, 2, 0,  0,   0};
-  std::uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 12; i < bytes.size(); ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  crc = ~crc;
-  for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<std::uint8_t>(crc >> shift));
-  bytes.resize(bytes.size() + 4096, 0);
+  // A header claiming 40000 x 40000 RGB, correct checksum, then 4 KiB of image data.
+  const std::vector<std::uint8_t> bytes = testing::OversizedPngBytes(40000, 40000);
   HeadlessEngine engine;
   for (auto _ : state) {
     if (engine.Texture_Load(bytes.data(), bytes.size()) != 0) state.SkipWithError("accepted");

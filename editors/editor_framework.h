@@ -18,6 +18,8 @@
 
 namespace torq {
 
+class CustomImageEditor;
+class Dialogs;
 class hgeFont;
 class UIAtlas;
 class UIBase;
@@ -25,6 +27,7 @@ class UICheck;
 class UIPanel;
 class UISlider;
 struct ConfigurationRecord;
+struct LiveConfiguration;
 
 constexpr int PAGE_SLIDERS = 4;
 constexpr int PAGE_CHECKS = 12;
@@ -44,12 +47,17 @@ struct PageState {
 struct EditorState;
 
 // What a page member works on: the open page, the record whose slot it edits, and the font
-// its texts are drawn in (null when the program has none).
+// its texts are drawn in (null when the program has none). The Custom Image page also needs
+// the record's change flags, the file chooser and the picture editor, which outlive pages;
+// each is null when the program has none (a program without an engine has no picture).
 struct PageContext {
   EditorState& editor;
   ConfigurationRecord& record;
   hgeFont* smallFont;
   const UIAtlas* atlas;  // the pictures of the page and its widgets (null: none)
+  LiveConfiguration* live = nullptr;
+  Dialogs* dialogs = nullptr;
+  CustomImageEditor* customImage = nullptr;
 
   [[nodiscard]] UIPanel& Panel() const;
   [[nodiscard]] int Slot() const;

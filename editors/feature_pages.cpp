@@ -1,5 +1,6 @@
 #include "editors/feature_pages.h"
 
+#include "editors/custom_image_page.h"
 #include "editors/fire_page.h"
 #include "editors/left_handed_page.h"
 #include "editors/remap_page.h"
@@ -20,8 +21,7 @@ constexpr PageMembers FirePageMembers(FireFeature which) {
           [](PageContext& page) { ApplyFirePage(page, FireFeature::Auto); }, SnapRateSlider};
 }
 
-// Combo Sequences and Custom Image have their own editors; until they are bound here their
-// pages are the bare skeleton.
+// Combo Sequences has its own editor; until it is bound here its page is the bare skeleton.
 constexpr std::array<FeaturePage, FEATURE_COUNT> kFeaturePages = {{
     {200, 146, {}},
     {201, 151, {BuildSniperPage, RenderSniperPage, ApplySniperPage, nullptr}},
@@ -31,7 +31,7 @@ constexpr std::array<FeaturePage, FEATURE_COUNT> kFeaturePages = {{
     {205, 152, {BuildReverseYPage, RenderReverseYPage, ApplyReverseYPage, nullptr}},
     {206, 150, {BuildAnalogPage, RenderAnalogPage, ApplyAnalogPage, nullptr}},
     {207, 145, {BuildLeftHandedPage, RenderLeftHandedPage, ApplyLeftHandedPage, nullptr}},
-    {208, 143, {}},
+    {208, 143, {BuildCustomImagePage, RenderCustomImagePage, ApplyCustomImagePage, CustomImageInputHook}},
     {209, 142, FirePageMembers(FireFeature::Auto)},
 }};
 

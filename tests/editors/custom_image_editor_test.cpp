@@ -235,19 +235,7 @@ TEST_F(CustomImageTest, RefusedFilesLeaveThePreviousPicture) {
   };
   std::vector<std::uint8_t> corruptPng = goodPng;
   corruptPng[corruptPng.size() / 2] ^= 0x5A;
-  // An image header claiming 40000 x 40000 with a correct checksum, then a little data.
-  std::vector<std::uint8_t> hugePng = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
-                                       'R',  0,   0,   0x9C, 0x40, 0,    0,    0x9C, 0x40, 8, 2, 0,  0,   0};
-  {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 12; i < hugePng.size(); ++i) {
-      crc ^= hugePng[i];
-      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc = ~crc;
-    for (int shift = 24; shift >= 0; shift -= 8) hugePng.push_back(static_cast<std::uint8_t>(crc >> shift));
-    hugePng.resize(hugePng.size() + 4000, 0);
-  }
+  const std::vector<std::uint8_t> hugePng = OversizedPngBytes(40000, 40000);
   ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.File("folder.png"));
 

@@ -32,6 +32,24 @@ inline std::vector<std::uint32_t> PatternPicture(int width, int height) {
   return image::WritePng(path, pixels.data(), width, height, width);
 }
 
+// The start of a PNG whose header declares width x height (with a correct checksum) followed
+// by 4 KiB of nothing: a picture that would be huge if anyone believed it.
+inline std::vector<std::uint8_t> OversizedPngBytes(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (const std::uint32_t size : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(size >> shift));
+  png.insert(png.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 12; i < png.size(); ++i) {
+    crc ^= png[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc = ~crc;
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+  png.resize(png.size() + 4096, 0);
+  return png;
+}
+
 // The controller's bytes for the window at (left, top): 5 bits of red, 6 of green, 5 of
 // blue, high byte first.
 inline CustomImageBuffer ExpectedWindow(int left, int top) {
