@@ -98,9 +98,10 @@ class ProgressTap {
   std::vector<ProgressSample> pending_;
 };
 
-// Runs until busy() turns false, passing every change of the progress values on.
+// Runs until busy() turns false, passing every change of the progress values on. The
+// caller empties the tap before it starts the worker: a worker on a fast link may have
+// sampled its first steps before this runs, and they belong to its run.
 void FollowWorker(const std::function<bool()>& busy, ProgressTap& tap, const ProgressListener& progress) {
-  (void)tap.Take();
   for (;;) {
     const bool running = busy();
     tap.Sample();
@@ -276,6 +277,7 @@ struct ControllerSession::State {
     live.configDirty = true;
     for (auto& dirty : live.slotDirty) dirty = true;
     messages.ClearCalls();
+    (void)progressTap->Take();
     program->updater.Start(program->connection.Device());
     FollowWorker([this] { return program->shell.workerBusy.load(); }, *progressTap, progress);
     program->updater.Join();
@@ -472,6 +474,7 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
     if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
   }
 
+  (void)state.progressTap->Take();
   program.firmware.Start(program.connection.Device());
   FollowWorker([&program] { return program.firmware.Running(); }, *state.progressTap, progress);
   program.firmware.Join();
