@@ -22,6 +22,7 @@
 #include "editors/editor_framework.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
+#include "profiles/write_journal.h"
 
 namespace torq {
 
@@ -43,6 +44,8 @@ struct Program {
   ComboState combos;
   CustomImageBuffer customImage{};
   SettingsDocumentState settings;
+  // Where writes are journalled; the entry point names its folder (none: nothing kept).
+  WriteJournal journal;
   StateMachine machine;
   MainScreenState mainScreen;
   ContextMenu slotMenu;
