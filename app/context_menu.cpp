@@ -84,10 +84,10 @@ void ApplyRow(Program& program, int row) {
 
 // The menu and its colour picker share one look: a shadow offset down and right, the body,
 // a black outline.
-void DrawMenuBox(int left, int top, int width, int height) {
-  FillRect(left + 8, top + 8, width, height, kMenuShadow);
-  FillRect(left, top, width, height, kMenuBody);
-  DrawRect(left, top, width, height, kMenuOutline);
+void DrawMenuBox(const UIAtlas* atlas, int left, int top, int width, int height) {
+  FillRect(atlas, left + 8, top + 8, width, height, kMenuShadow);
+  FillRect(atlas, left, top, width, height, kMenuBody);
+  DrawRect(atlas, left, top, width, height, kMenuOutline);
 }
 
 bool Inside(int px, int py, int left, int top, int width, int height) {
@@ -217,18 +217,19 @@ void DrawContextMenu(const Program& program) {
   const ContextMenu& menu = program.slotMenu;
   if (!menu.menuOpen) return;
   hgeFont* font = program.shell.smallFont;
+  const UIAtlas* atlas = program.shell.uiAtlas;
   const int lineHeight = LineHeight(font);
-  DrawMenuBox(menu.left, menu.top, menu.width, menu.height);
+  DrawMenuBox(atlas, menu.left, menu.top, menu.width, menu.height);
   int y = menu.top + 5;
   for (int row = 0; row < MENU_ROWS; ++row) {
     const MenuItem& item = menu.items[row];
     if (item.rowKind == MENU_ROW_SEPARATOR) {
-      FillRect(menu.left + 8, y + 7, menu.width - 16, 2, kSeparatorColour);
+      FillRect(atlas, menu.left + 8, y + 7, menu.width - 16, 2, kSeparatorColour);
       y += MENU_SEPARATOR_HEIGHT;
       continue;
     }
     if (row == menu.highlightedItem && item.rowKind >= MENU_ROW_COMMAND) {
-      FillRect(menu.left + 4, y, menu.width - 8, lineHeight, kHighlightBar);
+      FillRect(atlas, menu.left + 4, y, menu.width - 8, lineHeight, kHighlightBar);
     }
     if (font != nullptr) {
       font->SetColor(RowTextColour(item.rowKind));
@@ -236,17 +237,17 @@ void DrawContextMenu(const Program& program) {
     }
     if (item.rowKind == MENU_ROW_PICKER) {
       const int arrowX = menu.left + menu.width - 20;
-      for (int k = 0; k < 7; ++k) DrawLine(arrowX + k, y + 4 + k, arrowX + k, y + 18 - k, kArrowColour);
+      for (int k = 0; k < 7; ++k) DrawLine(atlas, arrowX + k, y + 4 + k, arrowX + k, y + 18 - k, kArrowColour);
     }
     y += lineHeight;
   }
   if (!menu.pickerOpen) return;
-  DrawMenuBox(menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight);
+  DrawMenuBox(atlas, menu.pickerLeft, menu.pickerTop, menu.pickerWidth, menu.pickerHeight);
   for (int colour = 0; colour < ICON_COLOURS; ++colour) {
     const int swatchX = menu.pickerLeft + 6 + 32 * (colour % PICKER_COLUMNS);
     const int swatchY = menu.pickerTop + (colour < PICKER_COLUMNS ? 6 : 38);
-    FillRect(swatchX, swatchY, 28, 28, IconColourFor(colour).swatch);
-    DrawRect(swatchX, swatchY, 28, 28, colour == menu.hoveredSwatch ? kSwatchHoverOutline : kMenuOutline);
+    FillRect(atlas, swatchX, swatchY, 28, 28, IconColourFor(colour).swatch);
+    DrawRect(atlas, swatchX, swatchY, 28, 28, colour == menu.hoveredSwatch ? kSwatchHoverOutline : kMenuOutline);
   }
 }
 

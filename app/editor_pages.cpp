@@ -11,7 +11,7 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
-  return PageContext{program.editor, program.live.record, program.shell.smallFont};
+  return PageContext{program.editor, program.live.record, program.shell.smallFont, program.shell.uiAtlas};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

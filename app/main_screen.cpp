@@ -61,11 +61,11 @@ bool HoveringSlot(int hoverTarget) {
   return hoverTarget >= HOVER_FIRST_SLOT && hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT;
 }
 
-void StartFeatureDrag(MainScreenState& screen, int feature, int x, int y) {
+void StartFeatureDrag(const UIAtlas* atlas, MainScreenState& screen, int feature, int x, int y) {
   screen.draggedFeature = feature;
   screen.dragging = true;
-  screen.dragFrame = UISprite(FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
-  screen.dragIcon = UISprite(Feature(feature).iconSprite, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+  screen.dragFrame = UISprite(atlas, FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+  screen.dragIcon = UISprite(atlas, Feature(feature).iconSprite, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ void BuildMainScreen(Program& program) {
   panels.dragging = false;
   DestroyEditorPanel(program.editor);
   RecomputeSlotAreas(panels);
-  panels.titlePanel = std::make_unique<UIPanel>(0, 0);
+  panels.titlePanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
   AddTitleButtons(program, *panels.titlePanel);
-  panels.actionPanel = std::make_unique<UIPanel>(0, 0);
+  panels.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
   AddButtons(*panels.actionPanel, kActionButtons,
              [&program](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(program, button); });
 }
@@ -160,7 +160,7 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
         // code this program does not know gets its message once, on the first frame only.
         if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenEditorPage(program, hoveredSlot, feature);
       } else {
-        StartFeatureDrag(screen, screen.hoverTarget, mouse.x, mouse.y);
+        StartFeatureDrag(program.shell.uiAtlas, screen, screen.hoverTarget, mouse.x, mouse.y);
         machine.pointerTaken = 1;
       }
     }

@@ -23,7 +23,8 @@ constexpr std::uint32_t kTooltipOutline = 0xFF000000;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 void DrawHelp(const ShellState& shell, int alpha, std::int32_t titleSprite, const char* heading, const char* text) {
-  DrawSprite(titleSprite, kHelpLeft, kHelpTitleY, alpha);
+  const UIAtlas* atlas = shell.uiAtlas;
+  DrawSprite(atlas, titleSprite, kHelpLeft, kHelpTitleY, alpha);
   if (hgeFont* large = shell.largeFont) {
     large->SetColor(ColourWithAlpha(alpha, 0x00A000));
     large->Render(static_cast<float>(kHelpLeft), static_cast<float>(kHelpHeadingY), HGETEXT_LEFT, heading);
@@ -36,6 +37,7 @@ void DrawHelp(const ShellState& shell, int alpha, std::int32_t titleSprite, cons
 }
 
 void DrawTooltip(const Program& program) {
+  const UIAtlas* atlas = program.shell.uiAtlas;
   const MainScreenState& screen = program.mainScreen;
   if (screen.hoverTarget == HOVER_NOTHING || screen.tooltipFrames <= TOOLTIP_DELAY_FRAMES) return;
   const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
@@ -57,8 +59,8 @@ void DrawTooltip(const Program& program) {
   } else if (top + h + 5 > kWindowHeight) {
     top = kWindowHeight - 5 - h;
   }
-  FillRect(left, top, w, h, kTooltipBody);
-  DrawRect(left, top, w, h, kTooltipOutline);
+  FillRect(atlas, left, top, w, h, kTooltipBody);
+  DrawRect(atlas, left, top, w, h, kTooltipOutline);
   font->SetColor(kWhite);
   font->Render(static_cast<float>(left + w / 2), static_cast<float>(top), HGETEXT_CENTER, feature->name);
 }
@@ -66,12 +68,13 @@ void DrawTooltip(const Program& program) {
 }  // namespace
 
 void DrawPalette(const Program& program, int alpha) {
+  const UIAtlas* atlas = program.shell.uiAtlas;
   const MainScreenState& screen = program.mainScreen;
-  DrawSprite(PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
+  DrawSprite(atlas, PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
-    DrawSprite(screen.hoverTarget == entry ? FRAME_SPRITE_GREEN_HOVER : FRAME_SPRITE_GREEN, corner.x, corner.y, alpha);
-    DrawSprite(Feature(entry).iconSprite, corner.x, corner.y, alpha);
+    DrawSprite(atlas, screen.hoverTarget == entry ? FRAME_SPRITE_GREEN_HOVER : FRAME_SPRITE_GREEN, corner.x, corner.y, alpha);
+    DrawSprite(atlas, Feature(entry).iconSprite, corner.x, corner.y, alpha);
   }
 }
 
@@ -91,32 +94,34 @@ void DrawHelpPanel(const Program& program, int alpha) {
 }
 
 void DrawControllerPreview(const Program& program, int alpha) {
+  const UIAtlas* atlas = program.shell.uiAtlas;
   const MainScreenState& screen = program.mainScreen;
   const ConfigurationRecord& record = program.live.record;
   const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
-  FillRect(DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black);
-  DrawRect(DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black | 0x0A0A0A);
-  DrawSprite(kDisplaySideBarSprite, DISPLAY_PREVIEW_LEFT + kSideBarX, DISPLAY_PREVIEW_TOP + kSideBarY, alpha);
+  FillRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black);
+  DrawRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black | 0x0A0A0A);
+  DrawSprite(atlas, kDisplaySideBarSprite, DISPLAY_PREVIEW_LEFT + kSideBarX, DISPLAY_PREVIEW_TOP + kSideBarY, alpha);
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& area = screen.slotAreas[static_cast<std::size_t>(slot)];
     const IconColourInfo& colour = IconColourFor(record.IconColour(slot));
     const bool hovered = screen.hoverTarget == HOVER_FIRST_SLOT + slot;
-    DrawSprite(colour.frameSprite + (hovered ? 1 : 0), area.left, area.top, alpha);
+    DrawSprite(atlas, colour.frameSprite + (hovered ? 1 : 0), area.left, area.top, alpha);
     // A code outside the ten features shows the bare frame: there is no icon to give it.
     if (const FeatureInfo* feature = FindFeature(record.SlotFeature(slot))) {
-      DrawSprite(feature->iconSprite, area.left, area.top, alpha);
+      DrawSprite(atlas, feature->iconSprite, area.left, area.top, alpha);
     }
     const std::int32_t badge = ModeBadgeSprite(record.slotMode[slot] & SLOT_MODE_MASK);
-    if (badge >= 0) DrawSprite(badge, area.left + kBadgeOffsetX, area.top + kBadgeOffsetY, alpha);
+    if (badge >= 0) DrawSprite(atlas, badge, area.left + kBadgeOffsetX, area.top + kBadgeOffsetY, alpha);
   }
 }
 
 void DrawTooltipAndDraggedIcon(const Program& program) {
+  const UIAtlas* atlas = program.shell.uiAtlas;
   DrawTooltip(program);
   const MainScreenState& screen = program.mainScreen;
   if (!screen.dragging) return;
-  DrawSprite(screen.dragFrame.rect, screen.dragFrame.left, screen.dragFrame.top, 255);
-  DrawSprite(screen.dragIcon.rect, screen.dragIcon.left, screen.dragIcon.top, 255);
+  DrawSprite(atlas, screen.dragFrame.rect, screen.dragFrame.left, screen.dragFrame.top, 255);
+  DrawSprite(atlas, screen.dragIcon.rect, screen.dragIcon.left, screen.dragIcon.top, 255);
 }
 
 }  // namespace torq

@@ -33,8 +33,7 @@ struct Size {
   std::int32_t width = 0;
   std::int32_t height = 0;
 };
-Size SpriteSize(std::int32_t rect) {
-  const UIAtlas* atlas = CurrentAtlas();
+Size SpriteSize(const UIAtlas* atlas, std::int32_t rect) {
   const SpriteRect* r = atlas != nullptr ? atlas->Rect(rect) : nullptr;
   return r != nullptr ? Size{r->width, r->height} : Size{};
 }
@@ -45,36 +44,37 @@ void DrawText(hgeFont* font, float x, float y, const char* text) {
   font->Render(x, y, HGETEXT_CENTER, text);
 }
 
-void DrawConnectPanel() {
-  Size size = SpriteSize(kConnectSprite);
+void DrawConnectPanel(const UIAtlas* atlas) {
+  Size size = SpriteSize(atlas, kConnectSprite);
   std::int32_t x = (kWindowWidth - size.width) >> 1;
   std::int32_t y = ((kWindowHeight - size.height) >> 1) - 60;
-  DrawBox(0, x - 30, y - 30, size.width + 60, size.height + 92, 255);
-  DrawSprite(kConnectSprite, x, y + 20, 255);
+  DrawBox(atlas, 0, x - 30, y - 30, size.width + 60, size.height + 92, 255);
+  DrawSprite(atlas, kConnectSprite, x, y + 20, 255);
 }
 
-void DrawWritingNotice() {
-  FillRect(0, 0, kWindowWidth, kWindowHeight, kShade);
-  Size size = SpriteSize(kPleaseWaitSprite);
+void DrawWritingNotice(const UIAtlas* atlas) {
+  FillRect(atlas, 0, 0, kWindowWidth, kWindowHeight, kShade);
+  Size size = SpriteSize(atlas, kPleaseWaitSprite);
   std::int32_t x = (kWindowWidth - size.width) / 2;
   std::int32_t y = (kWindowHeight - size.height) / 2;
-  DrawBox(0, x - 40, y - 25, size.width + 80, size.height + 50, 255);
-  DrawSprite(kPleaseWaitSprite, x, y, 255);
+  DrawBox(atlas, 0, x - 40, y - 25, size.width + 80, size.height + 50, 255);
+  DrawSprite(atlas, kPleaseWaitSprite, x, y, 255);
 }
 
 void DrawProgressPanel(const ShellState& shell) {
-  Size size = SpriteSize(kWarningSprite);
+  const UIAtlas* atlas = shell.uiAtlas;
+  Size size = SpriteSize(atlas, kWarningSprite);
   std::int32_t panelHeight = size.height + 40;
   std::int32_t y = (kWindowHeight - panelHeight) / 2 - 50;
   std::int32_t x = (kWindowWidth - size.width) / 2;
   std::int32_t barY = y + panelHeight;
-  FillRect(0, 0, kWindowWidth, kWindowHeight, kShade);
-  DrawBox(0, x - 30, y - 30, size.width + 60, size.height + 132, 255);
-  DrawSprite(kWarningSprite, x, y - 10, 255);
-  DrawBox(1, 302, barY - 10, 420, 40, 255);
-  FillRect(312, barY, 400, 20, kEmptyBar);
+  FillRect(atlas, 0, 0, kWindowWidth, kWindowHeight, kShade);
+  DrawBox(atlas, 0, x - 30, y - 30, size.width + 60, size.height + 132, 255);
+  DrawSprite(atlas, kWarningSprite, x, y - 10, 255);
+  DrawBox(atlas, 1, 302, barY - 10, 420, 40, 255);
+  FillRect(atlas, 312, barY, 400, 20, kEmptyBar);
   int percent = shell.progressPercent;
-  if (percent > 0) FillRect(312, barY, 4 * std::min(percent, 100), 20, kFilledBar);
+  if (percent > 0) FillRect(atlas, 312, barY, 4 * std::min(percent, 100), 20, kFilledBar);
   const char* step = shell.progressStep;
   if (step != nullptr && step[0] != '\0') DrawText(shell.smallFont, 512, static_cast<float>(barY), step);
   const char* heading = shell.progressHeading;
@@ -82,23 +82,24 @@ void DrawProgressPanel(const ShellState& shell) {
 }
 
 void DrawErrorPanel(const ShellState& shell) {
-  DrawBox(0, 282, 120, 460, 292, 255);
+  const UIAtlas* atlas = shell.uiAtlas;
+  DrawBox(atlas, 0, 282, 120, 460, 292, 255);
   DrawText(shell.largeFont, 512, 190, kUpdateErrorText);
 }
 }  // namespace
 
 void RenderAppState(Program& program) {
   ShellState& shell = program.shell;
-  if (shell.uiAtlas != nullptr) shell.uiAtlas->MakeCurrent();
+  const UIAtlas* atlas = shell.uiAtlas;
   const int state = shell.appState;
   const int fade = FadeOpacity(program.machine.fadeLevel);
 
   // Nothing clears the screen: the background covers the whole window.
-  DrawSprite(kBackgroundSprite, 0, 0, 255);
-  DrawRect(1, 1, 1023, 599, kBlack);
-  DrawRect(2, 2, 1021, 597, kBlack);
+  DrawSprite(atlas, kBackgroundSprite, 0, 0, 255);
+  DrawRect(atlas, 1, 1, 1023, 599, kBlack);
+  DrawRect(atlas, 2, 2, 1021, 597, kBlack);
 
-  DrawSprite(kDragDropPanelSprite, 461, 166, fade);
+  DrawSprite(atlas, kDragDropPanelSprite, 461, 166, fade);
   DrawPalette(program, fade);
   if (state != STATE_EDITING_APP) DrawHelpPanel(program, fade);
   if (state != STATE_WAITING) {
@@ -108,7 +109,7 @@ void RenderAppState(Program& program) {
 
   switch (state) {
     case STATE_WAITING:
-      DrawConnectPanel();
+      DrawConnectPanel(atlas);
       break;
     case STATE_WORKING:
       DrawTooltipAndDraggedIcon(program);
@@ -118,7 +119,7 @@ void RenderAppState(Program& program) {
       break;
     case STATE_WRITING_FLASH:
     case STATE_LOADING_MACROS:
-      DrawWritingNotice();
+      DrawWritingNotice(atlas);
       break;
     case STATE_FLASH_READ_START:
     case STATE_FLASH_READ_WAIT:
@@ -137,7 +138,7 @@ void RenderAppState(Program& program) {
   }
 
   if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
-  DrawSprite(kLogoSprite, 11, 552, 255);
+  DrawSprite(atlas, kLogoSprite, 11, 552, 255);
   if (ContextMenuOpen(program)) DrawContextMenu(program);
 }
 

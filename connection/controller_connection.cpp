@@ -143,6 +143,9 @@ void ControllerConnection::WriteRadioState(const char* path) {
     status.alreadyUpgraded = true;
   }
 
+  // The controller is quiet before a firmware worker can own it: from its start the worker
+  // is the only one talking to the controller.
+  QuietDevice(*device);
   if (status.autoUpdate) {
     reporter.Log("Auto update activated");
     status.autoUpdate = false;
@@ -151,7 +154,6 @@ void ControllerConnection::WriteRadioState(const char* path) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
-  QuietDevice(*device);
 }
 
 void ControllerConnection::ControllerRemoved() {

@@ -117,13 +117,13 @@ void CustomImageEditor::PanStep(int buttons, int x, int y) {
   panHeld_ = held;
 }
 
-void CustomImageEditor::Render(hgeFont& smallFont) const {
+void CustomImageEditor::Render(const UIAtlas* atlas, hgeFont& smallFont) const {
   if (imagePreview_ != nullptr) {
     imagePreview_->RenderStretch(PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_RIGHT, PREVIEW_BOTTOM);
-    DrawBox(PREVIEW_FRAME_BOX, PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, 255);
+    DrawBox(atlas, PREVIEW_FRAME_BOX, PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, 255);
     return;
   }
-  DrawBox(PREVIEW_EMPTY_BOX, PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, 255);
+  DrawBox(atlas, PREVIEW_EMPTY_BOX, PREVIEW_LEFT, PREVIEW_TOP, PREVIEW_WIDTH, PREVIEW_HEIGHT, 255);
   smallFont.SetColor(PREVIEW_PROMPT_COLOUR);
   smallFont.Render(PREVIEW_PROMPT_X, PREVIEW_PROMPT_Y, HGETEXT_CENTER, kNoCustomImagePrompt);
 }

@@ -24,6 +24,7 @@ namespace torq {
 class Dialogs;
 class hgeFont;
 class hgeSprite;
+class UIAtlas;
 struct ConfigurationRecord;
 struct LiveConfiguration;
 
@@ -109,7 +110,7 @@ class CustomImageEditor {
   void PanStep(int buttons, int x, int y);
 
   // The preview: the window enlarged under a frame, or the prompt to load a picture.
-  void Render(hgeFont& smallFont) const;
+  void Render(const UIAtlas* atlas, hgeFont& smallFont) const;
 
   // Fills the controller buffer from the window; all black without a picture or when the
   // texture cannot be read.

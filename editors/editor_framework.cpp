@@ -52,16 +52,16 @@ PageOpenResult OpenPage(PageContext context, int slot, int feature,
   editor.editFeature = feature;
   const PageMembers* page = PageFor(editor, feature);
   if (page == nullptr) return PageOpenResult::UnknownFeature;
-  BuildPageBase(editor, onButton);
+  BuildPageBase(editor, context.atlas, onButton);
   if (page->build != nullptr) page->build(context);
   return PageOpenResult::Opened;
 }
 
-void BuildPageBase(EditorState& editor, const std::function<void(std::int32_t userData)>& onButton) {
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton) {
   editor.pageSliders = {};
   editor.pageChecks = {};
   editor.pageState.reset();
-  editor.editorPanel = std::make_unique<UIPanel>(0, 0);
+  editor.editorPanel = std::make_unique<UIPanel>(atlas, 0, 0);
   const UICallback callback = [onButton](UIBase*, std::int32_t, std::int32_t userData) { onButton(userData); };
   auto* confirm =
       editor.editorPanel->Add<UIButton>(0, kConfirmNormal, kConfirmDown, kConfirmHover, kConfirmX, kPageButtonY);
@@ -88,8 +88,9 @@ void RenderPage(PageContext context) {
   if (!editor.editorPanel) return;
   const PageMembers* page = PageFor(editor, editor.editFeature);
   if (page == nullptr) return;
-  DrawBox(kPageBoxStyle, kPageLeft, kPageTop, kPageWidth, kPageHeight, 255);
-  DrawSprite(FeaturePages()[static_cast<std::size_t>(editor.editFeature)].titleRect, kTitleX, kTitleY, 255);
+  const UIAtlas* atlas = context.atlas;
+  DrawBox(atlas, kPageBoxStyle, kPageLeft, kPageTop, kPageWidth, kPageHeight, 255);
+  DrawSprite(atlas, FeaturePages()[static_cast<std::size_t>(editor.editFeature)].titleRect, kTitleX, kTitleY, 255);
   if (page->render != nullptr) page->render(context);
   editor.editorPanel->RenderChildren(255);
 }

@@ -19,6 +19,7 @@
 namespace torq {
 
 class hgeFont;
+class UIAtlas;
 class UIBase;
 class UICheck;
 class UIPanel;
@@ -48,6 +49,7 @@ struct PageContext {
   EditorState& editor;
   ConfigurationRecord& record;
   hgeFont* smallFont;
+  const UIAtlas* atlas;  // the pictures of the page and its widgets (null: none)
 
   [[nodiscard]] UIPanel& Panel() const;
   [[nodiscard]] int Slot() const;
@@ -100,7 +102,7 @@ enum class PageOpenResult {
                                       const std::function<void(std::int32_t userData)>& onButton);
 
 // The skeleton every page starts with: editorPanel with the confirm and cancel buttons.
-void BuildPageBase(EditorState& editor, const std::function<void(std::int32_t userData)>& onButton);
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton);
 
 // The open page's apply step (confirm).
 void ApplyPage(PageContext context);

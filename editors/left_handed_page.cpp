@@ -32,7 +32,7 @@ void BuildLeftHandedPage(PageContext& page) {
   }
 }
 
-void RenderLeftHandedPage(PageContext& /*page*/) { DrawSprite(kSwapsPicture, kSwapsX, kSwapsY, 255); }
+void RenderLeftHandedPage(PageContext& page) { DrawSprite(page.atlas, kSwapsPicture, kSwapsX, kSwapsY, 255); }
 
 void ApplyLeftHandedPage(PageContext& page) {
   std::uint8_t* swaps = page.record.leftHanded[page.Slot()];

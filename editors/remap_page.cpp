@@ -39,8 +39,8 @@ RemapPageState& State(PageContext& page) { return static_cast<RemapPageState&>(*
 
 std::int32_t IconOf(int buttonId) { return kRemapButtons[static_cast<std::size_t>(buttonId)].iconRect; }
 
-void StartDrag(RemapPageState& state, int x, int y) {
-  state.dragPicture = UISprite(IconOf(state.dragButton), x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+void StartDrag(const PageContext& page, RemapPageState& state, int x, int y) {
+  state.dragPicture = UISprite(page.atlas, IconOf(state.dragButton), x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
   state.dragPicture.alpha = 1.0f;
   state.dragPicture.Show();
   state.dragActive = true;
@@ -84,16 +84,16 @@ void BuildRemapPage(PageContext& page) {
 
 void RenderRemapPage(PageContext& page) {
   const RemapPageState& state = State(page);
-  DrawSprite(kOutlineRect, kOutlineX, kOutlineY, 255);
-  for (const RemapPaletteEntry& entry : kRemapPalette) DrawSprite(IconOf(entry.buttonId), entry.x, entry.y, 255);
+  DrawSprite(page.atlas, kOutlineRect, kOutlineX, kOutlineY, 255);
+  for (const RemapPaletteEntry& entry : kRemapPalette) DrawSprite(page.atlas, IconOf(entry.buttonId), entry.x, entry.y, 255);
   for (std::size_t target = 0; target < kRemapTargets.size(); ++target) {
     const int button = state.remapAssign[target];
     if (button == REMAP_NONE) continue;
-    DrawSprite(IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset, 255);
+    DrawSprite(page.atlas, IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset, 255);
   }
   if (state.dragActive) {
     const UISprite& picture = state.dragPicture;
-    DrawSpriteStretched(picture.rect, picture.left, picture.top, picture.width, picture.height,
+    DrawSpriteStretched(page.atlas, picture.rect, picture.left, picture.top, picture.width, picture.height,
                         static_cast<std::int32_t>(picture.alpha * 255.0f));
   }
 }
@@ -125,13 +125,13 @@ void RemapInputHook(PageContext& page, int buttons, int x, int y) {
   if (const int entry = PaletteEntryAt(x, y); entry != REMAP_NONE) {
     state.dragButton = kRemapPalette[static_cast<std::size_t>(entry)].buttonId;
     state.dragFromPalette = true;
-    StartDrag(state, x, y);
+    StartDrag(page, state, x, y);
   } else if (const int target = TargetAt(x, y);
              target != REMAP_NONE && state.remapAssign[static_cast<std::size_t>(target)] != REMAP_NONE) {
     state.dragOrigin = target;
     state.dragButton = state.remapAssign[static_cast<std::size_t>(target)];
     state.dragFromPalette = false;
-    StartDrag(state, x, y);
+    StartDrag(page, state, x, y);
   }
 }
 

@@ -127,7 +127,7 @@ void BuildLowRecoilPage(PageContext& page) {
 
 void RenderLowRecoilPage(PageContext& page) {
   for (std::size_t motor = 0; motor < kMotorRects.size(); ++motor)
-    DrawSprite(kMotorRects[motor], kMotorX, kMotorY[motor], 255);
+    DrawSprite(page.atlas, kMotorRects[motor], kMotorX, kMotorY[motor], 255);
   hgeFont* font = page.smallFont;
   if (font == nullptr) return;
   font->SetColor(kTextColour);
@@ -150,7 +150,7 @@ void BuildReverseYPage(PageContext& page) {
 }
 
 void RenderReverseYPage(PageContext& page) {
-  for (const std::int32_t x : kStickPictureX) DrawSprite(kStickPicture, x, kStickPictureY, 255);
+  for (const std::int32_t x : kStickPictureX) DrawSprite(page.atlas, kStickPicture, x, kStickPictureY, 255);
   hgeFont* font = page.smallFont;
   if (font == nullptr) return;
   font->SetColor(kTextColour);

@@ -8,16 +8,11 @@
 
 namespace torq {
 
-float uiAlphaFactor = 1.0f;
-
 namespace {
 
 float F(std::int32_t v) { return static_cast<float>(v); }
 
-Engine* CurrentEngine() {
-  UIAtlas* atlas = CurrentAtlas();
-  return atlas != nullptr ? atlas->GetEngine() : nullptr;
-}
+Engine* EngineOf(const UIAtlas* atlas) { return atlas != nullptr ? atlas->GetEngine() : nullptr; }
 
 }  // namespace
 
@@ -28,25 +23,23 @@ std::uint32_t ColourWithAlpha(std::int32_t alpha, std::uint32_t rgb) {
 
 std::uint32_t WhiteWithAlpha(std::int32_t alpha) { return ColourWithAlpha(alpha, 0x00FFFFFFu); }
 
-void DrawSprite(std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t alpha) {
-  UIAtlas* atlas = CurrentAtlas();
+void DrawSprite(const UIAtlas* atlas, std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t alpha) {
   hgeSprite* sprite = atlas != nullptr ? atlas->Sprite(rect) : nullptr;
   if (sprite == nullptr) return;
   sprite->SetColor(WhiteWithAlpha(alpha));
   sprite->Render(F(x), F(y));
 }
 
-void DrawSpriteStretched(std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+void DrawSpriteStretched(const UIAtlas* atlas, std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          std::int32_t alpha) {
-  UIAtlas* atlas = CurrentAtlas();
   hgeSprite* sprite = atlas != nullptr ? atlas->Sprite(rect) : nullptr;
   if (sprite == nullptr) return;
   sprite->SetColor(WhiteWithAlpha(alpha));
   sprite->RenderStretch(F(x), F(y), F(x + w), F(y + h));
 }
 
-void DrawBox(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t alpha) {
-  UIAtlas* atlas = CurrentAtlas();
+void DrawBox(const UIAtlas* atlas, std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+             std::int32_t alpha) {
   if (atlas == nullptr) return;
   hgeSprite* piece[BOX_PIECE_COUNT];
   for (int i = 0; i < BOX_PIECE_COUNT; ++i) {
@@ -75,8 +68,8 @@ void DrawBox(std::int32_t style, std::int32_t x, std::int32_t y, std::int32_t w,
   piece[BOX_BOTTOM_RIGHT]->Render(x0 + c + mw, y0 + c + mh);
 }
 
-void FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
-  Engine* engine = CurrentEngine();
+void FillRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
+  Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   if (w < 0) {
     x += w;
@@ -99,8 +92,8 @@ void FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, st
   engine->Gfx_RenderQuad(&quad);
 }
 
-void DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
-  Engine* engine = CurrentEngine();
+void DrawRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
+  Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   // The closing edge runs one pixel past the top so that the top-left corner pixel is
   // covered whichever end of a line the renderer leaves out.
@@ -110,15 +103,10 @@ void DrawRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, st
   engine->Gfx_RenderLine(F(x), F(y + h), F(x), F(y - 1), colour, 0.5f);
 }
 
-void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t colour) {
-  Engine* engine = CurrentEngine();
+void DrawLine(const UIAtlas* atlas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t colour) {
+  Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   engine->Gfx_RenderLine(F(x1), F(y1), F(x2), F(y2), colour, 0.5f);
-}
-
-void ResetUIToolkitState() {
-  SetCurrentAtlas(nullptr);
-  uiAlphaFactor = 1.0f;
 }
 
 }  // namespace torq

@@ -5,12 +5,9 @@
 namespace torq {
 namespace {
 
-UIAtlas* currentAtlas = nullptr;
 
 }  // namespace
 
-UIAtlas* CurrentAtlas() { return currentAtlas; }
-void SetCurrentAtlas(UIAtlas* atlas) { currentAtlas = atlas; }
 
 UIAtlas::UIAtlas() = default;
 
@@ -34,7 +31,6 @@ bool UIAtlas::Create(Engine& engineRef, const SpriteRect* rectTable, std::int32_
     boxSprites.resize(static_cast<std::size_t>(boxCount));
     boxCorner.assign(static_cast<std::size_t>(boxCount), 0);
   }
-  MakeCurrent();
   return texture != 0;
 }
 
@@ -54,7 +50,6 @@ bool UIAtlas::DefineBox(std::int32_t style, std::int32_t rect, std::int32_t corn
   return true;
 }
 
-void UIAtlas::MakeCurrent() { SetCurrentAtlas(this); }
 
 void UIAtlas::Destroy() {
   boxSprites.clear();
@@ -67,7 +62,6 @@ void UIAtlas::Destroy() {
   boxCount = 0;
   engine = nullptr;
   // Drawing from a destroyed atlas would reach freed sprites.
-  if (currentAtlas == this) currentAtlas = nullptr;
 }
 
 const SpriteRect* UIAtlas::Rect(std::int32_t index) const {

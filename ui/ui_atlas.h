@@ -1,8 +1,8 @@
 // The sprite atlas: one texture cut into numbered rectangles, one engine sprite per
 // rectangle, and nine-slice box styles cut from some of them.
 //
-// Every widget and drawing helper draws from the current atlas, a module-level reference
-// that Create sets and that the render step puts back on the program's atlas each frame.
+// The program owns its one atlas; drawing helpers take it as their first argument, and a
+// panel hands it to the widgets it makes (ui/ui_panel.h).
 #pragma once
 
 #include <array>
@@ -40,7 +40,7 @@ class UIAtlas {
   UIAtlas& operator=(const UIAtlas&) = delete;
 
   // Loads the texture from the picture bytes and makes one sprite per rectangle over it;
-  // allocates boxCount empty box styles; makes this atlas current. The rectangle table is
+  // allocates boxCount empty box styles. The rectangle table is
   // borrowed and must outlive the atlas. The sprites are made even when the picture does
   // not load (they then draw over texture 0); the result says whether it loaded.
   bool Create(Engine& engine, const SpriteRect* rectTable, std::int32_t rectTotal, std::int32_t boxTotal,
@@ -49,8 +49,6 @@ class UIAtlas {
   // Cuts style `style` from rectangle `rect` into nine corner x corner pieces. False (and
   // nothing changed) for a style or rectangle the atlas does not have or a corner below 1.
   bool DefineBox(std::int32_t style, std::int32_t rect, std::int32_t corner);
-
-  void MakeCurrent();
 
   // Frees the sprites, the box pieces and the texture and empties every field. The
   // destructor calls it; calling it again does nothing.
@@ -76,9 +74,5 @@ class UIAtlas {
   std::int32_t rectCount = 0;
   std::int32_t boxCount = 0;
 };
-
-// The atlas the helpers draw from, or nullptr before any was created.
-[[nodiscard]] UIAtlas* CurrentAtlas();
-void SetCurrentAtlas(UIAtlas* atlas);
 
 }  // namespace torq

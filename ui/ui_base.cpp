@@ -10,7 +10,7 @@ UIBase::~UIBase() {
 
 bool UIBase::HandleInput(std::int32_t, std::int32_t, std::int32_t) { return false; }
 
-void UIBase::Render() {}
+void UIBase::Render(const UIDrawContext& /*context*/) {}
 
 void UIBase::SetState(bool enable, bool show) {
   enabled = enable;

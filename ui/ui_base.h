@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/ui_draw_context.h"
 #include "ui/ui_events.h"
 
 namespace torq {
@@ -25,7 +26,7 @@ class UIBase {
   // One event code with the pointer position; true when the widget took the event, which
   // stops the panel's dispatch. The base takes nothing.
   virtual bool HandleInput(std::int32_t event, std::int32_t px, std::int32_t py);
-  virtual void Render();
+  virtual void Render(const UIDrawContext& context);
   virtual void SetState(bool enable, bool show);
 
   std::int32_t kind = UI_KIND_BASE;

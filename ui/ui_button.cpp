@@ -4,9 +4,9 @@
 
 namespace torq {
 
-UIButton::UIButton(std::int32_t buttonId, std::int32_t normalRect, std::int32_t downRect, std::int32_t hoverRect,
-                   std::int32_t px, std::int32_t py)
-    : normal(normalRect, px, py), down(downRect, px, py), hover(hoverRect, px, py) {
+UIButton::UIButton(const UIAtlas* atlas, std::int32_t buttonId, std::int32_t normalRect, std::int32_t downRect,
+                   std::int32_t hoverRect, std::int32_t px, std::int32_t py)
+    : normal(atlas, normalRect, px, py), down(atlas, downRect, px, py), hover(atlas, hoverRect, px, py) {
   kind = UI_KIND_BUTTON;
   id = buttonId;
   x = px;
@@ -53,10 +53,10 @@ bool UIButton::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py)
   }
 }
 
-void UIButton::Render() {
-  normal.Draw();
-  down.Draw();
-  hover.Draw();
+void UIButton::Render(const UIDrawContext& context) {
+  normal.Draw(context);
+  down.Draw(context);
+  hover.Draw(context);
 }
 
 void UIButton::SetState(bool enable, bool show) {

@@ -2,12 +2,12 @@
 
 namespace torq {
 
-UICheck::UICheck(std::int32_t checkId, std::int32_t offRect, std::int32_t onRect, std::int32_t offHoverRect,
-                 std::int32_t onHoverRect, std::int32_t px, std::int32_t py)
-    : off(offRect, px, py),
-      on(onRect, px, py),
-      offHover(offHoverRect, px, py),
-      onHover(onHoverRect == -1 ? offHoverRect : onHoverRect, px, py) {
+UICheck::UICheck(const UIAtlas* atlas, std::int32_t checkId, std::int32_t offRect, std::int32_t onRect,
+                 std::int32_t offHoverRect, std::int32_t onHoverRect, std::int32_t px, std::int32_t py)
+    : off(atlas, offRect, px, py),
+      on(atlas, onRect, px, py),
+      offHover(atlas, offHoverRect, px, py),
+      onHover(atlas, onHoverRect == -1 ? offHoverRect : onHoverRect, px, py) {
   kind = UI_KIND_CHECK;
   id = checkId;
   x = px;
@@ -69,11 +69,11 @@ bool UICheck::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) 
   }
 }
 
-void UICheck::Render() {
-  off.Draw();
-  on.Draw();
-  offHover.Draw();
-  onHover.Draw();
+void UICheck::Render(const UIDrawContext& context) {
+  off.Draw(context);
+  on.Draw(context);
+  offHover.Draw(context);
+  onHover.Draw(context);
 }
 
 void UICheck::SetState(bool enable, bool show) {

@@ -15,7 +15,7 @@ namespace {
 }
 }  // namespace
 
-UIList::UIList(std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
+UIList::UIList(const UIAtlas* /*atlas*/, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
                std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner)
     : listX(px),
       listY(py),
@@ -237,7 +237,7 @@ bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
   return result;
 }
 
-void UIList::Render() {
+void UIList::Render(const UIDrawContext& /*context*/) {
   if (!drawCallback) return;
   UIDrawRequest request{LIST_PART_FRAME, listX, listY, listWidth, listHeight, -1, nullptr};
   drawCallback(&request);

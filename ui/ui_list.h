@@ -52,7 +52,8 @@ using UIListCheckRule = std::function<bool(std::int32_t, std::int32_t)>;
 class UIList : public UIBase {
  public:
   // `owner` is the panel whose capture the list holds while its thumb is dragged.
-  UIList(std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
+  // The list draws through its draw callback only: atlas is not used.
+  UIList(const UIAtlas* atlas, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
          std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner);
 
   void SetDrawCallback(UIListDrawCallback draw) { drawCallback = std::move(draw); }
@@ -77,7 +78,7 @@ class UIList : public UIBase {
   [[nodiscard]] std::int32_t VisibleItem(std::int32_t k) const;
 
   bool HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) override;
-  void Render() override;
+  void Render(const UIDrawContext& context) override;
 
   std::int32_t listX = 0;
   std::int32_t listY = 0;

@@ -4,7 +4,7 @@
 
 namespace torq {
 
-UIPanel::UIPanel(std::int32_t px, std::int32_t py) {
+UIPanel::UIPanel(const UIAtlas* atlas, std::int32_t px, std::int32_t py) : atlas_(atlas) {
   kind = UI_KIND_PANEL;
   x = px;
   y = py;
@@ -38,12 +38,17 @@ bool UIPanel::DispatchInput(std::int32_t event, std::int32_t px, std::int32_t py
 }
 
 void UIPanel::RenderChildren(std::int32_t alpha) {
-  uiAlphaFactor = static_cast<float>(alpha) / 255.0f;
+  RenderChildren(UIDrawContext{atlas_, static_cast<float>(alpha) / 255.0f});
+}
+
+// A nested panel draws with the context of the panel it is in: panels made with Add share
+// their parent's atlas.
+void UIPanel::RenderChildren(const UIDrawContext& context) {
   for (UIBase* child = firstChild.get(); child != nullptr; child = child->next.get()) {
     if (child->kind == UI_KIND_PANEL) {
-      static_cast<UIPanel*>(child)->RenderChildren(alpha);
+      static_cast<UIPanel*>(child)->RenderChildren(context);
     } else {
-      child->Render();
+      child->Render(context);
     }
   }
 }

@@ -13,19 +13,22 @@
 
 namespace torq {
 
+class UIAtlas;
+
 class UIPanel : public UIBase {
  public:
-  UIPanel(std::int32_t px, std::int32_t py);
+  // Its widgets take their pictures from atlas (nullptr: they have none).
+  UIPanel(const UIAtlas* atlas, std::int32_t px, std::int32_t py);
   ~UIPanel() override;
 
   // Takes ownership and returns the widget for the caller to keep as a plain pointer,
   // valid while the panel lives.
   UIBase* AddChild(std::unique_ptr<UIBase> widget);
 
-  // Constructs a widget in place and adds it.
+  // Constructs a widget in place, on this panel's atlas, and adds it.
   template <class Widget, class... Args>
   Widget* Add(Args&&... args) {
-    auto widget = std::make_unique<Widget>(std::forward<Args>(args)...);
+    auto widget = std::make_unique<Widget>(atlas_, std::forward<Args>(args)...);
     Widget* raw = widget.get();
     AddChild(std::move(widget));
     return raw;
@@ -35,8 +38,10 @@ class UIPanel : public UIBase {
   // one takes it. True when a widget took it.
   bool DispatchInput(std::int32_t event, std::int32_t px, std::int32_t py);
 
-  // Sets uiAlphaFactor to alpha / 255 and draws every child in list order.
+  // Draws every child in list order, each picture's opacity multiplied by alpha / 255.
   void RenderChildren(std::int32_t alpha);
+
+  [[nodiscard]] const UIAtlas* Atlas() const { return atlas_; }
 
   // Passes the flags on to every child; the panel's own flags are not used.
   void SetState(bool enable, bool show) override;
@@ -49,7 +54,10 @@ class UIPanel : public UIBase {
   UIBase* capture = nullptr;
 
  private:
+  void RenderChildren(const UIDrawContext& context);
   static bool Deliver(UIBase* child, std::int32_t event, std::int32_t px, std::int32_t py);
+
+  const UIAtlas* atlas_;
 };
 
 }  // namespace torq

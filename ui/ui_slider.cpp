@@ -6,9 +6,9 @@
 
 namespace torq {
 
-UISlider::UISlider(std::int32_t sliderId, std::int32_t trackRect, std::int32_t thumbRect, std::int32_t maximum,
-                   std::int32_t px, std::int32_t py, UIPanel* owner)
-    : track(trackRect, px, py), thumb(thumbRect, px, py, ALIGN_CENTRE_X), parent(owner) {
+UISlider::UISlider(const UIAtlas* atlas, std::int32_t sliderId, std::int32_t trackRect, std::int32_t thumbRect,
+                   std::int32_t maximum, std::int32_t px, std::int32_t py, UIPanel* owner)
+    : track(atlas, trackRect, px, py), thumb(atlas, thumbRect, px, py, ALIGN_CENTRE_X), parent(owner) {
   kind = UI_KIND_SLIDER;
   id = sliderId;
   x = px;
@@ -55,9 +55,9 @@ bool UISlider::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py)
   return true;
 }
 
-void UISlider::Render() {
-  track.Draw();
-  thumb.Draw();
+void UISlider::Render(const UIDrawContext& context) {
+  track.Draw(context);
+  thumb.Draw(context);
 }
 
 void UISlider::SetState(bool enable, bool show) {

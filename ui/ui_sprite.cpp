@@ -5,9 +5,9 @@
 
 namespace torq {
 
-UISprite::UISprite(std::int32_t rectIndex, std::int32_t anchorX, std::int32_t anchorY, std::uint32_t alignment)
+UISprite::UISprite(const UIAtlas* atlas, std::int32_t rectIndex, std::int32_t anchorX, std::int32_t anchorY,
+                   std::uint32_t alignment)
     : rect(rectIndex), align(alignment) {
-  const UIAtlas* atlas = CurrentAtlas();
   const SpriteRect* r = atlas != nullptr ? atlas->Rect(rectIndex) : nullptr;
   if (r != nullptr) {
     width = r->width;
@@ -41,10 +41,10 @@ bool UISprite::Contains(std::int32_t px, std::int32_t py) const {
   return left <= px && px < left + width && top <= py && py <= top + height;
 }
 
-void UISprite::Draw() const {
+void UISprite::Draw(const UIDrawContext& context) const {
   if (hidden != 0) return;
-  const auto a = static_cast<std::int32_t>(alpha * 255.0f * uiAlphaFactor);
-  DrawSpriteStretched(rect, left, top, width, height, a);
+  const auto a = static_cast<std::int32_t>(alpha * 255.0f * context.alphaFactor);
+  DrawSpriteStretched(context.atlas, rect, left, top, width, height, a);
 }
 
 }  // namespace torq

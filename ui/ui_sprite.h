@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+#include "ui/ui_draw_context.h"
+
 namespace torq {
+
+class UIAtlas;
 
 constexpr std::uint32_t ALIGN_NONE = 0;
 constexpr std::uint32_t ALIGN_CENTRE_X = 1;
@@ -25,9 +29,10 @@ struct UISprite {
   std::int32_t height = 0;
 
   UISprite() = default;
-  // Takes its size from rectangle `rectIndex` of the current atlas (0 x 0 when the atlas
+  // Takes its size from rectangle `rectIndex` of atlas (0 x 0 when there is no atlas or it
   // has no such rectangle).
-  UISprite(std::int32_t rectIndex, std::int32_t anchorX, std::int32_t anchorY, std::uint32_t alignment = ALIGN_NONE);
+  UISprite(const UIAtlas* atlas, std::int32_t rectIndex, std::int32_t anchorX, std::int32_t anchorY,
+           std::uint32_t alignment = ALIGN_NONE);
 
   void SetPosition(std::int32_t anchorX, std::int32_t anchorY);
 
@@ -39,8 +44,8 @@ struct UISprite {
   void Hide() { hidden = 1; }
   [[nodiscard]] bool Shown() const { return hidden == 0; }
 
-  // Draws the picture unless hidden, at alpha x 255 x uiAlphaFactor (truncated).
-  void Draw() const;
+  // Draws the picture unless hidden, at alpha x 255 x the context's alphaFactor (truncated).
+  void Draw(const UIDrawContext& context) const;
 };
 
 }  // namespace torq

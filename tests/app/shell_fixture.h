@@ -104,7 +104,6 @@ class ShellFixture : public ProgramFixture {
     smallFont.reset();
     largeFont.reset();
     engine.Release();
-    ResetUIToolkitState();
   }
 
   // One frame as the engine runs it: the frame function, then (unless it ended the

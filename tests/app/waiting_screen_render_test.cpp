@@ -18,8 +18,7 @@ class StateRenderTest : public ShellFixture {
   // The background picture alone, for comparison.
   std::vector<std::uint32_t> BackgroundOnly() {
     EXPECT_TRUE(engine.Gfx_BeginScene());
-    atlas.MakeCurrent();
-    DrawSprite(100, 0, 0, 255);
+    DrawSprite(&atlas, 100, 0, 0, 255);
     engine.Gfx_EndScene();
     return Snapshot();
   }

@@ -135,7 +135,6 @@ TEST(AtlasThroughToolkit, CreatesTheAtlasAndItsFourBoxStyles) {
     EXPECT_EQ(atlas.RectCount(), 194);
     EXPECT_NE(atlas.Sprite(193), nullptr);
   }
-  SetCurrentAtlas(nullptr);
   engine.System_Shutdown();
 }
 

@@ -428,14 +428,12 @@ class CustomImagePreviewTest : public CustomImageTest {
   void TearDown() override {
     atlas.Destroy();
     font.reset();
-    ResetUIToolkitState();
     CustomImageTest::TearDown();
   }
   void Draw() {
     ASSERT_TRUE(engine.Gfx_BeginScene());
     engine.Gfx_Clear(0xFF203040);
-    atlas.MakeCurrent();
-    editor.Render(*font);
+    editor.Render(&atlas, *font);
     engine.Gfx_EndScene();
   }
   // The picture pixel the preview shows at window pixel (x, y).

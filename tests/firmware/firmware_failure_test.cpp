@@ -9,7 +9,7 @@
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
 #include "firmware/firmware_update.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {

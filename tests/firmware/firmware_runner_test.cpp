@@ -17,7 +17,7 @@
 #include "firmware/firmware_layout.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/trace_file.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {

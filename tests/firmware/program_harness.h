@@ -25,7 +25,7 @@
 #include "sim/virtual_controller.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 

@@ -30,7 +30,7 @@ class Drawing : public UiTest {
 };
 
 TEST_F(Drawing, BoxSmallerThanItsCornersIsDrawnTwoCornersPlusOnePixel) {
-  Render([] { DrawBox(0, 100, 100, 15, 15, 255); });
+  Render([this] { DrawBox(&atlas, 0, 100, 100, 15, 15, 255); });
   ASSERT_EQ(engine.quads.size(), 9u);
   const Extent drawn = LitExtentFrom(100, 100);
   EXPECT_EQ(drawn.width, 21);
@@ -43,7 +43,7 @@ TEST_F(Drawing, BoxSmallerThanItsCornersIsDrawnTwoCornersPlusOnePixel) {
 }
 
 TEST_F(Drawing, BoxOfExactlyTwoCornersShowsOnlyTheCorners) {
-  Render([] { DrawBox(0, 100, 100, 20, 20, 255); });
+  Render([this] { DrawBox(&atlas, 0, 100, 100, 20, 20, 255); });
   const Extent drawn = LitExtentFrom(100, 100);
   EXPECT_EQ(drawn.width, 20);
   EXPECT_EQ(drawn.height, 20);
@@ -59,7 +59,7 @@ TEST_F(Drawing, BoxOfExactlyTwoCornersShowsOnlyTheCorners) {
 }
 
 TEST_F(Drawing, LargeBoxStretchesEdgesAndMiddle) {
-  Render([] { DrawBox(0, 100, 100, 50, 40, 255); });
+  Render([this] { DrawBox(&atlas, 0, 100, 100, 50, 40, 255); });
   EXPECT_EQ(LitExtentFrom(100, 100).width, 50);
   EXPECT_EQ(LitExtentFrom(100, 100).height, 40);
   EXPECT_EQ(Pixel(109, 109), kBoxColours[0]);
@@ -74,12 +74,12 @@ TEST_F(Drawing, LargeBoxStretchesEdgesAndMiddle) {
 }
 
 TEST_F(Drawing, UndefinedBoxStyleDrawsNothing) {
-  Render([] { DrawBox(1, 100, 100, 50, 50, 255); });
+  Render([this] { DrawBox(&atlas, 1, 100, 100, 50, 50, 255); });
   EXPECT_TRUE(engine.quads.empty());
 }
 
 TEST_F(Drawing, FillRectTurnsNegativeSizesRound) {
-  Render([] { FillRect(100, 100, -20, -10, 0xFFFFFFFF); });
+  Render([this] { FillRect(&atlas, 100, 100, -20, -10, 0xFFFFFFFF); });
   ASSERT_EQ(engine.quads.size(), 1u);
   const hgeQuad& q = engine.quads[0];
   EXPECT_EQ(q.tex, 0u);
@@ -100,16 +100,16 @@ TEST_F(Drawing, FillRectTurnsNegativeSizesRound) {
 }
 
 TEST_F(Drawing, FillRectBlendsByItsAlpha) {
-  Render([] {
-    FillRect(0, 0, 10, 10, 0xFFFFFFFF);
-    FillRect(0, 0, 10, 10, 0x7F000000);
+  Render([this] {
+    FillRect(&atlas, 0, 0, 10, 10, 0xFFFFFFFF);
+    FillRect(&atlas, 0, 0, 10, 10, 0x7F000000);
   });
   const std::uint32_t grey = Pixel(5, 5) & 0xFF;
   EXPECT_NEAR(static_cast<int>(grey), 128, 2);
 }
 
 TEST_F(Drawing, DrawSpriteTintsWhiteWithTheAlpha) {
-  Render([] { DrawSprite(RECT_WHITE, 10, 20, 127); });
+  Render([this] { DrawSprite(&atlas, RECT_WHITE, 10, 20, 127); });
   ASSERT_EQ(engine.quads.size(), 1u);
   for (const hgeVertex& v : engine.quads[0].v) EXPECT_EQ(v.col, 0x7FFFFFFFu);
   EXPECT_EQ(engine.quads[0].v[0].x, 10.0f);
@@ -121,23 +121,23 @@ TEST_F(Drawing, DrawSpriteTintsWhiteWithTheAlpha) {
 }
 
 TEST_F(Drawing, DrawSpriteStretchedCoversTheGivenRectangle) {
-  Render([] { DrawSpriteStretched(RECT_RED, 50, 60, 40, 5, 255); });
+  Render([this] { DrawSpriteStretched(&atlas, RECT_RED, 50, 60, 40, 5, 255); });
   EXPECT_EQ(LitExtentFrom(50, 60).width, 40);
   EXPECT_EQ(LitExtentFrom(50, 60).height, 5);
   EXPECT_EQ(Pixel(70, 62), 0xFFFF0000u);
 }
 
 TEST_F(Drawing, UnknownRectangleDrawsNothing) {
-  Render([] {
-    DrawSprite(-1, 0, 0, 255);
-    DrawSprite(TEST_RECT_COUNT, 0, 0, 255);
-    DrawSpriteStretched(-1, 0, 0, 10, 10, 255);
+  Render([this] {
+    DrawSprite(&atlas, -1, 0, 0, 255);
+    DrawSprite(&atlas, TEST_RECT_COUNT, 0, 0, 255);
+    DrawSpriteStretched(&atlas, -1, 0, 0, 10, 10, 255);
   });
   EXPECT_TRUE(engine.quads.empty());
 }
 
 TEST_F(Drawing, DrawRectSendsFourLinesClosingPastTheTop) {
-  Render([] { DrawRect(10, 20, 30, 40, 0xFF00FF00); });
+  Render([this] { DrawRect(&atlas, 10, 20, 30, 40, 0xFF00FF00); });
   ASSERT_EQ(engine.lines.size(), 4u);
   const float expected[4][4] = {{10, 20, 40, 20}, {40, 20, 40, 60}, {40, 60, 10, 60}, {10, 60, 10, 19}};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -158,19 +158,26 @@ TEST_F(Drawing, DrawRectSendsFourLinesClosingPastTheTop) {
 }
 
 TEST_F(Drawing, DrawLineIsOneLineAtHalfDepth) {
-  Render([] { DrawLine(5, 6, 7, 50, 0xFFFFFFFF); });
+  Render([this] { DrawLine(&atlas, 5, 6, 7, 50, 0xFFFFFFFF); });
   ASSERT_EQ(engine.lines.size(), 1u);
   EXPECT_EQ(engine.lines[0].z, 0.5f);
   EXPECT_EQ(engine.lines[0].y2, 50.0f);
 }
 
-TEST(DrawingWithoutAtlas, HelpersDoNothing) {
-  ResetUIToolkitState();
-  FillRect(0, 0, 10, 10, 0xFFFFFFFF);
-  DrawRect(0, 0, 10, 10, 0xFFFFFFFF);
-  DrawBox(0, 0, 0, 10, 10, 255);
-  DrawSprite(0, 0, 0, 255);
-  EXPECT_EQ(CurrentAtlas(), nullptr);
+using DrawingWithoutAtlas = UiTest;
+
+TEST_F(DrawingWithoutAtlas, HelpersDoNothing) {
+  Render([] {
+    FillRect(nullptr, 0, 0, 10, 10, 0xFFFFFFFF);
+    DrawRect(nullptr, 0, 0, 10, 10, 0xFFFFFFFF);
+    DrawLine(nullptr, 0, 0, 10, 10, 0xFFFFFFFF);
+    DrawBox(nullptr, 0, 0, 0, 10, 10, 255);
+    DrawSprite(nullptr, 0, 0, 0, 255);
+    DrawSpriteStretched(nullptr, 0, 0, 0, 10, 10, 255);
+  });
+  EXPECT_TRUE(engine.quads.empty());
+  EXPECT_TRUE(engine.lines.empty());
+  EXPECT_EQ(Pixel(5, 5), 0xFF000000u);
 }
 
 TEST(WhiteWithAlpha, ClampsToTheByte) {
@@ -183,15 +190,22 @@ TEST(WhiteWithAlpha, ClampsToTheByte) {
 
 using Atlas = UiTest;
 
-TEST_F(Atlas, DestroyFreesTheTextureAndForgetsTheCurrentAtlas) {
-  EXPECT_EQ(CurrentAtlas(), &atlas);
+TEST_F(Atlas, DestroyFreesTheTextureAndEmptiesTheAtlas) {
   EXPECT_NE(atlas.Texture(), 0u);
   const std::size_t before = engine.TextureCount();
   atlas.Destroy();
   EXPECT_EQ(engine.TextureCount(), before - 1);
-  EXPECT_EQ(CurrentAtlas(), nullptr);
+  EXPECT_EQ(atlas.Texture(), 0u);
+  EXPECT_EQ(atlas.GetEngine(), nullptr);
   EXPECT_EQ(atlas.RectCount(), 0);
   EXPECT_EQ(atlas.Sprite(0), nullptr);
+  // Nothing is drawn from it any more.
+  Render([this] {
+    DrawSprite(&atlas, RECT_RED, 0, 0, 255);
+    DrawBox(&atlas, 0, 0, 0, 30, 30, 255);
+    FillRect(&atlas, 0, 0, 10, 10, 0xFFFFFFFF);
+  });
+  EXPECT_TRUE(engine.quads.empty());
   atlas.Destroy();  // twice is harmless
 }
 
@@ -209,10 +223,16 @@ TEST_F(Atlas, PictureThatDoesNotLoadStillGivesSprites) {
   UIAtlas broken;
   const std::uint8_t junk[] = {1, 2, 3, 4};
   EXPECT_FALSE(broken.Create(engine, kTestRects.data(), TEST_RECT_COUNT, 0, junk, sizeof junk));
-  EXPECT_EQ(CurrentAtlas(), &broken);
   EXPECT_NE(broken.Sprite(RECT_RED), nullptr);
-  atlas.MakeCurrent();
-  EXPECT_EQ(CurrentAtlas(), &atlas);
+  // Its sprites draw over texture 0; the other atlas still draws from its own texture.
+  Render([&] {
+    DrawSprite(&broken, RECT_RED, 0, 0, 255);
+    DrawSprite(&atlas, RECT_RED, 100, 100, 255);
+  });
+  ASSERT_EQ(engine.quads.size(), 2u);
+  EXPECT_EQ(engine.quads[0].tex, 0u);
+  EXPECT_EQ(engine.quads[1].tex, atlas.Texture());
+  EXPECT_EQ(Pixel(110, 110), 0xFFFF0000u);
 }
 
 }  // namespace

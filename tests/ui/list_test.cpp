@@ -21,7 +21,7 @@ constexpr std::int32_t BAR_X = LIST_X + WIDTH - 12;
 std::int32_t RowY(int row) { return LIST_Y + row * ROW + ROW / 2; }
 
 struct ListFixture : ::testing::Test {
-  UIPanel panel{0, 0};
+  UIPanel panel{nullptr, 0, 0};
   UIList* list = panel.Add<UIList>(100, LIST_X, LIST_Y, WIDTH, ROW, ROWS, 500, &panel);
   std::vector<std::string> texts;
 
@@ -49,7 +49,7 @@ struct ListFixture : ::testing::Test {
   std::vector<UIDrawRequest> Draw() {
     std::vector<UIDrawRequest> parts;
     list->SetDrawCallback([&](const UIDrawRequest* r) { parts.push_back(*r); });
-    list->Render();
+    list->Render(UIDrawContext{});
     return parts;
   }
 };
@@ -88,8 +88,8 @@ TEST_F(ListFixture, ScrollBarLayoutFollowsTheVisibleCount) {
   } cases[] = {{0, 32, 128}, {3, 128, 32}, {9, 128, 32} /* 142 capped */, {11, 116, 44}, {41, 32, 128}, {12, 106, 54}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.items);
-    UIPanel owner(0, 0);
-    UIList fresh(1, 0, 0, WIDTH, ROW, ROWS, 500, &owner);
+    UIPanel owner(nullptr, 0, 0);
+    UIList fresh(nullptr, 1, 0, 0, WIDTH, ROW, ROWS, 500, &owner);
     std::vector<std::string> names(static_cast<std::size_t>(c.items), "x");
     for (const auto& name : names) ASSERT_GE(fresh.Add(name.c_str()), 0);
     EXPECT_EQ(fresh.thumbLength, c.length);
@@ -243,12 +243,12 @@ TEST_F(ListFixture, HelpShowsAfterTheDelayAndRestartsOnAnotherItem) {
 }
 
 TEST_F(ListFixture, FullListRefusesAndHiddenListIgnoresInput) {
-  UIList small(1, 0, 0, 100, ROW, 2, 2, &panel);
+  UIList small(nullptr, 1, 0, 0, 100, ROW, 2, 2, &panel);
   EXPECT_EQ(small.Add("a"), 0);
   EXPECT_EQ(small.Add("b"), 1);
   EXPECT_EQ(small.Add("c"), -1);
   EXPECT_EQ(small.GetCount(), 2);
-  small.Render();  // no callback: draws nothing, and does not fail
+  small.Render(UIDrawContext{});  // no callback: draws nothing, and does not fail
   small.SetState(true, false);
   EXPECT_FALSE(small.HandleInput(UI_EVENT_PRESS, 10, 10));
   EXPECT_EQ(small.selected, -1);

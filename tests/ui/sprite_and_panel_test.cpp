@@ -19,7 +19,7 @@ using namespace testing;
 using SpritePlacement = UiTest;
 
 TEST_F(SpritePlacement, ContainsTakesTheRightEdgeOutAndTheBottomEdgeIn) {
-  const UISprite picture(RECT_RED, 320, 282);  // 27 x 30
+  const UISprite picture(&atlas, RECT_RED, 320, 282);  // 27 x 30
   struct Case {
     int x, y;
     bool inside;
@@ -48,7 +48,7 @@ TEST_F(SpritePlacement, AlignmentHalvesOddSizesByShifting) {
       {ALIGN_CENTRE_X | ALIGN_RIGHT, 87, 50},  // centring wins
   };
   for (const Case& c : cases) {
-    UISprite picture(RECT_RED, 100, 50, c.align);
+    UISprite picture(&atlas, RECT_RED, 100, 50, c.align);
     EXPECT_EQ(picture.left, c.left) << "align " << c.align;
     EXPECT_EQ(picture.top, c.top) << "align " << c.align;
     picture.SetPosition(-100, -50);
@@ -58,27 +58,27 @@ TEST_F(SpritePlacement, AlignmentHalvesOddSizesByShifting) {
 }
 
 TEST_F(SpritePlacement, NoPictureHasNoSizeAndDrawsNothing) {
-  UISprite none(-1, 10, 10, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+  UISprite none(&atlas, -1, 10, 10, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
   EXPECT_EQ(none.width, 0);
   EXPECT_EQ(none.height, 0);
   EXPECT_EQ(none.left, 10);
   EXPECT_EQ(none.alpha, 1.0f);
   EXPECT_EQ(none.hidden, 0);
-  Render([&] { none.Draw(); });
+  Render([&] { none.Draw(UIDrawContext{&atlas}); });
   EXPECT_TRUE(engine.quads.empty());
 }
 
 // A widget that logs what reaches it, for dispatch order and ownership.
 class ProbeWidget : public UIBase {
  public:
-  ProbeWidget(std::string widgetName, std::vector<std::string>* eventLog, bool takes)
+  ProbeWidget(const UIAtlas*, std::string widgetName, std::vector<std::string>* eventLog, bool takes)
       : name(std::move(widgetName)), log(eventLog), takesEvents(takes) {}
   ~ProbeWidget() override { log->push_back("delete " + name); }
   bool HandleInput(std::int32_t event, std::int32_t, std::int32_t) override {
     log->push_back(name + " " + std::to_string(event));
     return takesEvents;
   }
-  void Render() override { log->push_back("draw " + name); }
+  void Render(const UIDrawContext&) override { log->push_back("draw " + name); }
 
   std::string name;
   std::vector<std::string>* log;
@@ -87,7 +87,7 @@ class ProbeWidget : public UIBase {
 
 TEST(Panel, InputReachesTheLastAddedFirstAndStopsWhereTaken) {
   std::vector<std::string> log;
-  UIPanel panel(0, 0);
+  UIPanel panel(nullptr, 0, 0);
   panel.Add<ProbeWidget>("first", &log, true);
   panel.Add<ProbeWidget>("second", &log, false);
   panel.Add<ProbeWidget>("third", &log, false);
@@ -100,16 +100,16 @@ TEST(Panel, InputReachesTheLastAddedFirstAndStopsWhereTaken) {
 
 TEST(Panel, NoTakerMeansFalse) {
   std::vector<std::string> log;
-  UIPanel panel(0, 0);
+  UIPanel panel(nullptr, 0, 0);
   panel.Add<ProbeWidget>("only", &log, false);
   EXPECT_FALSE(panel.DispatchInput(UI_EVENT_MOVE, 0, 0));
-  UIPanel empty(0, 0);
+  UIPanel empty(nullptr, 0, 0);
   EXPECT_FALSE(empty.DispatchInput(UI_EVENT_MOVE, 0, 0));
 }
 
 TEST(Panel, CaptureGoesFirstAndIsOfferedAgainWhenItDeclines) {
   std::vector<std::string> log;
-  UIPanel panel(0, 0);
+  UIPanel panel(nullptr, 0, 0);
   auto* captured = panel.Add<ProbeWidget>("captured", &log, false);
   panel.Add<ProbeWidget>("other", &log, false);
   panel.capture = captured;
@@ -119,7 +119,7 @@ TEST(Panel, CaptureGoesFirstAndIsOfferedAgainWhenItDeclines) {
 
 TEST(Panel, ChildPanelsAreDispatchedDrawnAndSwitchedThrough) {
   std::vector<std::string> log;
-  UIPanel root(0, 0);
+  UIPanel root(nullptr, 0, 0);
   root.Add<ProbeWidget>("outer", &log, false);
   auto* inner = root.Add<UIPanel>(0, 0);
   auto* deep = inner->Add<ProbeWidget>("inner", &log, true);
@@ -137,7 +137,7 @@ TEST(Panel, ChildPanelsAreDispatchedDrawnAndSwitchedThrough) {
 TEST(Panel, DeletingThePanelDeletesEveryChild) {
   std::vector<std::string> log;
   {
-    auto panel = std::make_unique<UIPanel>(0, 0);
+    auto panel = std::make_unique<UIPanel>(nullptr, 0, 0);
     panel->Add<ProbeWidget>("a", &log, false);
     auto* inner = panel->Add<UIPanel>(0, 0);
     inner->Add<ProbeWidget>("b", &log, false);
@@ -149,26 +149,17 @@ TEST(Panel, DeletingThePanelDeletesEveryChild) {
 TEST(Panel, ManyChildrenAreDeletedWithoutDeepRecursion) {
   std::vector<std::string> log;
   {
-    UIPanel panel(0, 0);
+    UIPanel panel(nullptr, 0, 0);
     for (int i = 0; i < 200000; ++i) panel.AddChild(std::make_unique<UIBase>());
     panel.Add<ProbeWidget>("last", &log, false);
   }
   EXPECT_EQ(log, (std::vector<std::string>{"delete last"}));
 }
 
-TEST(Panel, RenderChildrenSetsTheAlphaFactor) {
-  ResetUIToolkitState();
-  UIPanel panel(0, 0);
-  panel.RenderChildren(51);
-  EXPECT_FLOAT_EQ(uiAlphaFactor, 0.2f);
-  panel.RenderChildren(255);
-  EXPECT_FLOAT_EQ(uiAlphaFactor, 1.0f);
-}
-
 using PanelDrawing = UiTest;
 
 TEST_F(PanelDrawing, OverlappingButtonsTheLastAddedTakesThePressTheFirstIsOnTop) {
-  UIPanel panel(0, 0);
+  UIPanel panel(&atlas, 0, 0);
   int firstClicks = 0;
   int secondClicks = 0;
   auto* first = panel.Add<UIButton>(1, RECT_RED, RECT_GREEN, RECT_BLUE, 100, 100);
@@ -189,7 +180,7 @@ TEST_F(PanelDrawing, OverlappingButtonsTheLastAddedTakesThePressTheFirstIsOnTop)
 }
 
 TEST_F(PanelDrawing, DisabledWidgetsDrawAtHalfOpacity) {
-  UIPanel panel(0, 0);
+  UIPanel panel(&atlas, 0, 0);
   auto* button = panel.Add<UIButton>(1, RECT_RED, RECT_GREEN, RECT_BLUE, 100, 100);
   Render([&] { panel.RenderChildren(255); });
   ASSERT_EQ(engine.quads.size(), 1u);
@@ -208,8 +199,39 @@ TEST_F(PanelDrawing, DisabledWidgetsDrawAtHalfOpacity) {
   EXPECT_TRUE(engine.quads.empty());
 }
 
+// A widget that keeps every context it is drawn with.
+class ContextProbe : public UIBase {
+ public:
+  explicit ContextProbe(const UIAtlas*) {}
+  void Render(const UIDrawContext& context) override { seen.push_back(context); }
+
+  std::vector<UIDrawContext> seen;
+};
+
+TEST_F(PanelDrawing, RenderChildrenDrawsFromThePanelsAtlasAtItsOpacity) {
+  UIPanel panel(&atlas, 0, 0);
+  panel.Add<UIButton>(1, RECT_WHITE, RECT_GREEN, RECT_BLUE, 100, 100);
+  auto* probe = panel.Add<UIPanel>(0, 0)->Add<ContextProbe>();
+
+  Render([&] { panel.RenderChildren(51); });
+  ASSERT_EQ(engine.quads.size(), 1u);
+  for (const hgeVertex& v : engine.quads[0].v) EXPECT_EQ(v.col, 0x33FFFFFFu);  // 0.2 of full
+  EXPECT_NEAR(static_cast<int>(Pixel(104, 104) & 0xFF), 51, 2);
+
+  Render([&] { panel.RenderChildren(255); });
+  ASSERT_EQ(engine.quads.size(), 1u);
+  for (const hgeVertex& v : engine.quads[0].v) EXPECT_EQ(v.col, 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(104, 104), 0xFFFFFFFFu);
+
+  ASSERT_EQ(probe->seen.size(), 2u);
+  EXPECT_EQ(probe->seen[0].atlas, &atlas);
+  EXPECT_FLOAT_EQ(probe->seen[0].alphaFactor, 0.2f);
+  EXPECT_EQ(probe->seen[1].atlas, &atlas);
+  EXPECT_FLOAT_EQ(probe->seen[1].alphaFactor, 1.0f);
+}
+
 TEST_F(PanelDrawing, CapturingSliderGetsEventsBeforeEveryOtherChild) {
-  UIPanel panel(0, 0);
+  UIPanel panel(&atlas, 0, 0);
   auto* slider = panel.Add<UISlider>(1, RECT_TRACK, RECT_THUMB, 1000, 100, 100, &panel);
   auto* button = panel.Add<UIButton>(2, RECT_RED, RECT_GREEN, RECT_BLUE, 400, 300);
   int clicks = 0;

@@ -118,11 +118,10 @@ inline std::vector<std::uint8_t> TestAtlasPng() {
   return bytes;
 }
 
-// A headless engine with the test atlas current; style 0 is cut from RECT_BOX with corner 10.
+// A headless engine with the test atlas made on it; style 0 is cut from RECT_BOX with corner 10.
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetUIToolkitState();
     engine.System_SetState(HGE_FRAMEFUNC, [] { return false; });
     ASSERT_TRUE(engine.System_Initiate(false));
     static const std::vector<std::uint8_t> png = TestAtlasPng();
@@ -134,7 +133,6 @@ class UiTest : public ::testing::Test {
   void TearDown() override {
     atlas.Destroy();
     engine.Release();
-    ResetUIToolkitState();
   }
 
   // Runs one frame that clears the picture to black and draws `draw`; the record then holds

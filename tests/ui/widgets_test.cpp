@@ -26,7 +26,7 @@ class Button : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    button = std::make_unique<UIButton>(7, RECT_RED, RECT_GREEN, RECT_BLUE, 100, 100);
+    button = std::make_unique<UIButton>(&atlas, 7, RECT_RED, RECT_GREEN, RECT_BLUE, 100, 100);
     button->userData = 42;
     button->callback = [this](UIBase* widget, std::int32_t event, std::int32_t data) {
       calls.push_back({widget, event, data});
@@ -136,7 +136,7 @@ class CheckBox : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    box = std::make_unique<UICheck>(3, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, RECT_CHECK_ON_HOVER, 50,
+    box = std::make_unique<UICheck>(&atlas, 3, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, RECT_CHECK_ON_HOVER, 50,
                                     60);
     box->callback = [this](UIBase*, std::int32_t, std::int32_t) { statesSeen.push_back(box->checked); };
   }
@@ -196,7 +196,7 @@ TEST_F(CheckBox, SetCheckedShowsTheStateWithoutCallingBack) {
 }
 
 TEST_F(CheckBox, MissingOnHoverPictureReusesTheOffHoverOne) {
-  UICheck shared(1, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, -1, 0, 0);
+  UICheck shared(&atlas, 1, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, -1, 0, 0);
   EXPECT_EQ(shared.onHover.rect, RECT_CHECK_OFF_HOVER);
 }
 
@@ -209,11 +209,11 @@ class Slider : public UiTest {
     ASSERT_TRUE(slider.HandleInput(UI_EVENT_PRESS, slider.x + p, slider.y + 300));
     ASSERT_TRUE(slider.HandleInput(UI_EVENT_RELEASE, slider.x + p, slider.y + 300));
   }
-  UIPanel panel{0, 0};
+  UIPanel panel{&atlas, 0, 0};
 };
 
 TEST_F(Slider, RatioIsStoredAtFloatPrecision) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   EXPECT_EQ(slider.kind, UI_KIND_SLIDER);
   EXPECT_EQ(slider.trackLength, 220);
   EXPECT_EQ(slider.width, 220);
@@ -234,7 +234,7 @@ TEST_F(Slider, DraggedValueIsPositionTimesStoredRatioTruncated) {
       {700, 219, 696},  {700, 220, 700},  {700, 110, 350},
   };
   for (const DragCase& c : cases) {
-    UISlider slider(1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);
+    UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);
     DragTo(slider, c.pixel);
     EXPECT_EQ(slider.position, c.pixel) << c.maxValue << " @" << c.pixel;
     EXPECT_EQ(slider.value, c.value) << c.maxValue << " @" << c.pixel;
@@ -256,7 +256,7 @@ TEST_F(Slider, SetValueDividesByTheStoredRatio) {
       {700, 100, 100, 31},     {700, 700, 700, 219}, {1000, -5, 0, 0},
   };
   for (const SetValueCase& c : cases) {
-    UISlider slider(1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);
+    UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);
     slider.SetValue(c.set);
     EXPECT_EQ(slider.value, c.value) << c.maxValue << " set " << c.set;
     EXPECT_EQ(slider.position, c.position) << c.maxValue << " set " << c.set;
@@ -265,7 +265,7 @@ TEST_F(Slider, SetValueDividesByTheStoredRatio) {
 }
 
 TEST_F(Slider, SetValueOfTheMaximumKeepsItUntilTheThumbIsDragged) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   slider.SetValue(1000);
   EXPECT_EQ(slider.value, 1000);
   EXPECT_FALSE(slider.HandleInput(UI_EVENT_MOVE, 320, 205));
@@ -275,7 +275,7 @@ TEST_F(Slider, SetValueOfTheMaximumKeepsItUntilTheThumbIsDragged) {
 }
 
 TEST_F(Slider, PressOnTheTrackBesideTheThumbMovesNothing) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   EXPECT_FALSE(slider.HandleInput(UI_EVENT_PRESS, 200, 205));
   EXPECT_FALSE(slider.HandleInput(UI_EVENT_PRESS, 250, 205));
   EXPECT_EQ(slider.position, 0);
@@ -285,7 +285,7 @@ TEST_F(Slider, PressOnTheTrackBesideTheThumbMovesNothing) {
 }
 
 TEST_F(Slider, DragFollowsThePointerClampedToTheTrack) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   ASSERT_TRUE(slider.HandleInput(UI_EVENT_PRESS, 95, 216));  // thumb's left and bottom edge
   EXPECT_EQ(panel.capture, &slider);
   EXPECT_TRUE(slider.HandleInput(UI_EVENT_PRESS, -400, 0));
@@ -300,7 +300,7 @@ TEST_F(Slider, DragFollowsThePointerClampedToTheTrack) {
 }
 
 TEST_F(Slider, ReleaseWithAWheelFlagStillEndsTheDrag) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   ASSERT_TRUE(slider.HandleInput(UI_EVENT_PRESS, 100, 205));
   EXPECT_TRUE(slider.HandleInput(UI_EVENT_RELEASE | UI_EVENT_WHEEL_DOWN, 150, 205));
   EXPECT_FALSE(slider.dragging);
@@ -310,7 +310,7 @@ TEST_F(Slider, ReleaseWithAWheelFlagStillEndsTheDrag) {
 }
 
 TEST_F(Slider, HiddenAndDisabledLooks) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   slider.SetState(false, true);
   EXPECT_EQ(slider.track.alpha, 0.5f);
   EXPECT_EQ(slider.thumb.alpha, 0.5f);
@@ -324,9 +324,9 @@ TEST_F(Slider, HiddenAndDisabledLooks) {
 }
 
 TEST_F(Slider, DrawsTrackThenThumb) {
-  UISlider slider(1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
+  UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, 1000, 100, 200, &panel);
   slider.SetValue(500);
-  Render([&] { slider.Render(); });
+  Render([&] { slider.Render(UIDrawContext{&atlas}); });
   ASSERT_EQ(engine.quads.size(), 2u);
   EXPECT_EQ(engine.quads[1].v[0].x, 100.0f + 110 - 8);
   EXPECT_EQ(Pixel(150, 205), 0xFF808080u);

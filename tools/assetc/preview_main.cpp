@@ -21,6 +21,7 @@
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
+#include "ui/ui_draw_context.h"
 #include "ui/ui_list.h"
 #include "ui/ui_panel.h"
 
@@ -57,7 +58,6 @@ struct Preview {
   [[nodiscard]] bool Shot(const std::string& path, const std::function<void()>& draw) {
     engine.System_SetState(HGE_RENDERFUNC, [&] {
       engine.Gfx_BeginScene();
-      atlas.MakeCurrent();
       draw();
       engine.Gfx_EndScene();
       return false;
@@ -73,20 +73,21 @@ struct Preview {
 
   // The common layers under an editor page: background, page box and the feature title.
   void PageBase(int title) {
-    DrawSprite(100, 0, 0, 255);
-    DrawRect(1, 1, 1023, 599, 0xFF000000);
-    DrawSprite(115, 461, 166, 255);
-    FillRect(435, 37, 160, 128, 0xFF000000);
-    DrawSprite(118, 559, 44, 255);
-    DrawBox(3, 10, 252, 460, 280, 255);
-    DrawSprite(title, 28, 270, 255);
-    DrawSprite(155, 390, 492, 255);
-    DrawSprite(111, 430, 492, 255);
-    DrawSprite(116, 11, 552, 255);
+    DrawSprite(&atlas, 100, 0, 0, 255);
+    DrawRect(&atlas, 1, 1, 1023, 599, 0xFF000000);
+    DrawSprite(&atlas, 115, 461, 166, 255);
+    FillRect(&atlas, 435, 37, 160, 128, 0xFF000000);
+    DrawSprite(&atlas, 118, 559, 44, 255);
+    DrawBox(&atlas, 3, 10, 252, 460, 280, 255);
+    DrawSprite(&atlas, title, 28, 270, 255);
+    DrawSprite(&atlas, 155, 390, 492, 255);
+    DrawSprite(&atlas, 111, 430, 492, 255);
+    DrawSprite(&atlas, 116, 11, 552, 255);
   }
 };
 
 void RapidFirePage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(147);
   struct Button {
     int x, y, rect;
@@ -97,10 +98,10 @@ void RapidFirePage(Preview& p) {
   for (int i = 0; i < 12; ++i) {
     // Some checked, one under the pointer, the others off.
     const int look = i == 5 ? 2 : (i % 3 == 0 ? 1 : 0);
-    DrawSprite(buttons[i].rect + look, buttons[i].x, buttons[i].y, 255);
+    DrawSprite(atlas, buttons[i].rect + look, buttons[i].x, buttons[i].y, 255);
   }
-  DrawSprite(49, 160, 472, 255);
-  DrawSprite(41, 160 + 94, 472, 255);
+  DrawSprite(atlas, 49, 160, 472, 255);
+  DrawSprite(atlas, 41, 160 + 94, 472, 255);
   p.Text(*p.small, 40, 470, 0xFFFFFFFF, HGETEXT_LEFT, "Rate of Fire");
   p.small->SetColor(0xFFFFFFFF);
   p.small->printfb(240, 296, 220, 160, HGETEXT_LEFT, "%s",
@@ -109,66 +110,72 @@ void RapidFirePage(Preview& p) {
 }
 
 void RemapPage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(148);
-  DrawSprite(46, 30, 298, 255);
+  DrawSprite(atlas, 46, 30, 298, 255);
   struct Icon {
     int rect, x, y;
   };
   const Icon palette[] = {{58, 320, 282}, {62, 352, 282}, {60, 384, 282}, {64, 416, 282}, {50, 320, 314},
                           {55, 352, 314}, {66, 384, 314}, {67, 416, 314}, {56, 320, 346}, {59, 352, 346},
                           {63, 384, 346}, {65, 416, 346}, {57, 352, 378}, {61, 384, 378}};
-  for (const Icon& icon : palette) DrawSprite(icon.rect, icon.x, icon.y, 255);
+  for (const Icon& icon : palette) DrawSprite(atlas, icon.rect, icon.x, icon.y, 255);
   // A few targets with a button assigned, drawn where the page draws them.
   const Icon assigned[] = {{60, 36 - 5, 306 - 5}, {50, 276 - 5, 460 - 5}, {65, 36 - 5, 430 - 5}, {67, 276 - 5, 367 - 5}};
-  for (const Icon& icon : assigned) DrawSprite(icon.rect, icon.x, icon.y, 255);
+  for (const Icon& icon : assigned) DrawSprite(atlas, icon.rect, icon.x, icon.y, 255);
 }
 
 void LeftHandedPage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(145);
-  DrawSprite(37, 87, 292, 255);
-  DrawSprite(44, 229, 314, 255);
-  DrawSprite(42, 229, 389, 255);
-  DrawSprite(43, 229, 464, 255);
+  DrawSprite(atlas, 37, 87, 292, 255);
+  DrawSprite(atlas, 44, 229, 314, 255);
+  DrawSprite(atlas, 42, 229, 389, 255);
+  DrawSprite(atlas, 43, 229, 464, 255);
 }
 
 void ReverseYPage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(152);
-  DrawSprite(36, 60, 312, 255);
-  DrawSprite(36, 250, 312, 255);
-  DrawSprite(44, 68, 432, 255);
-  DrawSprite(42, 258, 432, 255);
+  DrawSprite(atlas, 36, 60, 312, 255);
+  DrawSprite(atlas, 36, 250, 312, 255);
+  DrawSprite(atlas, 44, 68, 432, 255);
+  DrawSprite(atlas, 42, 258, 432, 255);
   p.Text(*p.small, 100, 424, 0xFFFFFFFF, HGETEXT_LEFT, "Reverse Left Stick\nY-Axis");
   p.Text(*p.small, 290, 424, 0xFFFFFFFF, HGETEXT_LEFT, "Reverse Right Stick\nY-Axis");
 }
 
 void LowRecoilPage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(149);
-  DrawSprite(47, 40, 302, 255);
-  DrawSprite(48, 40, 417, 255);
-  DrawSprite(49, 160, 332, 255);
-  DrawSprite(41, 160 + 150, 332, 255);
-  DrawSprite(49, 160, 447, 255);
-  DrawSprite(117, 160 + 60, 447, 255);
+  DrawSprite(atlas, 47, 40, 302, 255);
+  DrawSprite(atlas, 48, 40, 417, 255);
+  DrawSprite(atlas, 49, 160, 332, 255);
+  DrawSprite(atlas, 41, 160 + 150, 332, 255);
+  DrawSprite(atlas, 49, 160, 447, 255);
+  DrawSprite(atlas, 117, 160 + 60, 447, 255);
   p.Text(*p.small, 86, 372, 0xFFFFFFFF, HGETEXT_CENTER, "Left Rumble");
   p.Text(*p.small, 86, 487, 0xFFFFFFFF, HGETEXT_CENTER, "Right Rumble");
 }
 
 void CustomImagePage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(143);
-  DrawBox(2, 28, 304, 240, 192, 255);
+  DrawBox(atlas, 2, 28, 304, 240, 192, 255);
   p.Text(*p.small, 148, 378, 0xFF7F7F7F, HGETEXT_CENTER, "Press 'Load Image' to\nselect a custom picture");
-  DrawSprite(38, 280, 304, 255);
-  DrawSprite(39, 280, 354, 255);
-  DrawSprite(40, 280, 404, 255);
+  DrawSprite(atlas, 38, 280, 304, 255);
+  DrawSprite(atlas, 39, 280, 354, 255);
+  DrawSprite(atlas, 40, 280, 404, 255);
 }
 
 // The combo list as the page lays it out: the built-in database in a real UIList, the first
 // game expanded, two sequences checked, and the pointer resting on one until its help shows.
 void ComboPage(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(146);
   ComboDatabase database;
   if (database.LoadComboDatabase(assets::Find("comboDatabase.bin")).status != ComboDatabaseStatus::Loaded) return;
-  UIPanel panel(0, 0);
+  UIPanel panel(atlas, 0, 0);
   const std::int32_t rowHeight = static_cast<std::int32_t>(p.small->GetHeight());
   UIList* list = panel.Add<UIList>(100, 30, 302, 420, rowHeight, 8, 500, &panel);
   for (const ComboGame& game : database.Games()) {
@@ -195,28 +202,28 @@ void ComboPage(Preview& p) {
   list->SetDrawCallback([&](const UIDrawRequest* r) {
     const int base = r->part & ~(LIST_PART_SELECTED | LIST_PART_HOT);
     if (base == LIST_PART_FRAME) {
-      DrawBox(2, r->x - 10, r->y - 10, r->w + 20, r->h + 20, 255);
+      DrawBox(atlas, 2, r->x - 10, r->y - 10, r->w + 20, r->h + 20, 255);
     } else if (base == LIST_PART_TRACK) {
-      FillRect(r->x, r->y, r->w, r->h, 0xFF000000);
-      DrawRect(r->x, r->y, r->w, r->h, 0xFFFFC000);
+      FillRect(atlas, r->x, r->y, r->w, r->h, 0xFF000000);
+      DrawRect(atlas, r->x, r->y, r->w, r->h, 0xFFFFC000);
     } else if (base == LIST_PART_THUMB) {
       const std::uint32_t fill = (r->part & LIST_PART_HOT) != 0        ? 0xFFFFDC00
                                  : (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFA000
                                                                        : 0xFFFFC000;
-      FillRect(r->x + 2, r->y + 2, r->w - 5, r->h - 5, fill);
+      FillRect(atlas, r->x + 2, r->y + 2, r->w - 5, r->h - 5, fill);
       const int m = r->y + r->h / 2;
-      DrawLine(r->x + 6, m - 3, r->x + r->w - 7, m - 3, 0xFFFFF000);
-      DrawLine(r->x + 6, m + 3, r->x + r->w - 7, m + 3, 0xFFFFF000);
-      DrawLine(r->x + 6, m - 2, r->x + r->w - 7, m - 2, 0xFFFF8C00);
-      DrawLine(r->x + 6, m + 4, r->x + r->w - 7, m + 4, 0xFFFF8C00);
+      DrawLine(atlas, r->x + 6, m - 3, r->x + r->w - 7, m - 3, 0xFFFFF000);
+      DrawLine(atlas, r->x + 6, m + 3, r->x + r->w - 7, m + 3, 0xFFFFF000);
+      DrawLine(atlas, r->x + 6, m - 2, r->x + r->w - 7, m - 2, 0xFFFF8C00);
+      DrawLine(atlas, r->x + 6, m + 4, r->x + r->w - 7, m + 4, 0xFFFF8C00);
     } else if (base == LIST_PART_ITEM) {
       const std::uint32_t flags = list->GetFlags(r->index);
-      if ((r->part & LIST_PART_HOT) != 0) FillRect(r->x - 2, r->y - 2, r->w, r->h, 0xFF606060);
+      if ((r->part & LIST_PART_HOT) != 0) FillRect(atlas, r->x - 2, r->y - 2, r->w, r->h, 0xFF606060);
       if ((flags & LIST_ITEM_EXPANDABLE) != 0) {
-        DrawSprite((flags & LIST_ITEM_COLLAPSED) != 0 ? 141 : 140, r->x + 1, r->y + 3, 255);
+        DrawSprite(atlas, (flags & LIST_ITEM_COLLAPSED) != 0 ? 141 : 140, r->x + 1, r->y + 3, 255);
       }
       if ((flags & LIST_ITEM_CHECKABLE) != 0) {
-        DrawSprite((flags & LIST_ITEM_CHECKED) != 0 ? 139 : 138, r->x + 10, r->y + 3, 255);
+        DrawSprite(atlas, (flags & LIST_ITEM_CHECKED) != 0 ? 139 : 138, r->x + 10, r->y + 3, 255);
       }
       const int level = static_cast<int>(flags & LIST_ITEM_LEVEL);
       p.Text(*p.small, r->x + 18 + 12 * level, r->y, (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFC000 : 0xFFFFFFFF,
@@ -228,45 +235,48 @@ void ComboPage(Preview& p) {
       const int h = lines * rowHeight;
       const int left = std::max(pointerX - w / 2, 5);
       const int top = pointerY + 25;
-      FillRect(left, top, w, h, 0xFF303030);
-      DrawRect(left, top, w, h, 0xFF000000);
+      FillRect(atlas, left, top, w, h, 0xFF303030);
+      DrawRect(atlas, left, top, w, h, 0xFF000000);
       p.Text(*p.small, left + 11, top, 0xFFFFFFFF, HGETEXT_LEFT, r->text);
     }
   });
-  list->Render();
+  list->Render(UIDrawContext{atlas});
   p.Text(*p.small, 30, 496, 0xFFFFFFFF, HGETEXT_LEFT, "2 / 18 Sequences Active (0% full)");
 }
 
 void WritingNotice(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   p.PageBase(151);
-  FillRect(0, 0, 1024, 600, 0x7F000000);
+  FillRect(atlas, 0, 0, 1024, 600, 0x7F000000);
   const int x = (1024 - 133) / 2;
   const int y = (600 - 31) / 2;
-  DrawBox(0, x - 40, y - 25, 133 + 80, 31 + 50, 255);
-  DrawSprite(131, x, y, 255);
+  DrawBox(atlas, 0, x - 40, y - 25, 133 + 80, 31 + 50, 255);
+  DrawSprite(atlas, 131, x, y, 255);
 }
 
 void ProgressPanel(Preview& p) {
-  DrawSprite(100, 0, 0, 255);
-  DrawSprite(116, 11, 552, 255);
-  FillRect(0, 0, 1024, 600, 0x7F000000);
+  const UIAtlas* const atlas = &p.atlas;
+  DrawSprite(atlas, 100, 0, 0, 255);
+  DrawSprite(atlas, 116, 11, 552, 255);
+  FillRect(atlas, 0, 0, 1024, 600, 0x7F000000);
   const int w = 447, h = 114;
   const int tall = h + 40;
   const int y = (600 - tall) / 2 - 50;
   const int x = (1024 - w) / 2;
   const int barY = y + tall;
-  DrawBox(0, x - 30, y - 30, w + 60, h + 132, 255);
-  DrawSprite(154, x, y - 10, 255);
-  DrawBox(1, 302, barY - 10, 420, 40, 255);
-  FillRect(312, barY, 400, 20, 0xC88C0000);
-  FillRect(312, barY, 4 * 62, 20, 0xFF00BE00);
+  DrawBox(atlas, 0, x - 30, y - 30, w + 60, h + 132, 255);
+  DrawSprite(atlas, 154, x, y - 10, 255);
+  DrawBox(atlas, 1, 302, barY - 10, 420, 40, 255);
+  FillRect(atlas, 312, barY, 400, 20, 0xC88C0000);
+  FillRect(atlas, 312, barY, 4 * 62, 20, 0xFF00BE00);
   p.Text(*p.small, 512, barY, 0xFFFFFFFF, HGETEXT_CENTER, "Uploading Feature 2");
   p.Text(*p.large, 512, barY - 40, 0xFFFFFFFF, HGETEXT_CENTER, "Please Wait - Do NOT unplug your controller!");
 }
 
 void AtlasSheet(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
   for (int y = 0; y < 600; y += 20) {
-    for (int x = 0; x < 1024; x += 20) FillRect(x, y, 20, 20, ((x + y) / 20) % 2 ? 0xFF2A2A2A : 0xFF1E1E1E);
+    for (int x = 0; x < 1024; x += 20) FillRect(atlas, x, y, 20, 20, ((x + y) / 20) % 2 ? 0xFF2A2A2A : 0xFF1E1E1E);
   }
   // The whole atlas at half size.
   hgeSprite sheet(&p.engine, p.atlas.Texture(), 0, 0, 2048, 1024);

@@ -136,15 +136,8 @@ bool ParsePlugOption(const std::string& word, PlugOptions& options, std::string&
   return true;
 }
 
-// Controllers the script has plugged at least once: the first plug gives a controller the
-// default set-up; later plugs keep its flash (a firmware update or a write lives on).
-std::vector<std::weak_ptr<VirtualController>>& PreparedControllers() {
-  static std::vector<std::weak_ptr<VirtualController>> prepared;
-  return prepared;
-}
-
-bool IsPrepared(const std::shared_ptr<VirtualController>& controller) {
-  for (const auto& known : PreparedControllers())
+bool IsPrepared(const RunnerContext& context, const std::shared_ptr<VirtualController>& controller) {
+  for (const auto& known : context.preparedControllers)
     if (known.lock() == controller) return true;
   return false;
 }
@@ -172,11 +165,11 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     error = "the controller is already plugged in";
     return false;
   }
-  if (!IsPrepared(context.controller)) {
+  if (!IsPrepared(context, context.controller)) {
     ProgramDefaultConfiguration(controller);
     controller.SetFirmwareMarker(false);
     controller.SetRunningVersion(0x0233);
-    PreparedControllers().push_back(context.controller);
+    context.preparedControllers.push_back(context.controller);
   }
   if (options.flash) controller.ProgramFlash(0, *options.flash);
   if (options.version) controller.SetRunningVersion(*options.version);

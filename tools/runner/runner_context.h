@@ -39,6 +39,9 @@ class RunnerContext {
   // Plugs and unplugs of a transport the script installed after start-up reach the
   // engine through this watch; it ends when the program's loop does.
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
+  // Controllers the script has plugged at least once: the first plug gives a controller the
+  // default set-up; later plugs keep its flash (a firmware update or a write lives on).
+  std::vector<std::weak_ptr<VirtualController>> preparedControllers;
 
   // Steps a command leaves behind, run in order before the next script line.
   void RunFrames(int count);

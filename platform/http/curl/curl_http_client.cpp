@@ -19,6 +19,8 @@ struct CurlLibrary {
   bool ready;
 };
 
+// libcurl must be initialised once per process before any other call, so this is the one
+// piece of process-wide state the program keeps: made on the first fetch, ended at exit.
 bool CurlReady() {
   static CurlLibrary library;
   return library.ready;

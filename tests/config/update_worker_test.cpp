@@ -11,7 +11,7 @@
 #include "assets/embedded_assets.h"
 #include "config/pixel_packing.h"
 #include "device/protocol.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {

@@ -8,7 +8,7 @@
 #include "app/controller_fade.h"
 #include "app/profile_commands.h"
 #include "profiles/profile_storage.h"
-#include "tests/mainscreen/main_screen_fixture.h"
+#include "tests/app/main_screen_fixture.h"
 #include "ui/ui_panel.h"
 
 namespace torq {

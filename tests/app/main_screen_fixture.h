@@ -29,7 +29,6 @@ namespace torq::testing {
 class MainScreenTest : public ProgramFixture {
  protected:
   void SetUp() override {
-    ResetUIToolkitState();
     engine.System_SetState(HGE_FRAMEFUNC, [] { return false; });
     ASSERT_TRUE(engine.System_Initiate(false));
     smallFont = EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
@@ -62,7 +61,6 @@ class MainScreenTest : public ProgramFixture {
     smallFont.reset();
     largeFont.reset();
     engine.Release();
-    ResetUIToolkitState();
   }
 
   // One state update with the pointer at (x, y) and these buttons (bit 0 left, bit 1 right).

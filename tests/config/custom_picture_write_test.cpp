@@ -6,7 +6,7 @@
 #include "editors/custom_image_editor.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/context_menu.h"
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
-#include "tests/mainscreen/main_screen_fixture.h"
+#include "tests/app/main_screen_fixture.h"
 #include "tests/support/scenario_run.h"
 
 namespace torq {

@@ -4,7 +4,7 @@
 
 #include "app/profile_commands.h"
 #include "profiles/profile_storage.h"
-#include "tests/mainscreen/main_screen_fixture.h"
+#include "tests/app/main_screen_fixture.h"
 
 namespace torq {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/controller_fade.h"
-#include "tests/mainscreen/main_screen_fixture.h"
+#include "tests/app/main_screen_fixture.h"
 
 namespace torq {
 namespace {

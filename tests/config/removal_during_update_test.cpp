@@ -10,7 +10,7 @@
 #include "config/update_worker.h"
 #include "connection/controller_connection.h"
 #include "device/protocol.h"
-#include "tests/writer/controller_fixture.h"
+#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/platform/hidraw_emulation.h"
+#include "tests/platform/hidapi/hidraw_emulation.h"
 
 #include <fcntl.h>
 #include <linux/hidraw.h>
