@@ -12,9 +12,15 @@ namespace torq {
 
 void BeginControllerFadeIn(Program& program) {
   ShellState& shell = program.shell;
-  if (shell.appState >= STATE_FIRMWARE_INITIALISE) return;
+  if (shell.appState >= STATE_FIRMWARE_INITIALISE) {
+    if (!FirmwareFailureShown(shell)) return;
+    shell.firmwareBusy = false;
+    shell.firmwareFailed = false;
+    shell.progressPercent = 0;
+    shell.progressStep = nullptr;
+    shell.progressHeading = nullptr;
+  }
   if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
-  program.live.unsavedChanges = false;
   // Always from the fully faded start, even when a fade out was still running.
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
   shell.appState = STATE_CONTROLLER_TWEEN_IN;

@@ -7,9 +7,12 @@ namespace torq {
 
 struct Program;
 
-// The controller is open: enable the action panel, forget unsaved changes (the record was
-// just read from the controller) and fade the screen in over 30 frames (STATE_CONTROLLER_TWEEN_IN).
-// Not started during a firmware update (STATE_FIRMWARE_INITIALISE and after).
+// The controller is open: enable the action panel and fade the screen in over 30 frames
+// (STATE_CONTROLLER_TWEEN_IN). Whether there are unsaved changes the connection has decided
+// (a record read as it is has none; defaults that replaced an invalid one, or a journal
+// put back, have). Not started during a firmware update (STATE_FIRMWARE_INITIALISE and
+// after), except once an update in STATE_FIRMWARE_UPDATE has failed: the controller that
+// comes back then is taken into use as any other, and the update's flags are cleared.
 void BeginControllerFadeIn(Program& program);
 
 // The controller left: dim the action panel, warn when edits were not written, and fade the

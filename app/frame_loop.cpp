@@ -9,6 +9,7 @@
 #include "app/program.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
+#include "app/journal_steps.h"
 #include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log_text.h"
@@ -71,7 +72,10 @@ bool FrameFunction(Program& program) {
     shell.firmwareOutOfDate = false;
   }
   if (shell.syncWriteRequested) {
-    if (!program.updater.WriteRecordOnly(program.connection.Device())) {
+    KeepWriteJournal(program, WriteKind::RecordOnly);
+    const bool written = program.updater.WriteRecordOnly(program.connection.Device());
+    EndWriteJournal(program, written);
+    if (!written) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }

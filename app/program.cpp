@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/controller_fade.h"
+#include "app/journal_steps.h"
 
 namespace torq {
 namespace {
@@ -16,7 +17,10 @@ void InstallConnectionEvents(Program& program) {
     program.firmware.Start(std::move(device));
     program.shell.appState = STATE_FIRMWARE_UPDATE;
   };
-  events.recordLoaded = [&program] { RecomputeSlotAreas(program.mainScreen); };
+  events.recordLoaded = [&program](LoadResult loaded) {
+    OfferJournalRestore(program, loaded);
+    RecomputeSlotAreas(program.mainScreen);
+  };
   program.connection.SetEvents(std::move(events));
 }
 

@@ -23,6 +23,7 @@
 #include "editors/editor_framework.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
+#include "profiles/write_journal.h"
 
 namespace torq {
 
@@ -46,6 +47,8 @@ struct Program {
   // The player's picture and its window, kept across pages; none without an engine.
   std::unique_ptr<CustomImageEditor> customImageEditor;
   SettingsDocumentState settings;
+  // Where writes are journalled; the entry point names its folder (none: nothing kept).
+  WriteJournal journal;
   StateMachine machine;
   MainScreenState mainScreen;
   ContextMenu slotMenu;

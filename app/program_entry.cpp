@@ -172,6 +172,7 @@ int RunProgram(const ProgramPlatform& platform) {
   {
     Program program(engine.get(), dialogs, platform.transport);
     program.shell.supportPageUrl = build::kDefaultSupportUrl;
+    program.journal.SetFolder(platform.stateFolder);
     if (platform.onProgramBuilt) platform.onProgramBuilt(program);
 
     ConfigureWindow(*engine, program);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/engine/engine.h"
 
@@ -19,6 +20,9 @@ struct ProgramPlatform {
   Dialogs* dialogs = nullptr;
   // Where controllers are found: the hidapi backend, or a virtual controller's bus.
   std::shared_ptr<HidTransport> transport;
+  // The folder of the write journal and of the last record read from each controller
+  // (the user's state folder in the product); empty keeps nothing.
+  std::string stateFolder;
   // Called once the program's state exists, before the window opens (the scenario runner
   // and tests watch or replace its services here). The program lives until RunProgram returns.
   std::function<void(Program&)> onProgramBuilt;

@@ -37,4 +37,9 @@ struct ShellState : ProgramStatus {
   MouseSample mouse;
 };
 
+// A firmware update failed and its text is on screen: the program no longer waits for it.
+[[nodiscard]] inline bool FirmwareFailureShown(const ProgramStatus& status) {
+  return status.appState == STATE_FIRMWARE_UPDATE && status.firmwareFailed;
+}
+
 }  // namespace torq

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/editor_pages.h"
+#include "app/journal_steps.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/configuration_record.h"
@@ -37,6 +38,7 @@ void FadeStep(Program& program, int endState) {
 }
 
 void StartWrite(Program& program) {
+  KeepWriteJournal(program, WriteKind::Full);
   program.updater.Start(program.connection.Device());
   program.shell.appState = STATE_FLASH_WRITE_WAIT;
 }
@@ -44,6 +46,8 @@ void StartWrite(Program& program) {
 void WaitForWriteWorker(Program& program) {
   ShellState& shell = program.shell;
   if (shell.workerBusy) return;
+  // A failed update stops the program after its message; its journal stays for next time.
+  EndWriteJournal(program, !shell.stopAfterError);
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;

@@ -53,7 +53,10 @@ bool ConfirmExit(Program& program) {
   int state = shell.appState;
   // Ending the program in the middle of a write or a firmware update could leave the
   // controller half programmed: those states finish first.
-  if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION) return false;
+  // A failed firmware update has nothing left to finish: it ends as the main screen does.
+  if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION && !FirmwareFailureShown(shell)) {
+    return false;
+  }
   if (!program.live.unsavedChanges) return true;
   if (shell.dialogs == nullptr) return false;
   return shell.dialogs->AskYesNo(kExitQuestion);

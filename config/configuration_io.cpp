@@ -29,6 +29,8 @@ LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion,
     combos.block.fill(0);
     live.record = DefaultRecord();
     live.MarkAllDirty();
+    RestoreActiveCombos(combos);
+    return LoadResult::Replaced;
   }
   RestoreActiveCombos(combos);
   return LoadResult::Usable;

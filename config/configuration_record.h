@@ -237,7 +237,8 @@ struct LiveConfiguration {
 // What LoadConfiguration found.
 enum class LoadResult {
   ReadFailed,  // a read failed; the live copies may be partly overwritten
-  Usable,      // the live record is the controller's, or the defaults that replaced an invalid one
+  Usable,      // the live record is the controller's
+  Replaced,    // the controller's record was not valid: the defaults took its place, all marked
 };
 
 // Reads the record and the combo block from the open controller into the live copies,

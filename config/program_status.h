@@ -45,6 +45,9 @@ struct ProgramStatus {
   std::atomic<bool> autoUpdate{false};
   std::atomic<bool> workerBusy{false};
   std::atomic<bool> firmwareBusy{false};
+  // Set by a firmware update that failed (its text stays on screen); cleared when an update
+  // starts and when a controller is connected after it.
+  std::atomic<bool> firmwareFailed{false};
   std::atomic<bool> showUpdatedNotice{false};
   std::atomic<int> appState{STATE_WAITING};
   std::atomic<int> savedState{STATE_WAITING};

@@ -112,14 +112,19 @@ void ControllerConnection::WriteRadioState(const char* path) {
 
   // During a firmware update the controller comes and goes with a boot program whose record
   // means nothing; the record is loaded again once the update has finished.
-  const bool recordRead = !status.firmwareBusy;
+  // After an update has failed the controller is taken as it comes: its version decides.
+  const bool recordRead = !status.firmwareBusy || status.firmwareFailed;
   if (recordRead) {
-    if (LoadConfiguration(*device, version, target_.live, target_.combos, reporter) == LoadResult::ReadFailed) {
+    const LoadResult loaded = LoadConfiguration(*device, version, target_.live, target_.combos, reporter);
+    if (loaded == LoadResult::ReadFailed) {
       // The device stays open but does not count as connected; the next arrival replaces it.
       QuietDevice(*device);
       return;
     }
-    if (events_.recordLoaded) events_.recordLoaded();
+    // The controller's own record has nothing the controller lacks; defaults that replaced
+    // an invalid one stay marked until they are written.
+    if (loaded == LoadResult::Usable) target_.live.unsavedChanges = false;
+    if (events_.recordLoaded) events_.recordLoaded(loaded);
   }
   status.controllerFirmware = version;
   status.controllerConnected = true;

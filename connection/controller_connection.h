@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "device/controller_lock.h"
+#include "config/configuration_record.h"
 #include "device/link_context.h"
 
 namespace torq {
@@ -36,8 +37,9 @@ struct ConnectionEvents {
   // A controller came back in its boot program while autoUpdate was set: the firmware
   // update starts on it.
   std::function<void(std::shared_ptr<HidDevice> device)> firmwareUpdateNeeded;
-  // The live record was replaced by the one read from the controller.
-  std::function<void()> recordLoaded;
+  // The live record was replaced by the one read from the controller (Usable), or by the
+  // defaults when the controller's was not valid (Replaced). Runs before `arrived`.
+  std::function<void(LoadResult result)> recordLoaded;
 };
 
 // The program state a connection reads and writes; it all outlives the connection.

@@ -102,6 +102,7 @@ void FirmwareUpdater::Reprogram(std::shared_ptr<HidDevice> device) {
   } else {
     // firmwareBusy stays set: the progress panel keeps the failure on screen.
     shell.progressStep = failure;
+    shell.firmwareFailed = true;
     reporter_.Log("%s", failure);
   }
 
@@ -110,6 +111,7 @@ void FirmwareUpdater::Reprogram(std::shared_ptr<HidDevice> device) {
 
 void FirmwareUpdater::Start(std::shared_ptr<HidDevice> device) {
   status_.progressHeading = kFirmwareHeading;
+  status_.firmwareFailed = false;
   {
     std::lock_guard lock(mutex_);
     resetDevice_.reset();

@@ -10,6 +10,7 @@
 #include "platform/dialogs/system/system_dialogs.h"
 #include "build_settings.h"
 #include "platform/engine/engine_factory.h"
+#include "platform/engine/engine_log.h"
 #include "platform/engine/sdl/sdl_engine.h"
 
 namespace torq {
@@ -25,6 +26,7 @@ int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string setti
   platform.createEngine = [](int version) { return hgeCreate(version); };
   platform.dialogs = &dialogs;
   platform.transport = std::move(transport);
+  platform.stateFolder = UserStateDirectory();
   platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };
   platform.onWindowCreated = [&dialogs](Engine& engine) {
     dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND));

@@ -25,6 +25,7 @@ class VirtualConnection final : public HidConnection {
 
   std::uint16_t VendorId() const override { return options_.vendorId; }
   std::uint16_t ProductId() const override { return options_.productId; }
+  std::string SerialNumber() const override { return options_.serialNumber; }
   std::size_t InputReportLength() const override { return options_.inputReportLength; }
   std::size_t OutputReportLength() const override { return options_.outputReportLength; }
 

@@ -140,6 +140,7 @@ struct TraceEntry {
 struct VirtualControllerOptions {
   std::uint16_t vendorId = kControllerVendorId;
   std::uint16_t productId = kControllerProductId;
+  std::string serialNumber;  // empty: the controller reports none
   std::size_t inputReportLength = 33;   // report id + 32 payload bytes
   std::size_t outputReportLength = 33;
   // The version of the application the controller runs when first plugged in.

@@ -41,6 +41,9 @@ class HidConnection {
   // The device's own identity, read after opening (the attributes of the device).
   [[nodiscard]] virtual std::uint16_t VendorId() const = 0;
   [[nodiscard]] virtual std::uint16_t ProductId() const = 0;
+  // The serial number the device reports, in ASCII (other characters as ~XXXX in hex);
+  // empty when it has none. Tells two controllers of the same model apart.
+  [[nodiscard]] virtual std::string SerialNumber() const { return {}; }
 
   // Report lengths in bytes, both including the report id byte.
   [[nodiscard]] virtual std::size_t InputReportLength() const = 0;

@@ -7,6 +7,7 @@
 
 #include "app/controller_fade.h"
 #include "app/state_machine.h"
+#include "app/title_bar.h"
 #include "shell_fixture.h"
 #include "ui/ui_events.h"
 
@@ -57,16 +58,34 @@ TEST_F(StateMachineTest, FadeInRunsThirtyFramesThenTheMainScreen) {
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
 }
 
-TEST_F(StateMachineTest, FadeInClearsUnsavedChangesAndIsRefusedDuringFirmwareStates) {
+// Whether there are unsaved changes is the connection's to say (defaults that replaced an
+// invalid record stay marked); the fade leaves them alone.
+TEST_F(StateMachineTest, FadeInKeepsUnsavedChangesAndIsRefusedDuringFirmwareStates) {
   program->live.unsavedChanges = true;
   program->shell.appState = STATE_FIRMWARE_UPDATE;
+  program->shell.firmwareBusy = true;
   BeginControllerFadeIn(*program);
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
-  EXPECT_TRUE(program->live.unsavedChanges);
+  EXPECT_TRUE(program->shell.firmwareBusy);
   program->shell.appState = STATE_EDITING_APP;
   BeginControllerFadeIn(*program);
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
-  EXPECT_FALSE(program->live.unsavedChanges);
+  EXPECT_TRUE(program->live.unsavedChanges);
+}
+
+// Once an update has failed, a controller that arrives is taken into use: the update's
+// flags go, and Escape ends the program as it does on the main screen.
+TEST_F(StateMachineTest, FailedFirmwareUpdateGivesWayToTheNextController) {
+  program->shell.appState = STATE_FIRMWARE_UPDATE;
+  program->shell.firmwareBusy = true;
+  program->shell.firmwareFailed = true;
+  program->shell.progressStep = "Software reset failed";
+  EXPECT_TRUE(ConfirmExit(*program));
+  BeginControllerFadeIn(*program);
+  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_FALSE(program->shell.firmwareBusy);
+  EXPECT_FALSE(program->shell.firmwareFailed);
+  EXPECT_EQ(program->shell.progressStep.load(), nullptr);
 }
 
 TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {

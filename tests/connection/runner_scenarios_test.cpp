@@ -69,13 +69,42 @@ TEST_F(RunnerScenario, DefaultRecordReachesTheMainScreen) {
   EXPECT_EQ(reads.answers, 97);
 }
 
-TEST_F(RunnerScenario, RecordOfOlderFirmwareIsReset) {
+// The defaults that replace the record stay marked: the write button writes them whole (the
+// full update), and the next connect finds a valid record.
+TEST_F(RunnerScenario, RecordOfOlderFirmwareIsResetAndWrittenByTheWriteButton) {
   ASSERT_TRUE(WriteRecordOfFirmware232(Path("old.bin")));
-  const int code = Run("answer ok\ncontroller plug record=" + Path("old.bin") + "\nwait-idle 60\nexpect-state 5\n");
+  const int code = Run("answer ok\ncontroller plug record=" + Path("old.bin") +
+                       "\nwait-idle 60\nexpect-state 5\nclick 945 560\nwait-idle 60\nexpect-state 5\n"
+                       "dump-flash 0x8C000 1548 " + Path("flash.bin") + "\n");
   ASSERT_EQ(code, 0) << Transcript();
   EXPECT_TRUE(HasMessage("CONTROLLER DATA NOT VALID - RESETING!"));
   EXPECT_TRUE(HasLog("firmware version 0233"));
   EXPECT_TRUE(HasLog("Copy some default data for the current version\n"));
+  EXPECT_TRUE(ReachedState(12));
+  const std::vector<std::uint8_t> flash = ReadBytes(Path("flash.bin"));
+  ASSERT_EQ(flash.size(), CONFIG_RECORD_SIZE);
+  EXPECT_EQ(flash[6] | (flash[7] << 8), 0x0233);  // the firmware the record belongs to
+  EXPECT_EQ(flash[8] | (flash[9] << 8), 0x7D84);  // the default record's genCrc
+}
+
+TEST_F(RunnerScenario, RecordResetAndNotWrittenWarnsOnUnplug) {
+  ASSERT_TRUE(WriteRecordOfFirmware232(Path("old.bin")));
+  const int code = Run("answer ok\ncontroller plug record=" + Path("old.bin") +
+                       "\nwait-idle 60\nexpect-state 5\ncontroller unplug\nanswer ok\nwait-idle 60\nexpect-state 0\n");
+  ASSERT_EQ(code, 0) << Transcript();
+  EXPECT_TRUE(HasMessage("WARNING : CONTROLLER UPDATES LOST!"));
+}
+
+// wait-idle judges what the program does: a controller that stalled with its input reports
+// on keeps sending them, and the program is idle all the same.
+TEST_F(RunnerScenario, WaitIdleSettlesWhileAStalledControllerStreamsInputReports) {
+  const int code = Run("controller fault stall command=disable-input-reports\ncontroller plug\nwait-idle 30\n"
+                       "expect-state 5\ndump-trace " + Path("trace.jsonl") + "\n");
+  ASSERT_EQ(code, 0) << Transcript();
+  int inputReports = 0;
+  for (const testing::TracedReport& report : testing::ReadTraceFile(Path("trace.jsonl")))
+    inputReports += !report.out && report.bytes.size() > 1 && report.bytes[1] != kPayloadTag[0];
+  EXPECT_GT(inputReports, 100);
 }
 
 TEST_F(RunnerScenario, OldFirmwareRaisesTheUpdatePrompt) {

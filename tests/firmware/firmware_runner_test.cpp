@@ -165,16 +165,58 @@ TEST_F(FirmwareRunnerThreaded, ControllerThatCannotDropItsHeaderStaysOnTheErrorP
 }
 
 // A failed update leaves the program in state 15 with its failure text; a script can still
-// wait for things to settle there (the clock keeps moving once the worker has ended).
-TEST_F(FirmwareRunnerThreaded, FailedUpdateSettlesInTheUpdateState) {
+// wait for things to settle there (the clock keeps moving once the worker has ended), and
+// Escape ends the program as on the main screen.
+TEST_F(FirmwareRunnerThreaded, FailedUpdateSettlesInTheUpdateStateAndEscapeEndsIt) {
   std::ostringstream script;
   script << PlugOldController(false) << "controller fault bad-crc\n"
          << "answer yes\n"
          << "wait-idle 60\n"
-         << "expect-state 15\n";
+         << "expect-state 15\n"
+         << "key escape\n"
+         << "frames 1\n"
+         << "expect-exit\n";
   ASSERT_EQ(Run(script.str()), 0) << Transcript();
   EXPECT_NE(LogAt("CRC check failed"), std::string::npos);
   EXPECT_EQ(LogAt("ReprogramFirmwareComplete - Reset"), std::string::npos);
+  EXPECT_TRUE(HasEvent("exit"));
+}
+
+// The answer to the last reset is lost, but the controller resets anyway and comes back on
+// the new firmware: it is connected as any controller (its old record is replaced), and so
+// is it after a replug.
+TEST_F(FirmwareRunnerThreaded, LostAnswerToTheLastResetEndsOnTheMainScreen) {
+  std::ostringstream script;
+  script << "controller fault drop-answer command=reset-controller\n"
+         << PlugOldController(false) << "answer yes\n"
+         << "answer ok\n"  // the 2.32 record does not suit the new firmware
+         << "wait-idle 60\n"
+         << "expect-state 5\n"
+         << "controller unplug\n"
+         << "answer ok\n"  // the defaults that replaced it were not written
+         << "wait-idle 60\n"
+         << "expect-state 0\n"
+         << "controller plug\n"
+         << "answer ok\n"
+         << "wait-idle 60\n"
+         << "expect-state 5\n";
+  ASSERT_EQ(Run(script.str()), 0) << Transcript();
+  const std::size_t failed = LogAt("Software reset failed");
+  ASSERT_NE(failed, std::string::npos);
+  EXPECT_LT(failed, LogAt("Device Version = 0x0233"));
+}
+
+// The update went through but the controller could not be read when it came back: the
+// program waits in the final step, and wait-idle sees it settle there.
+TEST_F(FirmwareRunnerThreaded, FailedReconnectSettlesInTheFinalStep) {
+  std::ostringstream script;
+  script << "controller fault drop-answer command=read-firmware-version at=2\n"
+         << PlugOldController(false) << "answer yes\n"
+         << "wait-idle 60\n"
+         << "expect-state 16\n";
+  ASSERT_EQ(Run(script.str()), 0) << Transcript();
+  EXPECT_NE(LogAt("Reset complete"), std::string::npos);
+  EXPECT_NE(LogAt("ERROR Reading firmware version"), std::string::npos);
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "platform/engine/headless/headless_engine.h"
 #include "tests/profiles/independent_profile.h"
-#include "tests/support/embedded_font.h"
+#include "tests/profiles/slot_menu_script.h"
 #include "tests/support/scenario_run.h"
 
 namespace torq {
@@ -25,33 +24,10 @@ class ProfileScenario : public testing::ScenarioTest {
  protected:
   ProfileScenario() : ScenarioTest(testing::NoSettingsServer()) { CaptureOutput(); }
 
-  void SetUp() override {
-    // The menu's rows are as high as the small font.
-    HeadlessEngine engine;
-    lineHeight_ = static_cast<int>(testing::EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png")->GetHeight());
-  }
-  // The middle of a menu row's hit band, for a menu opened at y = menuTop: rows 1, 3, 6, 9,
-  // 11, 13 and 16 are 16-pixel separators, the others one line high.
-  [[nodiscard]] int RowMiddle(int menuTop, int row) const {
-    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true, false, false,
-                                            true,  false, true,  false, true,  false, false, true, false};
-    int y = menuTop;
-    for (int r = 0; r < row; ++r) y += kSeparator[r] ? 16 : lineHeight_;
-    return y + lineHeight_ / 2;
-  }
-
   // Opens slot 3's menu and clicks a row; the file chooser is answered with `file`.
-  [[nodiscard]] std::string MenuCommand(int row, const std::string& file) const {
-    std::ostringstream lines;
-    lines << "mouse " << kMenuX << " " << kMenuY << "\npress right\nframes 1\nrelease right\nframes 1\n"
-          << "mouse 560 " << RowMiddle(kMenuY, row) << "\nframes 1\nchoose-file " << file
-          << "\npress left\nframes 1\nrelease left\nframes 2\n";
-    return lines.str();
-  }
+  [[nodiscard]] std::string MenuCommand(int row, const std::string& file) const { return menu_.Click(row, file); }
 
-  static constexpr int kMenuX = 510;
-  static constexpr int kMenuY = 110;
-  int lineHeight_ = 0;
+  testing::SlotMenuScript menu_;
 };
 
 TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {

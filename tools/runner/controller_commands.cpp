@@ -328,7 +328,9 @@ bool DumpTrace(RunnerContext& context, const Words& words, std::string& error) {
 }
 
 // What "nothing is happening" is judged by: the state, the flags the workers and the
-// connection change, the progress values and the number of reports on the wire.
+// connection change, the progress values and the number of requests the program has sent.
+// Only the program's side counts: a controller keeps sending input reports on its own
+// (a stalled one too), and those say nothing about whether the program still works.
 struct Activity {
   int appState = 0;
   bool workerBusy = false;
@@ -338,7 +340,7 @@ struct Activity {
   int progressPercent = 0;
   const char* progressStep = nullptr;
   const char* progressHeading = nullptr;
-  std::size_t reports = 0;
+  std::size_t requests = 0;
 
   bool operator==(const Activity&) const = default;
 };
@@ -356,22 +358,21 @@ Activity CurrentActivity(const RunnerContext& context) {
   activity.progressHeading = shell.progressHeading;
   if (context.controller) {
     const VirtualControllerStats stats = context.controller->Stats();
-    activity.reports = static_cast<std::size_t>(stats.requests) + static_cast<std::size_t>(stats.answers);
+    activity.requests = static_cast<std::size_t>(stats.requests);
   }
   return activity;
 }
 
-// States that always move on by themselves: the fades, a write, the firmware start and the
-// final step of an update.
+// States that always move on by themselves: the fades, a write and the firmware start.
 bool IsPassingState(int state) {
   return state == STATE_CONTROLLER_TWEEN_IN || state == STATE_CONTROLLER_TWEEN_OUT || state == STATE_WRITING_FLASH ||
-         state == STATE_FLASH_WRITE_START || state == STATE_FLASH_WRITE_WAIT || state == STATE_FIRMWARE_INITIALISE ||
-         state == STATE_FIRMWARE_FINAL_NOTIFICATION;
+         state == STATE_FLASH_WRITE_START || state == STATE_FLASH_WRITE_WAIT || state == STATE_FIRMWARE_INITIALISE;
 }
 
 // Link time without change before the run counts as idle. While a firmware update waits
-// for the controller to leave and come back nothing moves for seconds, and an update that
-// failed stays there for good, so that state needs a longer quiet spell.
+// for the controller to leave and come back nothing moves for seconds, an update that
+// failed stays there until a controller arrives, and the final step waits for one that may
+// never come back (its reconnect failed), so those states need a longer quiet spell.
 constexpr std::uint64_t kQuietMs = 500;
 constexpr std::uint64_t kQuietFirmwareMs = 10'000;
 constexpr int kQuietFrames = 3;
@@ -407,7 +408,9 @@ bool WaitIdle(RunnerContext& context, const Words& words, std::string& error) {
         } else {
           ++watch->quietFrames;
         }
-        const std::uint64_t needed = now.appState == STATE_FIRMWARE_UPDATE ? kQuietFirmwareMs : kQuietMs;
+        const bool firmwareWait =
+            now.appState == STATE_FIRMWARE_UPDATE || now.appState == STATE_FIRMWARE_FINAL_NOTIFICATION;
+        const std::uint64_t needed = firmwareWait ? kQuietFirmwareMs : kQuietMs;
         const bool idle = !now.workerBusy && !IsPassingState(now.appState) && watch->quietFrames >= kQuietFrames &&
                           nowMs - watch->quietSinceMs >= needed;
         if (idle) return true;
@@ -433,6 +436,8 @@ void ProgramDefaultConfiguration(VirtualController& controller) {
 VirtualSetup CreateDemoController() {
   VirtualControllerOptions options;
   options.firmwareVersion = 0x0233;
+  // Its own serial number keeps its journal apart from a real controller's.
+  options.serialNumber = "DEMO0001";
   VirtualSetup setup = CreateVirtualController(options, LinkMode::Usb, false);
   setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   ProgramDefaultConfiguration(*setup.controller);

@@ -261,14 +261,17 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       if (!value(options.settingsUrl)) return false;
     } else if (argument == "--flash-out") {
       if (!value(options.flashOutPath)) return false;
+    } else if (argument == "--state-dir") {
+      if (!value(options.stateDir)) return false;
     } else {
       error = "unknown argument \"" + argument + "\"";
       return false;
     }
   }
   if (!options.headless) {
-    if (!options.scriptPath.empty() || !options.transcriptPath.empty() || !options.flashOutPath.empty()) {
-      error = "--script, --transcript and --flash-out need --headless";
+    if (!options.scriptPath.empty() || !options.transcriptPath.empty() || !options.flashOutPath.empty() ||
+        !options.stateDir.empty()) {
+      error = "--script, --transcript, --flash-out and --state-dir need --headless";
       return false;
     }
     return true;
@@ -325,6 +328,8 @@ int RunScenario(const RunnerOptions& options) {
   };
   platform.dialogs = &dialogs;
   platform.transport = setup.transport;
+  // Only a run that names a state folder keeps a journal: a test never sees the user's own.
+  platform.stateFolder = options.stateDir;
   platform.onProgramBuilt = [&context, &options](Program& program) {
     context.program = &program;
     program.settings.urlOverride = options.settingsUrl;

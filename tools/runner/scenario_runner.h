@@ -17,6 +17,7 @@ struct RunnerOptions {
   std::string transcriptPath;
   std::string settingsUrl;  // empty: the built-in address
   std::string flashOutPath;  // empty: the flash is not kept
+  std::string stateDir;      // the write journal's folder; empty: none is kept
 };
 
 // Reads the command line (program name first). False with `error` set when it is not a

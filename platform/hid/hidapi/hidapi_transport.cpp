@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -76,17 +77,42 @@ class HidapiLibrary {
   bool ok_ = false;
 };
 
+// The device's serial number string, read once at open: ASCII as it stands, anything else
+// as ~XXXX. Empty when the device reports none.
+std::string ReadSerialNumber(hid_device* handle) {
+  std::array<wchar_t, 128> wide{};
+  if (hid_get_serial_number_string(handle, wide.data(), wide.size()) != 0) return {};
+  std::string serial;
+  for (wchar_t c : wide) {
+    if (c == 0) break;
+    if (c > 0x20 && c < 0x7F) {
+      serial += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "~%04X", static_cast<unsigned>(c) & 0xFFFFu);
+      serial += hex;
+    }
+  }
+  return serial;
+}
+
 class HidapiConnection final : public HidConnection {
  public:
   HidapiConnection(std::shared_ptr<HidapiLibrary> library, hid_device* handle, std::uint16_t vendorId,
                    std::uint16_t productId, ReportLengths lengths)
-      : library_(std::move(library)), handle_(handle), vendorId_(vendorId), productId_(productId), lengths_(lengths) {}
+      : library_(std::move(library)),
+        handle_(handle),
+        vendorId_(vendorId),
+        productId_(productId),
+        lengths_(lengths),
+        serial_(ReadSerialNumber(handle)) {}
   ~HidapiConnection() override { hid_close(handle_); }
   HidapiConnection(const HidapiConnection&) = delete;
   HidapiConnection& operator=(const HidapiConnection&) = delete;
 
   std::uint16_t VendorId() const override { return vendorId_; }
   std::uint16_t ProductId() const override { return productId_; }
+  std::string SerialNumber() const override { return serial_; }
   std::size_t InputReportLength() const override { return lengths_.input; }
   std::size_t OutputReportLength() const override { return lengths_.output; }
 
@@ -126,6 +152,7 @@ class HidapiConnection final : public HidConnection {
   std::uint16_t vendorId_;
   std::uint16_t productId_;
   ReportLengths lengths_;
+  std::string serial_;
   std::mutex mutex_;  // hidapi's device calls are not safe from two threads at once
 };
 
