@@ -10,7 +10,7 @@
 
 #include "device/crc32.h"
 #include "profiles/atomic_file.h"
-#include "profiles/picked_file.h"
+#include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
 
 namespace torq {
