@@ -11,7 +11,9 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
-  return PageContext{program.editor, program.live.record, program.shell.smallFont};
+  const MouseSample& mouse = program.shell.mouse;
+  return PageContext{program.editor,       program.live.record, program.shell.smallFont, &program.live,
+                     &program.combos,      &program.comboDatabase, mouse.x, mouse.y};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

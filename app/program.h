@@ -15,6 +15,8 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
+#include "combos/combo_database.h"
+#include "combos/combo_images.h"
 #include "config/configuration_record.h"
 #include "config/reporter.h"
 #include "config/update_worker.h"
@@ -41,6 +43,10 @@ struct Program {
   Reporter reporter;
   LiveConfiguration live;
   ComboState combos;
+  // The built-in combo database (loaded at start-up; the active list points into it) and
+  // the pictures the combo images are drawn from.
+  ComboDatabase comboDatabase;
+  ComboImageArtwork comboArtwork;
   CustomImageBuffer customImage{};
   SettingsDocumentState settings;
   StateMachine machine;

@@ -41,6 +41,8 @@ struct PageState {
 };
 
 struct EditorState;
+struct ComboState;
+class ComboDatabase;
 
 // What a page member works on: the open page, the record whose slot it edits, and the font
 // its texts are drawn in (null when the program has none).
@@ -48,6 +50,14 @@ struct PageContext {
   EditorState& editor;
   ConfigurationRecord& record;
   hgeFont* smallFont;
+  // What the Combo Sequences page reads and changes besides the record: the dirty flags a
+  // confirm sets, the active combo list and the built-in database (null when not given).
+  LiveConfiguration* live = nullptr;
+  ComboState* combos = nullptr;
+  const ComboDatabase* comboDatabase = nullptr;
+  // The pointer of this frame, for help boxes drawn beside it.
+  int pointerX = 0;
+  int pointerY = 0;
 
   [[nodiscard]] UIPanel& Panel() const;
   [[nodiscard]] int Slot() const;

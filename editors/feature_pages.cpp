@@ -1,5 +1,6 @@
 #include "editors/feature_pages.h"
 
+#include "editors/combo_page.h"
 #include "editors/fire_page.h"
 #include "editors/left_handed_page.h"
 #include "editors/remap_page.h"
@@ -20,10 +21,10 @@ constexpr PageMembers FirePageMembers(FireFeature which) {
           [](PageContext& page) { ApplyFirePage(page, FireFeature::Auto); }, SnapRateSlider};
 }
 
-// Combo Sequences and Custom Image have their own editors; until they are bound here their
-// pages are the bare skeleton.
+// Custom Image has its own editor, bound by the application; until then its page is the
+// bare skeleton.
 constexpr std::array<FeaturePage, FEATURE_COUNT> kFeaturePages = {{
-    {200, 146, {}},
+    {200, 146, {BuildComboPage, RenderComboPage, ApplyComboPage, nullptr}},
     {201, 151, {BuildSniperPage, RenderSniperPage, ApplySniperPage, nullptr}},
     {202, 147, FirePageMembers(FireFeature::Rapid)},
     {203, 149, {BuildLowRecoilPage, RenderLowRecoilPage, ApplyLowRecoilPage, nullptr}},
