@@ -12,8 +12,14 @@ namespace {
 
 PageContext OpenPageContext(Program& program) {
   const MouseSample& mouse = program.shell.mouse;
-  return PageContext{program.editor,       program.live.record, program.shell.smallFont, &program.live,
-                     &program.combos,      &program.comboDatabase, mouse.x, mouse.y};
+  return PageContext{program.editor,
+                     program.live.record,
+                     program.shell.smallFont,
+                     &program.live,
+                     &program.combos,
+                     &program.comboDatabase,
+                     mouse.x,
+                     mouse.y};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

@@ -32,8 +32,8 @@ void InstallComboImageRenderer(Program& program) {
   program.updater.SetComboImageRenderer([&program](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
     const ActiveCombos& active = program.combos.active;
     const auto i = static_cast<std::size_t>(entry);
-    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i],
-                              active.names[i], image)) {
+    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i], active.names[i],
+                              image)) {
       program.reporter.Log("Combo image %d could not be drawn", entry + 1);
     }
   });

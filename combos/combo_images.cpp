@@ -43,8 +43,8 @@ void BlendGlyph(ComboPictureRgb picture, std::span<const std::uint8_t> glyphs, c
   }
 }
 
-void RenderPicture(const ComboImageArtwork& artwork, int ellipsisWidth, const char* gameTitle,
-                   const char* sequenceName, std::span<const std::uint8_t> overlay, std::uint8_t* packed) {
+void RenderPicture(const ComboImageArtwork& artwork, int ellipsisWidth, const char* gameTitle, const char* sequenceName,
+                   std::span<const std::uint8_t> overlay, std::uint8_t* packed) {
   std::array<std::uint8_t, COMBO_PICTURE_PIXELS * RGB_BYTES_PER_PIXEL> rgb{};
   DrawGlyphText(rgb, artwork.titleGlyphs, *artwork.metrics, ellipsisWidth, gameTitle, COMBO_TITLE_X, COMBO_TITLE_Y);
   DrawGlyphText(rgb, artwork.nameGlyphs, *artwork.metrics, ellipsisWidth, sequenceName, COMBO_NAME_X, COMBO_NAME_Y);
@@ -60,9 +60,9 @@ bool ComboImageArtwork::Complete() const {
 }
 
 ComboImageArtwork EmbeddedComboImageArtwork() {
-  return ComboImageArtwork{Sized("comboTitleGlyphs.rgba", kGlyphSetBytes), Sized("comboNameGlyphs.rgba", kGlyphSetBytes),
-                           Sized("comboOverlayA.rgba", kOverlayBytes), Sized("comboOverlayB.rgba", kOverlayBytes),
-                           EmbeddedGlyphMetrics()};
+  return ComboImageArtwork{Sized("comboTitleGlyphs.rgba", kGlyphSetBytes),
+                           Sized("comboNameGlyphs.rgba", kGlyphSetBytes), Sized("comboOverlayA.rgba", kOverlayBytes),
+                           Sized("comboOverlayB.rgba", kOverlayBytes), EmbeddedGlyphMetrics()};
 }
 
 void DrawGlyphText(ComboPictureRgb picture, std::span<const std::uint8_t> glyphs, const GlyphMetricsTable& metrics,

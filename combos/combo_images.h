@@ -17,7 +17,7 @@ constexpr int COMBO_PICTURE_WIDTH = 156;
 constexpr int COMBO_PICTURE_HEIGHT = 32;
 constexpr std::size_t COMBO_PICTURE_PIXELS = COMBO_PICTURE_WIDTH * COMBO_PICTURE_HEIGHT;
 constexpr std::size_t COMBO_PICTURE_BYTES = COMBO_PICTURE_PIXELS * 2;  // 9984, RGB565
-constexpr std::size_t COMBO_SLOT_IMAGE_BYTES = 20480;  // A, then B, then 512 unused bytes
+constexpr std::size_t COMBO_SLOT_IMAGE_BYTES = 20480;                  // A, then B, then 512 unused bytes
 constexpr int GLYPH_SET_SIDE = 128;
 
 // Where the two lines start, and where the text must end: a character whose advance would

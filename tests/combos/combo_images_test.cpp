@@ -1,5 +1,7 @@
 // The pictures of an active combo: text from the two glyph sets under the overlays, and the
 // "..." that ends a text too long for the picture.
+#include "combos/combo_images.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "combos/combo_images.h"
 #include "tests/support/reference_combo_image.h"
 
 namespace torq {

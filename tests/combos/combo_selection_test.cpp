@@ -1,5 +1,7 @@
 // The combo block built from the active list, the ids read back from it, and those ids
 // matched with the database again.
+#include "combos/combo_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
-#include "combos/combo_selection.h"
 #include "config/update_worker.h"
 #include "tests/support/combo_database_builder.h"
 
@@ -17,7 +18,9 @@ namespace {
 
 using testing::DatabaseBuilder;
 
-std::vector<std::uint8_t> Body(std::size_t length, std::uint8_t fill) { return std::vector<std::uint8_t>(length, fill); }
+std::vector<std::uint8_t> Body(std::size_t length, std::uint8_t fill) {
+  return std::vector<std::uint8_t>(length, fill);
+}
 
 const std::vector<std::uint8_t> kBody27 = Body(27, 0xA1);
 const std::vector<std::uint8_t> kBody15 = Body(15, 0xB2);
@@ -41,7 +44,8 @@ TEST(ComboBlock, BodiesArePackedAfterTheDirectoryInListOrder) {
   EXPECT_EQ(second.id, 0x0E05);
   EXPECT_TRUE(std::equal(kBody27.begin(), kBody27.end(), combos.block.begin() + 144));
   EXPECT_TRUE(std::equal(kBody15.begin(), kBody15.end(), combos.block.begin() + 144 + 27));
-  EXPECT_TRUE(std::all_of(combos.block.begin() + 16, combos.block.begin() + 144, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(combos.block.begin() + 16, combos.block.begin() + 144, [](std::uint8_t b) { return b == 0; }));
 
   combos.active = ActiveCombos{};
   BuildComboBlock(combos);

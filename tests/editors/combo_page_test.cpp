@@ -1,12 +1,13 @@
 // The Combo Sequences page on a Program of its own: the list it builds from a database, the
 // two limits of the check rule, the status line and the active list a confirm leaves.
+#include "editors/combo_page.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "combos/combo_selection.h"
-#include "editors/combo_page.h"
 #include "tests/support/combo_database_builder.h"
 #include "tests/support/embedded_font.h"
 #include "tests/support/program_fixture.h"
@@ -32,9 +33,7 @@ class ComboPageTest : public ProgramFixture {
     OpenEditorPage(*program, 1, FEATURE_COMBO_SEQUENCES);
     ASSERT_TRUE(program->editor.editorPanel);
   }
-  [[nodiscard]] UIList* List() const {
-    return static_cast<ComboPageState*>(program->editor.pageState.get())->list;
-  }
+  [[nodiscard]] UIList* List() const { return static_cast<ComboPageState*>(program->editor.pageState.get())->list; }
   [[nodiscard]] UIBase* Confirm() const {
     for (UIBase* child = program->editor.editorPanel->FirstChild(); child != nullptr; child = child->next.get())
       if (child->id == PAGE_BUTTON_CONFIRM) return child;
@@ -136,6 +135,24 @@ TEST_F(ComboPageTest, ABodyThatWouldPassTheBytesIsRefused) {
   EXPECT_FALSE(Check(6));
   EXPECT_EQ(List()->GetFlags(6) & LIST_ITEM_CHECKED, 0u);
   EXPECT_EQ(program->combos.checkedCount, 5);
+}
+
+TEST_F(ComboPageTest, EntriesPastTheListsCapacityAreNotListed) {
+  // 16 games of 32 sequences, and two more games of 3: 534 items, 500 of them fit.
+  DatabaseBuilder builder(18);
+  std::uint32_t id = 1;
+  for (int game = 0; game < 18; ++game) {
+    const std::uint32_t sequences = game < 16 ? 32 : 3;
+    builder.Game("Game " + std::to_string(game), "", sequences);
+    for (std::uint32_t i = 0; i < sequences; ++i, ++id) builder.Sequence(id, "Seq", "Note", Body(15));
+  }
+  program->combos.active.ids[0] = id - 1;  // the last sequence, which does not fit
+  program->combos.active.count = 1;
+  Open(builder.Bytes());
+  const UIList& list = *List();
+  EXPECT_EQ(list.GetCount(), 500);
+  EXPECT_EQ(list.GetFlags(499), 0x01000001u);
+  EXPECT_EQ(program->combos.checkedCount, 0);
 }
 
 TEST(ComboStatusLine, PercentIsTruncated) {
