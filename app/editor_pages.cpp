@@ -11,13 +11,18 @@ namespace torq {
 namespace {
 
 PageContext OpenPageContext(Program& program) {
+  const MouseSample& mouse = program.shell.mouse;
   return PageContext{.editor = program.editor,
                      .record = program.live.record,
                      .smallFont = program.shell.smallFont,
                      .atlas = program.shell.uiAtlas,
                      .live = &program.live,
                      .dialogs = program.shell.dialogs,
-                     .customImage = program.customImageEditor.get()};
+                     .customImage = program.customImageEditor.get(),
+                     .combos = &program.combos,
+                     .comboDatabase = &program.comboDatabase,
+                     .pointerX = mouse.x,
+                     .pointerY = mouse.y};
 }
 
 void EnableActionPanel(Program& program, bool enable) {

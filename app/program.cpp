@@ -4,6 +4,7 @@
 
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
+#include "combos/combo_selection.h"
 
 namespace torq {
 namespace {
@@ -18,6 +19,10 @@ void InstallConnectionEvents(Program& program) {
     program.shell.appState = STATE_FIRMWARE_UPDATE;
   };
   events.recordLoaded = [&program](LoadResult loaded) {
+    // The block gave back ids only; matched with the database they get the bodies and texts
+    // a later rebuild of the block and its images needs.
+    if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
+      program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
     OfferJournalRestore(program, loaded);
     RecomputeSlotAreas(program.mainScreen);
   };
@@ -33,6 +38,18 @@ void InstallPageClosedHook(Program& program) {
   };
 }
 
+// Each active sequence's pair of pictures: its game's title over its name.
+void InstallComboImageRenderer(Program& program) {
+  program.updater.SetComboImageRenderer([&program](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
+    const ActiveCombos& active = program.combos.active;
+    const auto i = static_cast<std::size_t>(entry);
+    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i], active.names[i],
+                              image)) {
+      program.reporter.Log("Combo image %d could not be drawn", entry + 1);
+    }
+  });
+}
+
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
@@ -43,10 +60,12 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
                  LinkContext{reporter.LinkLog(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, shell, reporter}),
       firmware(shell, reporter) {
+  comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
   InstallPageClosedHook(*this);
+  InstallComboImageRenderer(*this);
 }
 
 }  // namespace torq

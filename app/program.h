@@ -15,6 +15,8 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
+#include "combos/combo_database.h"
+#include "combos/combo_images.h"
 #include "config/configuration_record.h"
 #include "config/reporter.h"
 #include "config/update_worker.h"
@@ -43,6 +45,10 @@ struct Program {
   Reporter reporter;
   LiveConfiguration live;
   ComboState combos;
+  // The built-in combo database (loaded at start-up; the active list points into it) and
+  // the pictures the combo images are drawn from.
+  ComboDatabase comboDatabase;
+  ComboImageArtwork comboArtwork;
   CustomImageBuffer customImage{};
   // The player's picture and its window, kept across pages; none without an engine.
   std::unique_ptr<CustomImageEditor> customImageEditor;

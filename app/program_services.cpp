@@ -4,6 +4,8 @@
 
 #include "app/program.h"
 #include "app/settings_application.h"
+#include "assets/embedded_assets.h"
+#include "combos/combo_database.h"
 #include "combos/glyph_metrics.h"
 
 namespace torq {
@@ -12,10 +14,12 @@ ProgramServices DefaultProgramServices(Program& program) {
   ProgramServices services;
   services.fetchSettingsDocument = [&program] { return FetchSettingsDocument(program.settings); };
   services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
-  // The built-in combo database belongs to a part of the program that is not in this build
-  // yet: nothing to load or drop.
-  services.loadComboDatabase = [] {};
-  services.freeComboDatabase = [] {};
+  services.loadComboDatabase = [&program] {
+    const ComboDatabaseResult loaded = program.comboDatabase.LoadComboDatabase(assets::Find("comboDatabase.bin"));
+    if (loaded.status == ComboDatabaseStatus::CutShort)
+      program.reporter.Log("Combo database cut short at byte %zu - no combos listed", loaded.offset);
+  };
+  services.freeComboDatabase = [&program] { program.comboDatabase.FreeComboDatabase(); };
   services.computeEllipsisWidth = [] {
     const std::optional<GlyphMetricsTable> metrics = EmbeddedGlyphMetrics();
     return metrics ? EllipsisAdvance(*metrics) : 0;

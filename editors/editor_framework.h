@@ -45,6 +45,8 @@ struct PageState {
 };
 
 struct EditorState;
+struct ComboState;
+class ComboDatabase;
 
 // What a page member works on: the open page, the record whose slot it edits, and the font
 // its texts are drawn in (null when the program has none). The Custom Image page also needs
@@ -55,9 +57,17 @@ struct PageContext {
   ConfigurationRecord& record;
   hgeFont* smallFont;
   const UIAtlas* atlas;  // the pictures of the page and its widgets (null: none)
+  // What the pages read and change besides the record (null when not given): the dirty
+  // flags a confirm sets, the dialogs and the custom picture of the Custom Image page, the
+  // active combo list and the built-in database of the Combo Sequences page.
   LiveConfiguration* live = nullptr;
   Dialogs* dialogs = nullptr;
   CustomImageEditor* customImage = nullptr;
+  ComboState* combos = nullptr;
+  const ComboDatabase* comboDatabase = nullptr;
+  // The pointer of this frame, for help boxes drawn beside it.
+  int pointerX = 0;
+  int pointerY = 0;
 
   [[nodiscard]] UIPanel& Panel() const;
   [[nodiscard]] int Slot() const;

@@ -1,6 +1,7 @@
 #include "editors/feature_pages.h"
 
 #include "editors/custom_image_page.h"
+#include "editors/combo_page.h"
 #include "editors/fire_page.h"
 #include "editors/left_handed_page.h"
 #include "editors/remap_page.h"
@@ -21,9 +22,8 @@ constexpr PageMembers FirePageMembers(FireFeature which) {
           [](PageContext& page) { ApplyFirePage(page, FireFeature::Auto); }, SnapRateSlider};
 }
 
-// Combo Sequences has its own editor; until it is bound here its page is the bare skeleton.
 constexpr std::array<FeaturePage, FEATURE_COUNT> kFeaturePages = {{
-    {200, 146, {}},
+    {200, 146, {BuildComboPage, RenderComboPage, ApplyComboPage, nullptr}},
     {201, 151, {BuildSniperPage, RenderSniperPage, ApplySniperPage, nullptr}},
     {202, 147, FirePageMembers(FireFeature::Rapid)},
     {203, 149, {BuildLowRecoilPage, RenderLowRecoilPage, ApplyLowRecoilPage, nullptr}},

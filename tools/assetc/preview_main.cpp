@@ -12,10 +12,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
+#include "build_settings.h"
 #include "combos/combo_database.h"
+#include "combos/combo_images.h"
+#include "editors/combo_list_draw.h"
+#include "editors/combo_page.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/hge_font.h"
 #include "ui/draw.h"
@@ -199,49 +204,43 @@ void ComboPage(Preview& p) {
   const int pointerX = 160;
   const int pointerY = 302 + 4 * rowHeight + 6;
   for (int frame = 0; frame < 61; ++frame) panel.DispatchInput(UI_EVENT_MOVE, pointerX, pointerY);
-  list->SetDrawCallback([&](const UIDrawRequest* r) {
-    const int base = r->part & ~(LIST_PART_SELECTED | LIST_PART_HOT);
-    if (base == LIST_PART_FRAME) {
-      DrawBox(atlas, 2, r->x - 10, r->y - 10, r->w + 20, r->h + 20, 255);
-    } else if (base == LIST_PART_TRACK) {
-      FillRect(atlas, r->x, r->y, r->w, r->h, 0xFF000000);
-      DrawRect(atlas, r->x, r->y, r->w, r->h, 0xFFFFC000);
-    } else if (base == LIST_PART_THUMB) {
-      const std::uint32_t fill = (r->part & LIST_PART_HOT) != 0        ? 0xFFFFDC00
-                                 : (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFA000
-                                                                       : 0xFFFFC000;
-      FillRect(atlas, r->x + 2, r->y + 2, r->w - 5, r->h - 5, fill);
-      const int m = r->y + r->h / 2;
-      DrawLine(atlas, r->x + 6, m - 3, r->x + r->w - 7, m - 3, 0xFFFFF000);
-      DrawLine(atlas, r->x + 6, m + 3, r->x + r->w - 7, m + 3, 0xFFFFF000);
-      DrawLine(atlas, r->x + 6, m - 2, r->x + r->w - 7, m - 2, 0xFFFF8C00);
-      DrawLine(atlas, r->x + 6, m + 4, r->x + r->w - 7, m + 4, 0xFFFF8C00);
-    } else if (base == LIST_PART_ITEM) {
-      const std::uint32_t flags = list->GetFlags(r->index);
-      if ((r->part & LIST_PART_HOT) != 0) FillRect(atlas, r->x - 2, r->y - 2, r->w, r->h, 0xFF606060);
-      if ((flags & LIST_ITEM_EXPANDABLE) != 0) {
-        DrawSprite(atlas, (flags & LIST_ITEM_COLLAPSED) != 0 ? 141 : 140, r->x + 1, r->y + 3, 255);
-      }
-      if ((flags & LIST_ITEM_CHECKABLE) != 0) {
-        DrawSprite(atlas, (flags & LIST_ITEM_CHECKED) != 0 ? 139 : 138, r->x + 10, r->y + 3, 255);
-      }
-      const int level = static_cast<int>(flags & LIST_ITEM_LEVEL);
-      p.Text(*p.small, r->x + 18 + 12 * level, r->y, (r->part & LIST_PART_SELECTED) != 0 ? 0xFFFFC000 : 0xFFFFFFFF,
-             HGETEXT_LEFT, r->text);
-    } else if (base == LIST_PART_HELP && r->text != nullptr && r->text[0] != 0) {
-      int lines = 1;
-      for (const char* c = r->text; *c != 0; ++c) lines += *c == '\n' ? 1 : 0;
-      const int w = static_cast<int>(p.small->GetStringWidth(r->text)) + 22;
-      const int h = lines * rowHeight;
-      const int left = std::max(pointerX - w / 2, 5);
-      const int top = pointerY + 25;
-      FillRect(atlas, left, top, w, h, 0xFF303030);
-      DrawRect(atlas, left, top, w, h, 0xFF000000);
-      p.Text(*p.small, left + 11, top, 0xFFFFFFFF, HGETEXT_LEFT, r->text);
-    }
-  });
+  list->SetDrawCallback(
+      [&](const UIDrawRequest* r) { DrawComboListPart(atlas, *r, *list, *p.small, pointerX, pointerY); });
   list->Render(UIDrawContext{atlas});
   p.Text(*p.small, 30, 496, 0xFFFFFFFF, HGETEXT_LEFT, "2 / 18 Sequences Active (0% full)");
+}
+
+// The page over an empty database: the message instead of the list.
+void EmptyComboPage(Preview& p) {
+  p.PageBase(146);
+  p.small->SetColor(0xFFFFFFFF);
+  p.small->printfb(50, 312, 370, 0, HGETEXT_LEFT, "%s", NoCombosMessage(build::kSiteName).c_str());
+}
+
+// Both pictures of the first sequence as the controller gets them, six times enlarged.
+void ComboImages(Preview& /*preview*/) {
+  FillRect(0, 0, 1024, 600, 0xFF1E1E1E);
+  ComboDatabase database;
+  if (database.LoadComboDatabase(assets::Find("comboDatabase.bin")).status != ComboDatabaseStatus::Loaded) return;
+  const ComboSequence& sequence = ComboDatabase::SequencesOf(database.Games()[0])[0];
+  std::vector<std::uint8_t> slot(COMBO_SLOT_IMAGE_BYTES);
+  const ComboImageArtwork artwork = EmbeddedComboImageArtwork();
+  if (!RenderComboSlotImage(artwork, EllipsisAdvance(*artwork.metrics), sequence.game->title, sequence.name,
+                            std::span<std::uint8_t, COMBO_SLOT_IMAGE_BYTES>(slot.data(), slot.size()))) {
+    return;
+  }
+  constexpr int kScale = 6;
+  for (int image = 0; image < 2; ++image) {
+    const int top = 60 + image * (COMBO_PICTURE_HEIGHT * kScale + 40);
+    for (int y = 0; y < COMBO_PICTURE_HEIGHT; ++y) {
+      for (int x = 0; x < COMBO_PICTURE_WIDTH; ++x) {
+        const std::size_t at = image * COMBO_PICTURE_BYTES + static_cast<std::size_t>(y * COMBO_PICTURE_WIDTH + x) * 2;
+        const unsigned v = static_cast<unsigned>(slot[at]) << 8 | slot[at + 1];
+        const std::uint32_t rgb = ((v >> 11) & 0x1F) << 19 | ((v >> 5) & 0x3F) << 10 | (v & 0x1F) << 3;
+        FillRect(44 + x * kScale, top + y * kScale, kScale, kScale, 0xFF000000 | rgb);
+      }
+    }
+  }
 }
 
 void WritingNotice(Preview& p) {
@@ -307,6 +306,7 @@ int main(int argc, char** argv) {
       {"page_remap.png", torq::RemapPage},     {"page_left_handed.png", torq::LeftHandedPage},
       {"page_reverse_y.png", torq::ReverseYPage}, {"page_low_recoil.png", torq::LowRecoilPage},
       {"page_custom_image.png", torq::CustomImagePage}, {"page_combos.png", torq::ComboPage},
+      {"page_combos_empty.png", torq::EmptyComboPage}, {"combo_images.png", torq::ComboImages},
       {"notice_writing.png", torq::WritingNotice}, {"notice_progress.png", torq::ProgressPanel},
   };
   for (const Page& page : pages) {

@@ -337,6 +337,10 @@ Outcome ControllerSession::Begin() {
                                                 bus, state.interrupted, state.interruptRecord,
                                                 [tap = state.progressTap] { tap->Sample(); }));
   state.progressTap->Watch(&state.program->shell);
+  // As the window does at start-up: the combos read back are matched with the database, so
+  // that a write keeps them and their pictures.
+  state.program->services.loadComboDatabase();
+  state.program->shell.ellipsisWidth = state.program->services.computeEllipsisWidth();
 
   if (state.Virtual() && state.store.Fresh()) {
     // A new controller gets the built-in record, stamped by the tool's own record write.
