@@ -218,8 +218,9 @@ void EmptyComboPage(Preview& p) {
 }
 
 // Both pictures of the first sequence as the controller gets them, six times enlarged.
-void ComboImages(Preview& /*preview*/) {
-  FillRect(0, 0, 1024, 600, 0xFF1E1E1E);
+void ComboImages(Preview& p) {
+  const UIAtlas* const atlas = &p.atlas;
+  FillRect(atlas, 0, 0, 1024, 600, 0xFF1E1E1E);
   ComboDatabase database;
   if (database.LoadComboDatabase(assets::Find("comboDatabase.bin")).status != ComboDatabaseStatus::Loaded) return;
   const ComboSequence& sequence = ComboDatabase::SequencesOf(database.Games()[0])[0];
@@ -237,7 +238,7 @@ void ComboImages(Preview& /*preview*/) {
         const std::size_t at = image * COMBO_PICTURE_BYTES + static_cast<std::size_t>(y * COMBO_PICTURE_WIDTH + x) * 2;
         const unsigned v = static_cast<unsigned>(slot[at]) << 8 | slot[at + 1];
         const std::uint32_t rgb = ((v >> 11) & 0x1F) << 19 | ((v >> 5) & 0x3F) << 10 | (v & 0x1F) << 3;
-        FillRect(44 + x * kScale, top + y * kScale, kScale, kScale, 0xFF000000 | rgb);
+        FillRect(atlas, 44 + x * kScale, top + y * kScale, kScale, kScale, 0xFF000000 | rgb);
       }
     }
   }
