@@ -22,6 +22,7 @@
 #include "editors/editor_framework.h"
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
+#include "online/settings_fetch.h"
 
 namespace torq {
 
@@ -43,11 +44,14 @@ struct Program {
   ComboState combos;
   CustomImageBuffer customImage{};
   SettingsDocumentState settings;
+  // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
+  SettingsFetch settingsFetch;
   StateMachine machine;
   MainScreenState mainScreen;
   ContextMenu slotMenu;
   EditorState editor;
   WindowDrag drag;
+  FirstControllerSearch firstSearch = FirstControllerSearch::None;
   ProgramServices services;
   ControllerConnection connection;
   ControllerUpdater updater;

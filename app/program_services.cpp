@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include <optional>
+#include <utility>
 
 #include "app/program.h"
 #include "app/settings_application.h"
@@ -10,7 +11,13 @@ namespace torq {
 
 ProgramServices DefaultProgramServices(Program& program) {
   ProgramServices services;
-  services.fetchSettingsDocument = [&program] { return FetchSettingsDocument(program.settings); };
+  services.startSettingsFetch = [&program] { (void)program.settingsFetch.Start(SettingsUrl(program.settings)); };
+  services.receiveSettingsDocument = [&program] {
+    std::optional<FetchedSettings> fetched = program.settingsFetch.TakeResult();
+    if (!fetched || !fetched->accepted) return false;
+    program.settings.text = std::move(fetched->text);
+    return true;
+  };
   services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
   // The built-in combo database and the custom picture belong to parts of the program that
   // are not in this build yet: nothing to load or drop.
