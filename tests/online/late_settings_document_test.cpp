@@ -34,7 +34,7 @@ struct Seen {
   bool endedByTheProgram = false;  // not by the test's deadline
 };
 
-TEST(LateSettingsDocument, WindowRunsFirstAndTheNoticeComesWithTheDocument) {
+TEST(LateSettingsDocumentThreaded, WindowRunsFirstAndTheNoticeComesWithTheDocument) {
   testing::DirectConnection direct;
   testing::TempDir logFolder("torq-late-settings");
   LoopbackHttpServer server(LoopbackHttpServer::Behaviour::AnswerWhenReleased);
