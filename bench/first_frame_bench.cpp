@@ -18,11 +18,10 @@
 //   cmake --build build --target first_frame_bench torq-demo
 //   ./build/bench/first_frame_bench
 // TORQ_BENCH_DEMO names another torq-demo to measure (an older build).
-#include <benchmark/benchmark.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
@@ -47,6 +46,8 @@ namespace {
 
 using torq::bench::BinaryPath;
 using torq::bench::Child;
+using torq::bench::OneTimedRun;
+using torq::bench::RunRegisteredBenchmarks;
 using torq::bench::VirtualDisplay;
 
 constexpr int kWindowWidth = 1024;
@@ -144,9 +145,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 // 127.0.0.1, where a UDP socket (inherited by the program, never read) takes the queries and
 // never answers. Everything is prepared before the fork; the child only makes system calls.
 // The child's process id, or -1.
-pid_t StartWithSilentNameServer(const std::vector<std::string>& argv,
-                                               const std::vector<std::string>& environment,
-                                               const std::string& resolvConf) {
+pid_t StartWithSilentNameServer(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                const std::string& resolvConf) {
   if (!WriteText(resolvConf, "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n")) return -1;
   const std::string uidMap = "0 " + std::to_string(::getuid()) + " 1";
   const std::string gidMap = "0 " + std::to_string(::getgid()) + " 1";
@@ -267,10 +267,10 @@ void FetchGivesUp(benchmark::State& state, const std::string& demo) {
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = StartWithSilentNameServer({demo, "--headless", "--script", script, "--transcript",
-                                                 (folder / "wait.jsonl").string(), "--settings-url",
-                                                 kUnresolvedSettingsUrl},
-                                                {"SDL_AUDIODRIVER=dummy"}, (folder / "resolv.conf").string());
+    const pid_t pid =
+        StartWithSilentNameServer({demo, "--headless", "--script", script, "--transcript",
+                                   (folder / "wait.jsonl").string(), "--settings-url", kUnresolvedSettingsUrl},
+                                  {"SDL_AUDIODRIVER=dummy"}, (folder / "resolv.conf").string());
     if (pid <= 0) {
       state.SkipWithError("the program could not be started");
       break;
@@ -300,17 +300,9 @@ int main(int argc, char** argv) {
       {"FirstFrame/demo", Network::NoSettingsServer},
   };
   for (const auto& c : cases) {
-    benchmark::RegisterBenchmark(c.name, FirstFrame, demo, c.network)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    OneTimedRun(benchmark::RegisterBenchmark(c.name, FirstFrame, demo, c.network), benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("SettingsFetch/silent_name_server", FetchGivesUp, demo)
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  OneTimedRun(benchmark::RegisterBenchmark("SettingsFetch/silent_name_server", FetchGivesUp, demo),
+              benchmark::kMillisecond);
+  return RunRegisteredBenchmarks(argc, argv);
 }

@@ -35,6 +35,8 @@ namespace {
 
 using torq::bench::BinaryPath;
 using torq::bench::Child;
+using torq::bench::OneTimedRun;
+using torq::bench::RunRegisteredBenchmarks;
 using torq::bench::VirtualDisplay;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -156,23 +158,16 @@ void HeadlessFrame(benchmark::State& state, const std::string& binary, const Scr
 int main(int argc, char** argv) {
   const std::string demo = BinaryPath("TORQ_BENCH_DEMO", TORQ_DEMO_BINARY);
   const std::string customizer = BinaryPath("TORQ_BENCH_CUSTOMIZER", TORQ_CUSTOMIZER_BINARY);
-  benchmark::RegisterBenchmark("IdleWindow/main_screen", IdleWindow, demo,
-                               std::vector<std::string>{"--settings-url", kNoSettingsServer})
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kSecond);
-  benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer, std::vector<std::string>{})
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kSecond);
+  OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/main_screen", IdleWindow, demo,
+                                           std::vector<std::string>{"--settings-url", kNoSettingsServer}),
+              benchmark::kSecond);
+  OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer,
+                                           std::vector<std::string>{}),
+              benchmark::kSecond);
   for (const Screen& screen : kScreens) {
-    benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame, demo, screen)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    OneTimedRun(benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame,
+                                             demo, screen),
+                benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Programs measured in their own processes, and the private X display they run on.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -106,7 +107,7 @@ class VirtualDisplay {
     int fds[2];
     if (!xvfb || ::pipe(fds) != 0) return;
     // Xvfb writes the display number it took to the descriptor named by -displayfd.
-    std::vector<std::string> argv{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+    std::vector<std::string> argv{*xvfb,       "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
                                   "-nolisten", "tcp"};
     if (blackRoot) argv.push_back("-br");
     server_.emplace(argv, std::vector<std::string>{});
@@ -123,5 +124,18 @@ class VirtualDisplay {
   std::optional<Child> server_;
   std::string display_;
 };
+
+// Each run starts a whole program: one run, timed by the benchmark itself.
+inline benchmark::internal::Benchmark* OneTimedRun(benchmark::internal::Benchmark* registered,
+                                                   benchmark::TimeUnit unit) {
+  return registered->Iterations(1)->UseManualTime()->Unit(unit);
+}
+
+inline int RunRegisteredBenchmarks(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace torq::bench

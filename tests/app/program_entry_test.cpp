@@ -133,8 +133,8 @@ class ProgramEntryTest : public ::testing::Test {
     services.registerControllerNotifications = [this](WindowHandle window) {
       calls->push_back(window != 0 ? "register" : "register-without-window");
       if (arrivalBeforeFirstFrame) {
-        program->shell.engine->System_PostDeviceChange(DBT_DEVICEARRIVAL, DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE,
-                                                                                         "/dev/hidraw7"});
+        program->shell.engine->System_PostDeviceChange(DBT_DEVICEARRIVAL,
+                                                       DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw7"});
       }
       // The main screen exists by now, waiting for a controller.
       EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
