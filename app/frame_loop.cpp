@@ -7,6 +7,7 @@
 
 #include "app/program_constants.h"
 #include "app/program.h"
+#include "app/program_services.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/journal_steps.h"
@@ -28,6 +29,17 @@ bool AskForNewerVersion(ShellState& shell) {
     shell.engine->System_Log(line, MaskedForLog(shell.downloadPageUrl).c_str());
   }
   return true;
+}
+
+// The settings document is applied in the first frame after its fetch ended with one.
+void ReceiveSettingsDocument(ProgramServices& services) {
+  if (services.receiveSettingsDocument()) services.applySettingsDocument();
+}
+
+void RunDueControllerSearch(Program& program) {
+  if (program.firstSearch != FirstControllerSearch::Due) return;
+  program.firstSearch = FirstControllerSearch::None;
+  if (!program.shell.controllerConnected) program.services.connectController(nullptr);
 }
 
 void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
@@ -60,6 +72,8 @@ bool FrameFunction(Program& program) {
   ShellState& shell = program.shell;
   Engine& engine = *shell.engine;
 
+  ReceiveSettingsDocument(program.services);
+  RunDueControllerSearch(program);
   if (shell.stopAfterError) return true;
   // The newer-version prompt wins when both prompts are pending.
   if (shell.updateAvailable) return AskForNewerVersion(shell);
@@ -108,6 +122,7 @@ bool RenderFunction(Program& program) {
     RenderAppState(program);
     engine.Gfx_EndScene();
   }
+  if (program.firstSearch == FirstControllerSearch::AfterFirstFrame) program.firstSearch = FirstControllerSearch::Due;
   return false;
 }
 
@@ -117,6 +132,9 @@ bool WindowMessageHook(Program& program, WindowHandle /*window*/, std::uint32_t 
   const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
   if (broadcast->deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
   ShellState& shell = program.shell;
+  // A controller plugged in before the first search has its own notice, which takes the
+  // search's place: it gets one connect, not two.
+  if (wParam == DBT_DEVICEARRIVAL) program.firstSearch = FirstControllerSearch::None;
   if (wParam == DBT_DEVICEARRIVAL && !shell.controllerConnected) {
     // The connect routine takes the path in capitals; the HID layer compares paths
     // without regard to case.

@@ -20,6 +20,14 @@ struct WindowDrag {
   int prevCursorY = 0;
 };
 
+// The search for a controller that is already plugged in waits until the window has shown
+// its first picture, so that a controller on a slow link never keeps the window black.
+enum class FirstControllerSearch {
+  None,             // made, or never asked for
+  AfterFirstFrame,  // start-up asked for it; the first picture is not out yet
+  Due,              // the next frame makes it
+};
+
 struct Program;
 
 // The pointer of this frame: all zero when it is outside the window.

@@ -26,6 +26,7 @@
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
 #include "profiles/write_journal.h"
+#include "online/settings_fetch.h"
 
 namespace torq {
 
@@ -55,11 +56,14 @@ struct Program {
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
+  // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
+  SettingsFetch settingsFetch;
   StateMachine machine;
   MainScreenState mainScreen;
   ContextMenu slotMenu;
   EditorState editor;
   WindowDrag drag;
+  FirstControllerSearch firstSearch = FirstControllerSearch::None;
   ProgramServices services;
   ControllerConnection connection;
   ControllerUpdater updater;

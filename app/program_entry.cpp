@@ -66,11 +66,10 @@ void ConfigureWindow(Engine& engine, Program& program) {
   engine.System_SetState(HGE_FPS, kFramesPerSecond);
 }
 
-// The settings document may announce a newer version and replace the support page; a
-// document the fetch did not accept changes nothing.
-void ApplyFetchedSettings(ProgramServices& services) {
-  if (services.fetchSettingsDocument()) services.applySettingsDocument();
-}
+// The settings document may announce a newer version and replace the support page. It is
+// fetched beside the window and applied by the first frame after it arrived; a document
+// the fetch did not accept changes nothing.
+void ApplyFetchedSettings(ProgramServices& services) { services.startSettingsFetch(); }
 
 // The window manager may have given the borderless window another size: it gets exactly
 // its own outer size again, where it stands.
@@ -98,14 +97,15 @@ void LoadInterfaceResources(Engine& engine, Resources& resources, ShellState& sh
   shell.uiAtlas = resources.atlas.get();
 }
 
-// Arrivals and removals start reaching the window, then a controller that is already
-// plugged in is picked up: one plugged in between the two steps still arrives as a notice.
+// Arrivals and removals start reaching the window, then, once the window shows its first
+// picture, a controller that is already plugged in is picked up: one plugged in between
+// the two steps still arrives as a notice.
 void ConnectFirstController(Program& program, Resources& resources) {
   ShellState& shell = program.shell;
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
   resources.deviceChanges = program.services.registerControllerNotifications(shell.mainWindow);
-  program.services.connectController(nullptr);
+  program.firstSearch = FirstControllerSearch::AfterFirstFrame;
 }
 
 void StartUp(Engine& engine, Program& program, Resources& resources, const ProgramPlatform& platform) {

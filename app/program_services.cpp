@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include <optional>
+#include <utility>
 
 #include "app/program.h"
 #include "app/settings_application.h"
@@ -12,7 +13,13 @@ namespace torq {
 
 ProgramServices DefaultProgramServices(Program& program) {
   ProgramServices services;
-  services.fetchSettingsDocument = [&program] { return FetchSettingsDocument(program.settings); };
+  services.startSettingsFetch = [&program] { (void)program.settingsFetch.Start(SettingsUrl(program.settings)); };
+  services.receiveSettingsDocument = [&program] {
+    std::optional<FetchedSettings> fetched = program.settingsFetch.TakeResult();
+    if (!fetched || !fetched->accepted) return false;
+    program.settings.text = std::move(fetched->text);
+    return true;
+  };
   services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
   services.loadComboDatabase = [&program] {
     const ComboDatabaseResult loaded = program.comboDatabase.LoadComboDatabase(assets::Find("comboDatabase.bin"));

@@ -15,8 +15,11 @@ namespace torq {
 struct Program;
 
 struct ProgramServices {
-  // The settings document: fetched, and applied only when the fetch was accepted.
-  std::function<bool()> fetchSettingsDocument;
+  // The settings document: the fetch starts at start-up and runs beside the window; each
+  // frame asks whether it has ended, which is true once, when it ended with an accepted
+  // document (then stored in program.settings); only then is the document applied.
+  std::function<void()> startSettingsFetch;
+  std::function<bool()> receiveSettingsDocument;
   std::function<void()> applySettingsDocument;
   std::function<void()> loadComboDatabase;
   std::function<void()> freeComboDatabase;

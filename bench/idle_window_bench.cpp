@@ -16,10 +16,6 @@
 // TORQ_BENCH_DEMO and TORQ_BENCH_CUSTOMIZER name other binaries to measure (an older build).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,75 +29,21 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/window_process.h"
 
 namespace {
+
+using torq::bench::BinaryPath;
+using torq::bench::Child;
+using torq::bench::OneTimedRun;
+using torq::bench::RunRegisteredBenchmarks;
+using torq::bench::VirtualDisplay;
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr auto kSettle = std::chrono::seconds(8);
 constexpr auto kMeasure = std::chrono::seconds(20);
 // A closed local port: the settings fetch fails at once and never leaves the machine.
 constexpr const char* kNoSettingsServer = "http://127.0.0.1:9/none.xml";
-
-std::string BinaryPath(const char* variable, const char* builtIn) {
-  const char* chosen = std::getenv(variable);
-  return chosen != nullptr && chosen[0] != '\0' ? chosen : builtIn;
-}
-
-std::optional<std::string> FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = folder + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-// A child process, ended (SIGTERM, then SIGKILL) and reaped when the object goes.
-class Child {
- public:
-  // Descriptors without FD_CLOEXEC (a pipe's) stay open in the child.
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment) {
-    std::vector<std::string> environment(extraEnvironment);
-    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> env;
-    for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  [[nodiscard]] pid_t Pid() const { return pid_; }
-  // Waits for the child to end by itself; its exit code, or -1.
-  int Wait() {
-    int status = 0;
-    if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
 
 // User plus system CPU time of the process, in clock ticks.
 std::optional<long long> CpuTicks(pid_t pid) {
@@ -130,31 +72,6 @@ long long StatusValue(pid_t pid, const std::string& name) {
   }
   return -1;
 }
-
-// A private Xvfb display; its number is empty when Xvfb could not start.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    const std::optional<std::string> xvfb = FindOnPath("Xvfb");
-    int fds[2];
-    if (!xvfb || ::pipe(fds) != 0) return;
-    // Xvfb writes the display number it took to the descriptor named by -displayfd.
-    server_.emplace(std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             "1280x800x24", "-nolisten", "tcp"},
-                    std::vector<std::string>{});
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  [[nodiscard]] const std::string& Display() const { return display_; }
-
- private:
-  std::optional<Child> server_;
-  std::string display_;
-};
 
 void IdleWindow(benchmark::State& state, const std::string& binary, std::vector<std::string> arguments) {
   VirtualDisplay display;
@@ -241,23 +158,16 @@ void HeadlessFrame(benchmark::State& state, const std::string& binary, const Scr
 int main(int argc, char** argv) {
   const std::string demo = BinaryPath("TORQ_BENCH_DEMO", TORQ_DEMO_BINARY);
   const std::string customizer = BinaryPath("TORQ_BENCH_CUSTOMIZER", TORQ_CUSTOMIZER_BINARY);
-  benchmark::RegisterBenchmark("IdleWindow/main_screen", IdleWindow, demo,
-                               std::vector<std::string>{"--settings-url", kNoSettingsServer})
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kSecond);
-  benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer, std::vector<std::string>{})
-      ->Iterations(1)
-      ->UseManualTime()
-      ->Unit(benchmark::kSecond);
+  OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/main_screen", IdleWindow, demo,
+                                           std::vector<std::string>{"--settings-url", kNoSettingsServer}),
+              benchmark::kSecond);
+  OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer,
+                                           std::vector<std::string>{}),
+              benchmark::kSecond);
   for (const Screen& screen : kScreens) {
-    benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame, demo, screen)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    OneTimedRun(benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame,
+                                             demo, screen),
+                benchmark::kMillisecond);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunRegisteredBenchmarks(argc, argv);
 }

@@ -45,14 +45,18 @@ long VersionNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-bool FetchSettingsDocument(SettingsDocumentState& document) {
-  const HttpRequest request{SettingsUrl(document), kSettingsUserAgent, kSettingsConnectTimeout, kSettingsTotalTimeout,
+bool FetchSettingsText(const std::string& url, std::string& text) {
+  const HttpRequest request{url, kSettingsUserAgent, kSettingsConnectTimeout, kSettingsTotalTimeout,
                             kMaxSettingsDocumentBytes};
   HttpResponse response;
   if (!HttpGet(request, response)) return false;
   // The text ends at its first zero byte, as a C string would.
-  document.text.assign(response.body.c_str());
-  return HasAcceptedDocumentStart(document.text);
+  text.assign(response.body.c_str());
+  return HasAcceptedDocumentStart(text);
+}
+
+bool FetchSettingsDocument(SettingsDocumentState& document) {
+  return FetchSettingsText(SettingsUrl(document), document.text);
 }
 
 std::optional<SettingsFromDocument> ReadSettingsDocument(SettingsDocumentState& document) {

@@ -19,11 +19,10 @@ inline constexpr const char* kSettingsUserAgent = "Torq Customizer";
 inline constexpr std::string_view kAcceptedDocumentStart = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 // The largest document taken; a longer answer is refused, not cut.
 inline constexpr std::size_t kMaxSettingsDocumentBytes = 524288;
-// Start-up waits for the fetch, so it must give up quickly. Four seconds of connecting
-// covers name lookup, the TCP handshake with two lost SYNs (resent after 1 s and 3 s) and
-// a TLS handshake over a slow link; six seconds in all is ample for a document of a few
-// hundred bytes and still leaves a player staring at an empty window only briefly when the
-// server is dead or silent.
+// The fetch runs beside the window, but a newer version is only announced once it ends, so
+// it still gives up quickly. Four seconds of connecting covers name lookup, the TCP
+// handshake with two lost SYNs (resent after 1 s and 3 s) and a TLS handshake over a slow
+// link; six seconds in all is ample for a document of a few hundred bytes.
 inline constexpr std::chrono::milliseconds kSettingsConnectTimeout{4000};
 inline constexpr std::chrono::milliseconds kSettingsTotalTimeout{6000};
 
@@ -51,8 +50,13 @@ struct SettingsFromDocument {
 // up to the first other character; 0 without digits. Saturates instead of overflowing.
 [[nodiscard]] long VersionNumber(std::string_view text);
 
-// One GET of SettingsUrl(). Stores the text and returns true when it was fetched and begins
-// as an accepted document. Failures are silent by design: nothing is shown or logged.
+// One GET of `url` into `text` (up to the first zero byte of the body; unchanged when the
+// transfer failed). True when it was fetched and begins as an accepted document. Touches
+// nothing but its arguments, so it may run on any thread.
+[[nodiscard]] bool FetchSettingsText(const std::string& url, std::string& text);
+
+// One GET of SettingsUrl() into document.text, on the calling thread. Failures are silent
+// by design: nothing is shown or logged.
 [[nodiscard]] bool FetchSettingsDocument(SettingsDocumentState& document);
 
 // Parses the stored text and keeps the "version" element's text. The download and support

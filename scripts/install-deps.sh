@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   clang-14 libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libsdl2-dev                            # window, input, software renderer
+  libx11-dev                             # the first-frame benchmark reads the virtual screen
   libhidapi-dev libudev-dev              # controller I/O and hot-plug
   umockdev libumockdev-dev               # the real hidraw backend and udev monitor under test
   libcurl4-openssl-dev                   # settings document

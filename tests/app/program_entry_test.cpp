@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_screen.h"
@@ -65,6 +66,11 @@ class OrderEngine : public HeadlessEngine {
                       "x" + std::to_string(height));
     HeadlessEngine::Window_Move(left, top, width, height);
   }
+  // A picture the window shows.
+  void Gfx_EndScene() override {
+    calls_->push_back("picture");
+    HeadlessEngine::Gfx_EndScene();
+  }
   bool System_Start() override {
     calls_->push_back("start");
     return HeadlessEngine::System_Start();
@@ -115,10 +121,9 @@ class ProgramEntryTest : public ::testing::Test {
   void InstallServices(Program& built) {
     program = &built;
     ProgramServices& services = program->services;
-    services.fetchSettingsDocument = [this] {
-      calls->push_back("fetch");
-      return fetchAccepted;
-    };
+    services.startSettingsFetch = [this] { calls->push_back("fetch"); };
+    // The fetch ends before the first frame; the frames after it hear of it no more.
+    services.receiveSettingsDocument = [this] { return std::exchange(fetchAccepted, false); };
     services.applySettingsDocument = [this] { calls->push_back("apply"); };
     services.loadComboDatabase = [this] { calls->push_back("load-combos"); };
     services.computeEllipsisWidth = [this] {
@@ -127,6 +132,10 @@ class ProgramEntryTest : public ::testing::Test {
     };
     services.registerControllerNotifications = [this](WindowHandle window) {
       calls->push_back(window != 0 ? "register" : "register-without-window");
+      if (arrivalBeforeFirstFrame) {
+        program->shell.engine->System_PostDeviceChange(DBT_DEVICEARRIVAL,
+                                                       DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw7"});
+      }
       // The main screen exists by now, waiting for a controller.
       EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
       EXPECT_EQ(program->shell.appState, STATE_WAITING);
@@ -187,6 +196,8 @@ class ProgramEntryTest : public ::testing::Test {
   std::size_t callsWhenProgramEnded = 0;
   ShellAtShutdown atShutdown;
   bool fetchAccepted = true;
+  // A controller's arrival notice is posted as soon as the notifications start.
+  bool arrivalBeforeFirstFrame = false;
 };
 
 TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
@@ -194,11 +205,14 @@ TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
   const Calls expected = {
       "create=384", "logfile=TorqCustomizer.log", "framefunc", "renderfunc", "msgfunc=100",
       "title=Torq Customizer v1.2", "width=1024", "height=600", "dontsuspend=1", "hidemouse=0", "usesound=0",
-      "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch", "apply",
+      "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch",
       "move=" + std::to_string(HeadlessEngine::kInitialLeft) + "," + std::to_string(HeadlessEngine::kInitialTop) +
           ",1024x600",
-      "load-combos", "ellipsis", "register", "search", "start", "loop-ended", "close-controller", "discard-image",
-      "free-combos", "shutdown", "release"};
+      "load-combos", "ellipsis", "register", "start",
+      // The first frame applies the document that arrived and shows the waiting screen;
+      // only then is a plugged-in controller searched for.
+      "apply", "picture", "search", "picture", "loop-ended", "close-controller", "discard-image", "free-combos",
+      "shutdown", "release"};
   EXPECT_EQ(*calls, expected);
   EXPECT_EQ(atShutdown.ellipsisWidth, 9);
   // Nothing is left holding the engine: the program is gone before the engine is released.
@@ -214,6 +228,14 @@ TEST_F(ProgramEntryTest, RefusedSettingsDocumentIsNotApplied) {
   EXPECT_EQ(Run(true), 0);
   EXPECT_EQ(std::count(calls->begin(), calls->end(), "apply"), 0);
   EXPECT_EQ(std::count(calls->begin(), calls->end(), "fetch"), 1);
+}
+
+// A controller plugged in before the first search is connected through its notice alone.
+TEST_F(ProgramEntryTest, ControllerThatArrivesFirstIsNotSearchedFor) {
+  arrivalBeforeFirstFrame = true;
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_EQ(std::count(calls->begin(), calls->end(), "search"), 0);
+  EXPECT_EQ(std::count(calls->begin(), calls->end(), "/DEV/HIDRAW7"), 1);
 }
 
 TEST_F(ProgramEntryTest, WindowThatCannotStartEndsQuietly) {

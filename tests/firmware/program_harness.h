@@ -55,7 +55,8 @@ class ProgramHarness {
     platform.transport = setup.transport;
     platform.onProgramBuilt = [this](Program& built) {
       program_ = &built;
-      built.services.fetchSettingsDocument = [] { return false; };
+      built.services.startSettingsFetch = [] {};
+      built.services.receiveSettingsDocument = [] { return false; };
     };
     platform.createEngine = [&](int) -> std::unique_ptr<Engine> {
       auto engine = std::make_unique<HeadlessEngine>();

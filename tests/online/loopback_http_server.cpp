@@ -83,16 +83,32 @@ std::vector<std::string> LoopbackHttpServer::RequestHeads() const {
   return heads_;
 }
 
+void LoopbackHttpServer::ReleaseAnswers() {
+  const char release = 'r';
+  (void)!::write(wakeWrite_, &release, 1);
+}
+
 void LoopbackHttpServer::Serve() {
   for (;;) {
     pollfd watched[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) continue;
-    if (watched[1].revents != 0) return;
+    if (watched[1].revents != 0) {
+      char wake = 's';
+      if (::read(wakeRead_, &wake, 1) != 1 || wake != 'r') return;
+      released_ = true;
+      if (behaviour_ != Behaviour::AnswerWhenReleased) continue;
+      for (int held : heldConnections_) {
+        Answer(held);
+        ::close(held);
+      }
+      heldConnections_.clear();
+      continue;
+    }
     if ((watched[0].revents & POLLIN) == 0) continue;
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
-    if (behaviour_ == Behaviour::NeverAnswer) {
-      heldConnections_.push_back(connection);  // closed only when the server stops
+    if (behaviour_ == Behaviour::NeverAnswer || (behaviour_ == Behaviour::AnswerWhenReleased && !released_)) {
+      heldConnections_.push_back(connection);  // closed when answered or when the server stops
       continue;
     }
     Answer(connection);

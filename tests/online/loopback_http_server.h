@@ -1,6 +1,7 @@
 // A real HTTP server on 127.0.0.1 with a port chosen by the system, for tests of the
 // network code. It answers every request with the reply set last, or, as a dead server
-// would, accepts connections and never answers. Stopped and joined by the destructor.
+// would, accepts connections and never answers, or holds every request until the test lets
+// the answers go, as a slow server would. Stopped and joined by the destructor.
 #pragma once
 
 #include <map>
@@ -15,7 +16,7 @@ namespace torq::testing {
 
 class LoopbackHttpServer {
  public:
-  enum class Behaviour { Answer, NeverAnswer };
+  enum class Behaviour { Answer, NeverAnswer, AnswerWhenReleased };
   struct Reply {
     Reply() = default;
     Reply(int statusCode, std::string content, bool announce = true, std::string redirect = {})
@@ -39,6 +40,8 @@ class LoopbackHttpServer {
   // The reply to every request, or (with `path`) to requests for that path only.
   void SetReply(Reply reply);
   void SetReply(const std::string& path, Reply reply);
+  // AnswerWhenReleased: answers the requests held so far, and every later one at once.
+  void ReleaseAnswers();
   // The head (request line and header lines) of every request received so far.
   [[nodiscard]] std::vector<std::string> RequestHeads() const;
 
@@ -57,6 +60,7 @@ class LoopbackHttpServer {
   std::map<std::string, Reply> pathReplies_;
   std::vector<std::string> heads_;
   std::vector<int> heldConnections_;
+  bool released_ = false;  // the server thread's own
   std::thread thread_;
 };
 

@@ -45,7 +45,7 @@ std::string UrlField(const std::string& url) { return testing::JsonField("url", 
 
 TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
   server_.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
-  const int exitCode = RunWith("answer yes\nframes 5\n", server_.Url());
+  const int exitCode = RunWith("answer yes\nwait-settings\nframes 5\n", server_.Url());
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 1u);
@@ -60,7 +60,7 @@ TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
 
 TEST_F(NewerVersionPromptTest, NoShowsTheUpgradeErrorAndEnds) {
   server_.SetReply({200, Document("<version> 250abc</version><download>https://example.test/get</download>")});
-  const int exitCode = RunWith("answer no\nanswer ok\nframes 5\n", server_.Url());
+  const int exitCode = RunWith("answer no\nanswer ok\nwait-settings\nframes 5\n", server_.Url());
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(NewerVersionPromptTest, NoShowsTheUpgradeErrorAndEnds) {
 // A download address that is not a web address is never handed to the desktop.
 TEST_F(NewerVersionPromptTest, DownloadAddressThatIsNoWebAddressIsNotOpened) {
   server_.SetReply({200, Document("<version>103</version><download>file:///usr/bin/xterm</download>")});
-  RunWith("answer yes\nframes 5\n", server_.Url());
+  RunWith("answer yes\nwait-settings\nframes 5\n", server_.Url());
   EXPECT_EQ(Events("message").size(), 1u);
   EXPECT_TRUE(Events("open-url").empty());
   EXPECT_EQ(Events("exit").size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
   };
   for (const Case& c : cases) {
     server_.SetReply({200, c.document});
-    const int exitCode = RunWith(std::string("frames 3\n") + kClickSupport + "frames 2\n", server_.Url());
+    const int exitCode = RunWith(std::string("wait-settings\nframes 3\n") + kClickSupport + "frames 2\n", server_.Url());
     EXPECT_EQ(exitCode, 0) << c.label;
     EXPECT_TRUE(Events("message").empty()) << c.label;
     const auto opened = Events("open-url");
@@ -109,7 +109,9 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
   }
 }
 
-TEST_F(NewerVersionPromptTest, SilentServerDelaysTheFirstFrameOnlyByTheTimeOut) {
+// The window does not wait for a server that never answers: the support button opens the
+// built-in page while the fetch still runs, and the program ends without waiting for it.
+TEST_F(NewerVersionPromptTest, SilentServerHoldsNeitherTheWindowNorTheExit) {
   LoopbackHttpServer silent(LoopbackHttpServer::Behaviour::NeverAnswer);
   ASSERT_TRUE(silent.Running());
   const auto start = std::chrono::steady_clock::now();
@@ -120,7 +122,7 @@ TEST_F(NewerVersionPromptTest, SilentServerDelaysTheFirstFrameOnlyByTheTimeOut) 
   const auto opened = Events("open-url");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(opened[0].find(UrlField(build::kDefaultSupportUrl)), std::string::npos) << opened[0];
-  EXPECT_LT(waited, kSettingsTotalTimeout + std::chrono::seconds(4));
+  EXPECT_LT(waited, kSettingsConnectTimeout);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The runner's own script commands: pointer, buttons, wheel, keys, dialog answers,
 // screenshots and expectations.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/program.h"
+#include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "tools/runner/command_registry.h"
@@ -178,6 +181,23 @@ bool ExpectState(RunnerContext& context, const Words& words, std::string& error)
   return true;
 }
 
+// The settings document is fetched beside the window and applied in the first frame after
+// it arrived: frames run (about a millisecond of wall time each) until a frame has taken
+// the fetch's outcome, for at most the fetch's own time limit and a margin.
+bool WaitSettings(RunnerContext& context, const Words& words, std::string& error) {
+  if (!WantCount(words, 0, 0, error)) return false;
+  const Program* program = context.program;
+  const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kSettingsTotalTimeout).count() + 2000;
+  context.WaitUntil(
+      [program] {
+        if (!program->settingsFetch.Awaiting()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return false;
+      },
+      static_cast<int>(limit), "the settings document fetch did not end");
+  return true;
+}
+
 bool ExpectExit(RunnerContext& /*context*/, const Words& words, std::string& error) {
   if (!WantCount(words, 0, 0, error)) return false;
   // Lines after the program's end are never run, so reaching this one means it is running.
@@ -200,6 +220,7 @@ void RegisterBuiltInCommands(CommandRegistry& registry) {
   registry.Register("screenshot", Screenshot);
   registry.Register("expect-state", ExpectState);
   registry.Register("expect-exit", ExpectExit);
+  registry.Register("wait-settings", WaitSettings);
 }
 
 }  // namespace torq

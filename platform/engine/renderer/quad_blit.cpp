@@ -45,31 +45,44 @@ bool PowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 constexpr std::uint32_t Div255(std::uint32_t v) { return v / 255; }
 
 // An untextured rectangle: the colour premultiplied by its alpha, then blended as SDL's
-// rectangle fill does.
+// rectangle fill does. The blend takes each channel of a pixel to a value that depends on
+// that channel alone, so a rectangle of any size costs one table of 256 results per channel
+// and a look-up for each; a transparent colour leaves the pixels as they are and an opaque
+// one simply replaces them.
 void Fill(const PixelRect& at, std::uint32_t color, bool additive, const PixelTarget& target) {
   const std::uint32_t a = color >> 24;
+  if (a == 0) return;
+  const auto rows = [&](auto pixel) {
+    for (int y = 0; y < at.height; ++y) {
+      std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(at.top + y) * target.pitchWords + at.left;
+      for (int x = 0; x < at.width; ++x) row[x] = pixel(row[x]);
+    }
+  };
+  if (!additive && a == 0xFF) {
+    rows([opaque = color | 0xFF000000u](std::uint32_t) { return opaque; });
+    return;
+  }
   const std::uint32_t r = Div255(((color >> 16) & 0xFF) * a);
   const std::uint32_t g = Div255(((color >> 8) & 0xFF) * a);
   const std::uint32_t b = Div255((color & 0xFF) * a);
   const std::uint32_t inverse = 255 - a;
-  for (int y = 0; y < at.height; ++y) {
-    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(at.top + y) * target.pitchWords + at.left;
-    for (int x = 0; x < at.width; ++x) {
-      const std::uint32_t d = row[x];
-      std::uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
-      if (additive) {
-        dr = std::min<std::uint32_t>(dr + r, 255);
-        dg = std::min<std::uint32_t>(dg + g, 255);
-        db = std::min<std::uint32_t>(db + b, 255);
-      } else {
-        dr = Div255(inverse * dr) + r;
-        dg = Div255(inverse * dg) + g;
-        db = Div255(inverse * db) + b;
-        da = Div255(inverse * da) + a;
-      }
-      row[x] = da << 24 | dr << 16 | dg << 8 | db;
+  std::array<std::uint32_t, 256> red{}, green{}, blue{}, alpha{};
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    if (additive) {
+      red[v] = std::min<std::uint32_t>(v + r, 255) << 16;
+      green[v] = std::min<std::uint32_t>(v + g, 255) << 8;
+      blue[v] = std::min<std::uint32_t>(v + b, 255);
+      alpha[v] = v << 24;
+    } else {
+      red[v] = (Div255(inverse * v) + r) << 16;
+      green[v] = (Div255(inverse * v) + g) << 8;
+      blue[v] = Div255(inverse * v) + b;
+      alpha[v] = (Div255(inverse * v) + a) << 24;
     }
   }
+  rows([&](std::uint32_t d) {
+    return alpha[d >> 24] | red[(d >> 16) & 0xFF] | green[(d >> 8) & 0xFF] | blue[d & 0xFF];
+  });
 }
 
 // One texel modulated by the quad's colour and blended onto one pixel, in SDL's order:

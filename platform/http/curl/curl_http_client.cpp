@@ -8,23 +8,22 @@
 namespace torq {
 namespace {
 
-// curl_global_init once for the process, undone at exit.
-struct CurlLibrary {
-  CurlLibrary() : ready(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+// A reference to libcurl's global state for the length of one transfer. The library counts
+// them (thread-safe since 7.84), so the state is never torn down under a transfer that is
+// still running on another thread, not even by the process's exit.
+class CurlLibrary {
+ public:
+  CurlLibrary() : ready_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
   ~CurlLibrary() {
-    if (ready) curl_global_cleanup();
+    if (ready_) curl_global_cleanup();
   }
   CurlLibrary(const CurlLibrary&) = delete;
   CurlLibrary& operator=(const CurlLibrary&) = delete;
-  bool ready;
-};
+  [[nodiscard]] bool Ready() const { return ready_; }
 
-// libcurl must be initialised once per process before any other call, so this is the one
-// piece of process-wide state the program keeps: made on the first fetch, ended at exit.
-bool CurlReady() {
-  static CurlLibrary library;
-  return library.ready;
-}
+ private:
+  bool ready_;
+};
 
 struct BodySink {
   std::string* body;
@@ -62,6 +61,10 @@ bool Configure(CURL* curl, const HttpRequest& request, BodySink& sink) {
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
   // Time-outs by signal are unsafe in a program with threads.
   set(CURLOPT_NOSIGNAL, 1L);
+  // A name lookup runs on a resolver thread that cannot be interrupted; after a time-out
+  // libcurl would otherwise join it, and a name server that never answers would hold us
+  // past both limits. Left behind, the thread ends by itself once the lookup returns.
+  set(CURLOPT_QUICK_EXIT, 1L);
   // Refuses an announced oversized body before it is sent; the sink catches the rest.
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   set(CURLOPT_WRITEFUNCTION, &AppendChunk);
@@ -74,7 +77,9 @@ bool Configure(CURL* curl, const HttpRequest& request, BodySink& sink) {
 bool HttpGet(const HttpRequest& request, HttpResponse& response) {
   response = {};
   response.failure = HttpFailure::Transfer;
-  if (request.connectTimeout.count() <= 0 || request.totalTimeout.count() <= 0 || !CurlReady()) return false;
+  if (request.connectTimeout.count() <= 0 || request.totalTimeout.count() <= 0) return false;
+  const CurlLibrary library;
+  if (!library.Ready()) return false;
   CurlEasy curl(curl_easy_init(), &curl_easy_cleanup);
   if (!curl) return false;
 

@@ -44,6 +44,7 @@ RandomQuad MakeQuad(std::mt19937& random, const std::vector<std::uint32_t>& texe
   if (below(4) == 0) color |= 0xFF000000;
   if (below(4) == 0) color = 0xFFFFFFFF;
   if (below(4) == 0) color |= 0x00FFFFFF;
+  if (below(8) == 0) color &= 0x00FFFFFF;  // a transparent colour takes its own branch
   const int sourceWidth = 1 + below(std::min(textureWidth, 100));
   const int sourceHeight = 1 + below(std::min(textureHeight, 100));
   const int sourceX = below(textureWidth - sourceWidth + 1);
