@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/controller_fade.h"
+#include "app/open_refusal.h"
 
 namespace torq {
 namespace {
@@ -17,6 +18,7 @@ void InstallConnectionEvents(Program& program) {
     program.shell.appState = STATE_FIRMWARE_UPDATE;
   };
   events.recordLoaded = [&program] { RecomputeSlotAreas(program.mainScreen); };
+  events.openRefused = [&program](const OpenRefusal& refusal) { ShowOpenRefusal(program.reporter, refusal); };
   program.connection.SetEvents(std::move(events));
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid/hidapi/device_open_error.h"
+
 namespace torq {
 namespace {
 
@@ -171,6 +173,8 @@ class HidapiTransport final : public HidTransport {
     const std::uint16_t productId = info != nullptr ? info->product_id : 0;
     return std::make_unique<HidapiConnection>(library_, handle, vendorId, productId, ReadReportLengths(actual));
   }
+
+  DeviceOpenDiagnosis DiagnoseOpen(const std::string& path) override { return DiagnoseDeviceOpen(path); }
 
  private:
   std::shared_ptr<HidapiLibrary> library_;
