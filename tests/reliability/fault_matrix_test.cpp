@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -100,7 +103,9 @@ bool IsMemoryCommand(std::uint8_t command) {
 struct Request {
   std::uint8_t command = 0;
   std::uint32_t address = 0;
-  bool operator==(const Request&) const = default;
+  std::array<std::uint8_t, kChunkSize> data{};  // what a write carries
+  // The fault matching looks at the command and the address only.
+  bool operator==(const Request& other) const { return command == other.command && address == other.address; }
 };
 
 std::vector<Request> Requests(const std::string& tracePath) {
@@ -108,8 +113,10 @@ std::vector<Request> Requests(const std::string& tracePath) {
   for (const testing::TracedReport& report : testing::ReadTraceFile(tracePath)) {
     if (!report.out || report.bytes.size() < 1 + kAddressByte + 4) continue;
     const std::span<const std::uint8_t> payload = std::span<const std::uint8_t>(report.bytes).subspan(1);
-    Request request{payload[kCommandByte], 0};
+    Request request{payload[kCommandByte], 0, {}};
     if (IsMemoryCommand(request.command)) request.address = GetU32(payload, kAddressByte);
+    if (request.command == CMD_WRITE_MEMORY && payload.size() >= kChunkDataByte + kChunkSize)
+      std::copy_n(payload.begin() + kChunkDataByte, kChunkSize, request.data.begin());
     requests.push_back(request);
   }
   return requests;
@@ -175,23 +182,25 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
     return phase == Phase::Connect || phase == Phase::FirmwareUpdate || phase == Phase::AlreadyUpgraded;
   }
 
-  // The run of the phase with `arm` in the place where the fault is armed.
-  [[nodiscard]] std::string Script(const std::string& arm) const {
+  // The run of the phase with `arm` where the fault is armed and `snapshot` where the phase
+  // begins (for the phases armed before the plug: right after it, before any frame).
+  [[nodiscard]] std::string Script(const std::string& arm, const std::string& snapshot = "") const {
     std::ostringstream script;
     switch (GetParam().phase) {
       case Phase::Connect:
-        script << arm << "controller plug\n";
+        // A lost radio state shows its box; a corrupted record read may show the reset box.
+        script << arm << "answer ok\nanswer ok\ncontroller plug\n" << snapshot;
         break;
       case Phase::FullUpdate:
         // Rapid Fire dragged onto slot 3 changes its picture: the whole update.
         script << "controller plug\nwait-idle 60\nexpect-state 5\n"
-               << arm << "mouse 745 352\nframes 1\npress left\nframes 1\nmouse 600 200\nframes 1\n"
+               << arm << snapshot << "mouse 745 352\nframes 1\npress left\nframes 1\nmouse 600 200\nframes 1\n"
                << "mouse 499 104\nframes 1\nrelease left\nframes 1\nanswer ok\nclick 945 560\n";
         break;
       case Phase::RecordWrite:
         // "Always active" on slot 3 changes the record alone.
         script << "controller plug\nwait-idle 60\nexpect-state 5\n"
-               << arm << "mouse 510 110\npress right\nframes 1\nrelease right\nframes 1\n"
+               << arm << snapshot << "mouse 510 110\npress right\nframes 1\nrelease right\nframes 1\n"
                << "mouse 560 " << RowMiddle(110, 10) << "\nframes 1\npress left\nframes 1\nrelease left\nframes 2\n"
                << "answer ok\nclick 945 560\n";
         break;
@@ -199,7 +208,8 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
       case Phase::AlreadyUpgraded:
         script << arm << "answer yes\nanswer ok\nanswer ok\ncontroller plug version=0x0232 record=\""
                << Path("record232.bin") << "\" marker=" << (GetParam().phase == Phase::AlreadyUpgraded ? "yes" : "no")
-               << "\n";
+               << "\n"
+               << snapshot;
         break;
     }
     script << "wait-idle 60\ndump-trace \"" << Path("trace.jsonl") << "\"\n";
@@ -216,15 +226,20 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
     return y + lineHeight_ / 2;
   }
 
-  // The phase's own requests in a clean trace: after what `before` holds for the phases
-  // armed on the main screen; between the second radio state (the first is the connect's)
-  // and the first reset for the firmware phases; the whole trace for the connect.
+  // The phase's own requests in a clean trace: for the writes, from `before` (the requests
+  // before the write button) to the last chunk written; between the second radio state
+  // (the first is the connect's) and the first reset for the firmware phases; the whole
+  // trace for the connect.
   [[nodiscard]] std::pair<std::size_t, std::size_t> PhaseWindow(const std::vector<Request>& trace,
                                                                 std::size_t before) const {
     switch (GetParam().phase) {
       case Phase::Connect: return {0, trace.size()};
       case Phase::FullUpdate:
-      case Phase::RecordWrite: return {before, trace.size()};
+      case Phase::RecordWrite: {
+        std::size_t end = trace.size();
+        while (end > before && trace[end - 1].command != CMD_WRITE_MEMORY) --end;
+        return {before, end};
+      }
       case Phase::FirmwareUpdate:
       case Phase::AlreadyUpgraded: {
         std::size_t radio = 0, begin = trace.size();
@@ -272,8 +287,11 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
       return std::equal(carried.begin(), carried.end(), flash.begin() + FIRMWARE_FLASH_ADDRESS);
     }();
     std::ostringstream script;
-    script << "answer yes\nanswer ok\nanswer ok\nanswer ok\ncontroller plug flash=\"" << Path(flashName) << "\""
-           << (updated && !carriesNew ? " version=0x0232" : "") << "\nwait-idle 60\nexpect-state 5\n"
+    // An old controller asks to be updated first; a record the fault left broken gives the
+    // reset box.
+    const bool old = updated && !carriesNew;
+    script << (old ? "answer yes\nanswer ok\nanswer ok\nanswer ok\n" : "answer ok\nanswer ok\n") << "controller plug flash=\"" << Path(flashName) << "\""
+           << (old ? " version=0x0232" : "") << "\nwait-idle 60\nexpect-state 5\n"
            << "dump-record \"" << Path("live.bin") << "\"\ndump-flash 0x8C000 1548 \"" << Path("stored.bin") << "\"\n";
     const int code = Run(script.str());
     recovered_ = code == 0;
@@ -288,8 +306,18 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
       live[8] = stored[8];
       live[9] = stored[9];
     }
-    EXPECT_EQ(live, stored);
-    recoveryNote_ = HasMessage(kRecordResetBox) ? "main screen, defaults after the reset box" : "main screen";
+    if (live == stored || !HasMessage(kRecordResetBox)) {
+      EXPECT_EQ(live, stored);
+      recoveryNote_ = "main screen, live = flash";
+      return;
+    }
+    // The record the fault left was not valid: the tool holds its defaults, waiting to be
+    // written, as it does for a controller with an empty record.
+    ASSERT_EQ(Run("answer ok\ncontroller plug record=zeros\nwait-idle 60\nexpect-state 5\ndump-record \"" +
+                  Path("defaults.bin") + "\"\n"),
+              0);
+    EXPECT_EQ(ReadBytes(Path("live.bin")), ReadBytes(Path("defaults.bin")));
+    recoveryNote_ = "main screen, record reset to defaults";
   }
 
   void WriteResult(const std::string& target, const std::string& outcome, const std::string& flash,
@@ -316,8 +344,11 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
   const auto cellStart = std::chrono::steady_clock::now();
 
   // The clean run: the phase's requests and what it leaves in the flash.
-  const std::string pre = ArmedBeforePlug() ? "" : "dump-trace \"" + Path("before.jsonl") + "\"\n";
-  const Outcome clean = RunOnce(Script(pre), "clean.flash");
+  const Outcome clean = RunOnce(Script("", "dump-trace \"" + Path("before.jsonl") +
+                                                "\"\ndump-flash 0x0 0x100000 \"" + Path("before.flash") + "\"\n"),
+                                "clean.flash");
+  const std::vector<std::uint8_t> initial = ReadBytes(Path("before.flash"));
+  ASSERT_EQ(initial.size(), kFlashSize);
   ASSERT_EQ(clean.code, 0) << Output();
   const std::size_t before = Requests(Path("before.jsonl")).size();
   const auto [begin, end] = PhaseWindow(clean.trace, before);
@@ -345,10 +376,15 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
   const std::string targetText = std::string(CommandName(target.command)) + (address[0] ? " " : "") + address +
                                  " #" + std::to_string(nth);
 
-  // Before the phase the flash is what the clean run found; the phase writes only where the
-  // clean run wrote.
-  const std::vector<Range> phaseWrites =
-      WrittenRanges({clean.trace.begin() + static_cast<std::ptrdiff_t>(begin), clean.trace.end()});
+  // The phase writes only where the clean run wrote, and only what it wrote there (a phase
+  // may write a byte more than once, as the header is first cleared and later written).
+  const std::vector<Request> cleanWrites(clean.trace.begin() + static_cast<std::ptrdiff_t>(begin), clean.trace.end());
+  const std::vector<Range> phaseWrites = WrittenRanges(cleanWrites);
+  std::map<std::uint32_t, std::set<std::uint8_t>> writtenValues;
+  for (const Request& request : cleanWrites) {
+    if (request.command != CMD_WRITE_MEMORY) continue;
+    for (std::size_t i = 0; i < kChunkSize; ++i) writtenValues[request.address + static_cast<std::uint32_t>(i)].insert(request.data[i]);
+  }
 
   const Outcome faulty = RunOnce(Script(arm.str()), "faulty.flash");
   // No crash, no hang: the runner ends by itself (a killed or crashed run gives -1) and the
@@ -404,27 +440,44 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
   }
   if (!failed) outcome = "as without the fault";
 
-  // Nothing outside what the phase writes changed; a phase that ended as without the fault
-  // left what the clean run left.
-  std::size_t changedOutside = 0, lostInside = 0;
+  // Nothing outside what the phase writes changed. Inside, each byte holds what it held
+  // before the phase, what the clean run left, the erased value or a value the phase wrote
+  // on its way: a fault may cut a write short but never leaves other bytes. A phase that ended as without the fault left what
+  // the clean run left.
+  std::size_t changedOutside = 0, notWritten = 0, stray = 0;
   for (std::uint32_t a = 0; a < kFlashSize; ++a) {
+    const std::uint8_t now = faulty.flash[a];
     if (!Written(phaseWrites, a)) {
-      changedOutside += faulty.flash[a] != clean.flash[a];
-    } else {
-      lostInside += faulty.flash[a] != clean.flash[a];
+      changedOutside += now != clean.flash[a];
+      continue;
     }
+    notWritten += now != clean.flash[a];
+    if (now == clean.flash[a] || now == initial[a] || now == 0xFF) continue;
+    const auto values = writtenValues.find(a);
+    stray += values == writtenValues.end() || values->second.count(now) == 0;
   }
   EXPECT_EQ(changedOutside, 0u) << "bytes changed outside the phase's writes";
+  EXPECT_EQ(stray, 0u) << "bytes that are neither the old, the new nor erased";
   if (!failed) {
-    EXPECT_EQ(lostInside, 0u) << "the phase reported no failure, yet its writes differ";
+    EXPECT_EQ(notWritten, 0u) << "the phase reported no failure, yet its writes differ";
   }
-  std::string flashText = "intact";
-  if (lostInside != 0) {
-    const bool recordLost =
-        !std::equal(faulty.flash.begin() + CONFIG_RECORD_ADDRESS,
-                    faulty.flash.begin() + CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE,
-                    clean.flash.begin() + CONFIG_RECORD_ADDRESS);
-    flashText = std::to_string(lostInside) + " bytes not written" + (recordLost ? ", record lost" : ", record intact");
+  const auto RegionIs = [&](const std::vector<std::uint8_t>& flash, std::uint32_t at, std::size_t size) {
+    return std::equal(faulty.flash.begin() + at, faulty.flash.begin() + at + static_cast<std::ptrdiff_t>(size),
+                      flash.begin() + at);
+  };
+  const auto Describe = [&](std::uint32_t at, std::size_t size) -> std::string {
+    const bool phaseChangesIt = !std::equal(initial.begin() + at, initial.begin() + at + static_cast<std::ptrdiff_t>(size),
+                                            clean.flash.begin() + at);
+    if (!phaseChangesIt) return RegionIs(initial, at, size) ? "unchanged" : "lost";
+    if (RegionIs(clean.flash, at, size)) return "new";
+    if (RegionIs(initial, at, size)) return "old";
+    return "lost";
+  };
+  std::string flashText = "record " + Describe(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
+  if (cell.phase == Phase::FirmwareUpdate || cell.phase == Phase::AlreadyUpgraded) {
+    flashText += ", application " + Describe(FIRMWARE_FLASH_ADDRESS, FIRMWARE_AREA_SIZE);
+  } else if (notWritten != 0) {
+    flashText += ", " + std::to_string(notWritten) + " bytes not written";
   }
 
   ExpectRecovery("faulty.flash", cell.phase == Phase::FirmwareUpdate || cell.phase == Phase::AlreadyUpgraded);
