@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a normal build, then the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and a short run of every fuzz target. The last line sums up all stages.
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under ThreadSanitizer,
+# and a short run of every fuzz target. The last line sums up all stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -46,10 +46,10 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   run_ctest --test-dir build-asan -j "$jobs" --timeout 900
 
-echo "== ThreadSanitizer (threaded tests)"
+echo "== ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_TSAN=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R 'Threaded'
+TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz targets (short run)"
