@@ -2,10 +2,10 @@
 // and an unplug at a random moment, on one program for the whole run.
 //
 // Each cycle plugs the controller in, arms (two cycles in three) one fault of a random kind
-// at a random request,
-// starts the connect sequence as an arrival would, pulls the controller out after a random
-// wait (0 to 1.5 s: before, during or after the connect, which takes about a second) and runs the removal. A connect
-// that has not ended 15 s after the unplug is a hang. The resident set is sampled after
+// at a random request, starts the connect sequence as an arrival would, pulls the
+// controller out after a random wait (0 to 1.5 s: before, during or after the connect,
+// which takes about a second) and runs the removal. A connect that has not ended 15 s
+// after the unplug is a hang. The resident set is sampled after
 // every cycle; after a warm-up it must stay flat.
 //
 //   cmake --build build --target connect_soak
@@ -42,8 +42,8 @@ long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-constexpr FaultKind kKinds[] = {FaultKind::DropAnswer, FaultKind::CorruptAnswer, FaultKind::WrongTag,
-                                FaultKind::WrongCommand, FaultKind::Stall,        FaultKind::Unplug};
+constexpr FaultKind kKinds[] = {FaultKind::DropAnswer,   FaultKind::CorruptAnswer, FaultKind::WrongTag,
+                                FaultKind::WrongCommand, FaultKind::Stall,         FaultKind::Unplug};
 
 struct Totals {
   int connected = 0;

@@ -1,6 +1,8 @@
 // A controller on the bus that cannot be opened: the connect tells the player once per
 // arrival, in a box and in the log, which node, why and what to do, and stays waiting; a
 // node that is not a controller, or one that has gone, is passed over in silence.
+#include "app/open_refusal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/open_refusal.h"
 #include "platform/hid/hidapi/device_open_error.h"
 #include "tests/connection/link_fixture.h"
 
@@ -32,9 +33,7 @@ class RefusingTransport final : public HidTransport {
     ++opens;
     return nullptr;
   }
-  DeviceOpenDiagnosis DiagnoseOpen(const std::string& /*path*/) override {
-    return {ClassifyOpenErrno(error_), error_};
-  }
+  DeviceOpenDiagnosis DiagnoseOpen(const std::string& /*path*/) override { return {ClassifyOpenErrno(error_), error_}; }
   void Allow() { error_ = 0; }
 
   int opens = 0;
@@ -45,7 +44,8 @@ class RefusingTransport final : public HidTransport {
 };
 
 std::string UpperCased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -95,10 +95,10 @@ TEST_F(OpenRefusalTest, StartUpWithoutAPathFindsTheRefusedControllerToo) {
   Refuse(EBUSY);
   program->connection.WriteRadioState(nullptr);
   const std::string path = setup.controller->DevicePath();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"A controller is plugged in, but another program is holding it.\n \n" +
-                                              path +
-                                              ": Device or resource busy\n \nClose the program that is using the "
-                                              "controller,\nthen unplug the controller and plug it in again.\n"});
+  EXPECT_EQ(Boxes(),
+            std::vector<std::string>{"A controller is plugged in, but another program is holding it.\n \n" + path +
+                                     ": Device or resource busy\n \nClose the program that is using the "
+                                     "controller,\nthen unplug the controller and plug it in again.\n"});
   EXPECT_TRUE(Logged("Cannot open the controller " + path +
                      ": Device or resource busy - another program holds it; close that program, then plug the "
                      "controller in again"));

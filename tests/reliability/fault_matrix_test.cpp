@@ -13,13 +13,13 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,42 +56,66 @@ struct FaultKindInfo {
 };
 
 constexpr FaultKindInfo kKinds[] = {
-    {"drop-answer", 0}, {"corrupt-answer", 0}, {"wrong-tag", 0},   {"wrong-command", 0},
-    {"stall", 0},       {"unplug", 0},         {"bad-crc", CMD_GENERATE_CHECKSUM}, {"erase-fail", CMD_ERASE_MEMORY},
+    {"drop-answer", 0},
+    {"corrupt-answer", 0},
+    {"wrong-tag", 0},
+    {"wrong-command", 0},
+    {"stall", 0},
+    {"unplug", 0},
+    {"bad-crc", CMD_GENERATE_CHECKSUM},
+    {"erase-fail", CMD_ERASE_MEMORY},
 };
 
 const char* PhaseName(Phase phase) {
   switch (phase) {
-    case Phase::Connect: return "connect";
-    case Phase::FullUpdate: return "full update";
-    case Phase::RecordWrite: return "record-only write";
-    case Phase::FirmwareUpdate: return "firmware update";
-    case Phase::AlreadyUpgraded: return "already upgraded";
+    case Phase::Connect:
+      return "connect";
+    case Phase::FullUpdate:
+      return "full update";
+    case Phase::RecordWrite:
+      return "record-only write";
+    case Phase::FirmwareUpdate:
+      return "firmware update";
+    case Phase::AlreadyUpgraded:
+      return "already upgraded";
   }
   return "";
 }
 
 const char* PositionName(Position position) {
   switch (position) {
-    case Position::Start: return "start";
-    case Position::Middle: return "middle";
-    case Position::End: return "end";
+    case Position::Start:
+      return "start";
+    case Position::Middle:
+      return "middle";
+    case Position::End:
+      return "end";
   }
   return "";
 }
 
 const char* CommandName(std::uint8_t command) {
   switch (command) {
-    case CMD_ENABLE_INPUT_REPORTS: return "enable-input-reports";
-    case CMD_DISABLE_INPUT_REPORTS: return "disable-input-reports";
-    case CMD_READ_FIRMWARE_VERSION: return "read-firmware-version";
-    case CMD_READ_MEMORY: return "read-memory";
-    case CMD_WRITE_MEMORY: return "write-memory";
-    case CMD_ERASE_MEMORY: return "erase-memory";
-    case CMD_SEND_RADIO_STATE: return "send-radio-state";
-    case CMD_RESET_CONTROLLER: return "reset-controller";
-    case CMD_GENERATE_CHECKSUM: return "generate-checksum";
-    default: return "";
+    case CMD_ENABLE_INPUT_REPORTS:
+      return "enable-input-reports";
+    case CMD_DISABLE_INPUT_REPORTS:
+      return "disable-input-reports";
+    case CMD_READ_FIRMWARE_VERSION:
+      return "read-firmware-version";
+    case CMD_READ_MEMORY:
+      return "read-memory";
+    case CMD_WRITE_MEMORY:
+      return "write-memory";
+    case CMD_ERASE_MEMORY:
+      return "erase-memory";
+    case CMD_SEND_RADIO_STATE:
+      return "send-radio-state";
+    case CMD_RESET_CONTROLLER:
+      return "reset-controller";
+    case CMD_GENERATE_CHECKSUM:
+      return "generate-checksum";
+    default:
+      return "";
   }
 }
 
@@ -131,8 +155,10 @@ struct Range {
 std::vector<Range> WrittenRanges(const std::vector<Request>& requests) {
   std::vector<Range> ranges;
   for (const Request& request : requests) {
-    if (request.command == CMD_ERASE_MEMORY) ranges.push_back({request.address & ~0xFFFu, (request.address & ~0xFFFu) + 0x1000});
-    if (request.command == CMD_WRITE_MEMORY) ranges.push_back({request.address, request.address + static_cast<std::uint32_t>(kChunkSize)});
+    if (request.command == CMD_ERASE_MEMORY)
+      ranges.push_back({request.address & ~0xFFFu, (request.address & ~0xFFFu) + 0x1000});
+    if (request.command == CMD_WRITE_MEMORY)
+      ranges.push_back({request.address, request.address + static_cast<std::uint32_t>(kChunkSize)});
   }
   return ranges;
 }
@@ -149,7 +175,8 @@ struct Cell {
 };
 
 std::string CellName(const Cell& cell) {
-  std::string name = std::string(PhaseName(cell.phase)) + "_" + kKinds[cell.kind].name + "_" + PositionName(cell.position);
+  std::string name =
+      std::string(PhaseName(cell.phase)) + "_" + kKinds[cell.kind].name + "_" + PositionName(cell.position);
   for (char& c : name) {
     if (c == ' ' || c == '-') c = '_';
   }
@@ -162,10 +189,9 @@ constexpr const char* kUpdateFailedBox =
     "An error occurred when updating your controller\nplease remove your controller and restart the application\n";
 constexpr const char* kRecordResetBox = "CONTROLLER DATA NOT VALID - RESETING!";
 // What a failed firmware step leaves on the panel and in the log, in the order of the steps.
-constexpr const char* kFirmwareStepTexts[] = {"Write Radio state failed",      "Erasing flash failed",
-                                              "Reprogramming firmware failed", "CRC generation failed",
-                                              "CRC check failed",              "Writing signature failed",
-                                              "Software reset failed"};
+constexpr const char* kFirmwareStepTexts[] = {
+    "Write Radio state failed", "Erasing flash failed",     "Reprogramming firmware failed", "CRC generation failed",
+    "CRC check failed",         "Writing signature failed", "Software reset failed"};
 
 class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInterface<Cell> {
  protected:
@@ -219,8 +245,8 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
   // The middle of a menu row's hit band for a menu opened at menuTop (separators are 16
   // pixels high, the other rows one line).
   [[nodiscard]] int RowMiddle(int menuTop, int row) const {
-    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true, false, false,
-                                            true,  false, true,  false, true,  false, false, true, false};
+    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true,  false, false,
+                                            true,  false, true,  false, true,  false, false, true,  false};
     int y = menuTop;
     for (int r = 0; r < row; ++r) y += kSeparator[r] ? 16 : lineHeight_;
     return y + lineHeight_ / 2;
@@ -233,7 +259,8 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
   [[nodiscard]] std::pair<std::size_t, std::size_t> PhaseWindow(const std::vector<Request>& trace,
                                                                 std::size_t before) const {
     switch (GetParam().phase) {
-      case Phase::Connect: return {0, trace.size()};
+      case Phase::Connect:
+        return {0, trace.size()};
       case Phase::FullUpdate:
       case Phase::RecordWrite: {
         std::size_t end = trace.size();
@@ -290,8 +317,9 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
     // An old controller asks to be updated first; a record the fault left broken gives the
     // reset box.
     const bool old = updated && !carriesNew;
-    script << (old ? "answer yes\nanswer ok\nanswer ok\nanswer ok\n" : "answer ok\nanswer ok\n") << "controller plug flash=\"" << Path(flashName) << "\""
-           << (old ? " version=0x0232" : "") << "\nwait-idle 60\nexpect-state 5\n"
+    script << (old ? "answer yes\nanswer ok\nanswer ok\nanswer ok\n" : "answer ok\nanswer ok\n")
+           << "controller plug flash=\"" << Path(flashName) << "\"" << (old ? " version=0x0232" : "")
+           << "\nwait-idle 60\nexpect-state 5\n"
            << "dump-record \"" << Path("live.bin") << "\"\ndump-flash 0x8C000 1548 \"" << Path("stored.bin") << "\"\n";
     const int code = Run(script.str());
     recovered_ = code == 0;
@@ -344,8 +372,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
   const auto cellStart = std::chrono::steady_clock::now();
 
   // The clean run: the phase's requests and what it leaves in the flash.
-  const Outcome clean = RunOnce(Script("", "dump-trace \"" + Path("before.jsonl") +
-                                                "\"\ndump-flash 0x0 0x100000 \"" + Path("before.flash") + "\"\n"),
+  const Outcome clean = RunOnce(Script("", "dump-trace \"" + Path("before.jsonl") + "\"\ndump-flash 0x0 0x100000 \"" +
+                                               Path("before.flash") + "\"\n"),
                                 "clean.flash");
   const std::vector<std::uint8_t> initial = ReadBytes(Path("before.flash"));
   ASSERT_EQ(initial.size(), kFlashSize);
@@ -357,7 +385,7 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
     if (kind.onlyCommand == 0 || clean.trace[i].command == kind.onlyCommand) eligible.push_back(i);
   }
   ASSERT_FALSE(eligible.empty()) << "the phase has no request for " << kind.name;
-  const std::size_t chosen = cell.position == Position::Start  ? eligible.front()
+  const std::size_t chosen = cell.position == Position::Start ? eligible.front()
                              : cell.position == Position::End ? eligible.back()
                                                               : eligible[eligible.size() / 2];
   const Request target = clean.trace[chosen];
@@ -373,8 +401,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
     arm << " address=" << address;
   }
   arm << " at=" << nth << "\n";
-  const std::string targetText = std::string(CommandName(target.command)) + (address[0] ? " " : "") + address +
-                                 " #" + std::to_string(nth);
+  const std::string targetText =
+      std::string(CommandName(target.command)) + (address[0] ? " " : "") + address + " #" + std::to_string(nth);
 
   // The phase writes only where the clean run wrote, and only what it wrote there (a phase
   // may write a byte more than once, as the header is first cleared and later written).
@@ -383,7 +411,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
   std::map<std::uint32_t, std::set<std::uint8_t>> writtenValues;
   for (const Request& request : cleanWrites) {
     if (request.command != CMD_WRITE_MEMORY) continue;
-    for (std::size_t i = 0; i < kChunkSize; ++i) writtenValues[request.address + static_cast<std::uint32_t>(i)].insert(request.data[i]);
+    for (std::size_t i = 0; i < kChunkSize; ++i)
+      writtenValues[request.address + static_cast<std::uint32_t>(i)].insert(request.data[i]);
   }
 
   const Outcome faulty = RunOnce(Script(arm.str()), "faulty.flash");
@@ -405,9 +434,9 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
         EXPECT_TRUE(Contains(log, "\"to\":0,") || !Contains(log, "\"event\":\"state\"")) << log;
         EXPECT_EQ(Contains(log, testing::JsonField("text", "WriteRadioState : FAIL")),
                   Contains(log, testing::JsonField("text", "WriteRadioState - FAIL")));
-        outcome = Contains(log, "WriteRadioState : FAIL") ? "waiting, box \"WriteRadioState : FAIL\""
+        outcome = Contains(log, "WriteRadioState : FAIL")           ? "waiting, box \"WriteRadioState : FAIL\""
                   : Contains(log, "ERROR Reading firmware version") ? "waiting, \"ERROR Reading firmware version\""
-                                                                     : "waiting, not connected";
+                                                                    : "waiting, not connected";
       }
       break;
     case Phase::FullUpdate:
@@ -423,8 +452,9 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
     case Phase::FirmwareUpdate:
       failed = !Contains(log, testing::JsonField("text", "Reset complete"));
       if (failed) {
-        const auto step = std::find_if(std::begin(kFirmwareStepTexts), std::end(kFirmwareStepTexts),
-                                       [&](const char* text) { return Contains(log, testing::JsonField("text", text)); });
+        const auto step =
+            std::find_if(std::begin(kFirmwareStepTexts), std::end(kFirmwareStepTexts),
+                         [&](const char* text) { return Contains(log, testing::JsonField("text", text)); });
         ASSERT_NE(step, std::end(kFirmwareStepTexts)) << "a failed update names its step: " << log;
         EXPECT_FALSE(Contains(log, "\"from\":15,\"to\":16,")) << "a failed update stays in its state";
         outcome = std::string("stays updating, \"") + *step + "\"";
@@ -442,8 +472,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
 
   // Nothing outside what the phase writes changed. Inside, each byte holds what it held
   // before the phase, what the clean run left, the erased value or a value the phase wrote
-  // on its way: a fault may cut a write short but never leaves other bytes. A phase that ended as without the fault left what
-  // the clean run left.
+  // on its way: a fault may cut a write short but never leaves other bytes. A phase that ended as without the fault
+  // left what the clean run left.
   std::size_t changedOutside = 0, notWritten = 0, stray = 0;
   for (std::uint32_t a = 0; a < kFlashSize; ++a) {
     const std::uint8_t now = faulty.flash[a];
@@ -466,8 +496,8 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
                       flash.begin() + at);
   };
   const auto Describe = [&](std::uint32_t at, std::size_t size) -> std::string {
-    const bool phaseChangesIt = !std::equal(initial.begin() + at, initial.begin() + at + static_cast<std::ptrdiff_t>(size),
-                                            clean.flash.begin() + at);
+    const bool phaseChangesIt = !std::equal(
+        initial.begin() + at, initial.begin() + at + static_cast<std::ptrdiff_t>(size), clean.flash.begin() + at);
     if (!phaseChangesIt) return RegionIs(initial, at, size) ? "unchanged" : "lost";
     if (RegionIs(clean.flash, at, size)) return "new";
     if (RegionIs(initial, at, size)) return "old";
@@ -488,15 +518,16 @@ TEST_P(FaultMatrix, EndsInTimeReportsTheFailureKeepsTheFlashAndRecovers) {
 
 std::vector<Cell> AllCells() {
   std::vector<Cell> cells;
-  for (Phase phase : {Phase::Connect, Phase::FullUpdate, Phase::RecordWrite, Phase::FirmwareUpdate,
-                      Phase::AlreadyUpgraded}) {
+  for (Phase phase :
+       {Phase::Connect, Phase::FullUpdate, Phase::RecordWrite, Phase::FirmwareUpdate, Phase::AlreadyUpgraded}) {
     for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind) {
       // Checksums are asked for only by the firmware update; nothing is erased while
       // connecting or dropping the header.
       const std::uint8_t only = kKinds[kind].onlyCommand;
       if (only == CMD_GENERATE_CHECKSUM && phase != Phase::FirmwareUpdate) continue;
       if (only == CMD_ERASE_MEMORY && (phase == Phase::Connect || phase == Phase::AlreadyUpgraded)) continue;
-      for (Position position : {Position::Start, Position::Middle, Position::End}) cells.push_back({phase, kind, position});
+      for (Position position : {Position::Start, Position::Middle, Position::End})
+        cells.push_back({phase, kind, position});
     }
   }
   return cells;
