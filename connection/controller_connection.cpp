@@ -159,8 +159,13 @@ void ControllerConnection::WriteRadioState(const char* path) {
   if (status.autoUpdate) {
     reporter.Log("Auto update activated");
     status.autoUpdate = false;
+    // The worker owns the controller from its first request on: the closing quiet comes
+    // first, or its request and the flush would fall among the worker's answers.
+    QuietDevice(*device);
     if (events_.firmwareUpdateNeeded) events_.firmwareUpdateNeeded(device);
-  } else if (version < REQUIRED_FIRMWARE_VERSION) {
+    return;
+  }
+  if (version < REQUIRED_FIRMWARE_VERSION) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
