@@ -49,7 +49,17 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_
 echo "== ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_TSAN=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900
+# Every test but two groups, by name:
+# - the fault matrix: each of its cells runs torq-demo three or four times, a firmware
+#   update among them moving 4095 chunks through the instrumented program, so a cell takes
+#   four minutes under ThreadSanitizer, beyond the bound on wall time the cell itself
+#   checks, and the 102 cells would take half an hour of CI. The threads its runs use are
+#   the ones the runner, firmware and update tests drive here.
+# - the hidapi backend under umockdev: umockdev's preload library stands in front of the
+#   sanitizer's runtime and answers the hidraw system calls from its own threads through
+#   GLib and libudev, which are not instrumented, so ThreadSanitizer sees their memory
+#   change hands without the synchronisation and reports races inside those libraries.
+TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900 -E '^(Cells/FaultMatrix|HidapiBackend)\.'
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz targets (short run)"
