@@ -41,9 +41,11 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 
 constexpr std::size_t kFlashSize = 1024 * 1024;
-// A cell is one program run with its fault and one restart; each may take its full
-// firmware update. Far below this, a run that does not end is a hang.
-constexpr auto kCellLimit = std::chrono::seconds(150);
+// Each run of torq-demo is killed after two minutes (a hang shows as a run that did not end
+// by itself); a cell makes at most four runs, the clean one, the faulty one, the restart and
+// the defaults to compare with. A firmware cell takes 8 s on a release build and about
+// 170 s on the sanitizer build with every core busy.
+constexpr auto kCellLimit = std::chrono::seconds(4 * 120);
 
 enum class Phase { Connect, FullUpdate, RecordWrite, FirmwareUpdate, AlreadyUpgraded };
 enum class Position { Start, Middle, End };
