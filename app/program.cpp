@@ -5,6 +5,7 @@
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
 #include "combos/combo_selection.h"
+#include "app/open_refusal.h"
 
 namespace torq {
 namespace {
@@ -26,6 +27,7 @@ void InstallConnectionEvents(Program& program) {
     OfferJournalRestore(program, loaded);
     RecomputeSlotAreas(program.mainScreen);
   };
+  events.openRefused = [&program](const OpenRefusal& refusal) { ShowOpenRefusal(program.reporter, refusal); };
   program.connection.SetEvents(std::move(events));
 }
 

@@ -77,6 +77,21 @@ bool ControllerConnection::LockController(const std::string& path) {
   return true;
 }
 
+void ControllerConnection::ReportOpenFailure(const char* path) {
+  const std::shared_ptr<HidTransport>& transport = link_.transport;
+  if (!transport || !events_.openRefused) return;
+  // Arrivals name every HID node that comes; only a controller's is worth a word. The
+  // hot-plug hook upper-cases paths, so the node is named as the system lists it.
+  for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
+    if (path != nullptr && !SameDevicePath(info.path, path)) continue;
+    const DeviceOpenDiagnosis diagnosis = transport->DiagnoseOpen(info.path);
+    if (diagnosis.kind == DeviceOpenError::PermissionDenied || diagnosis.kind == DeviceOpenError::Busy) {
+      events_.openRefused(OpenRefusal{info.path, diagnosis});
+    }
+    return;
+  }
+}
+
 void ControllerConnection::Pause(int ms) const {
   if (pause_) {
     pause_(ms);
@@ -91,7 +106,10 @@ void ControllerConnection::WriteRadioState(const char* path) {
   SetDevice(nullptr);
   auto device = std::make_shared<HidDevice>(link_);
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
-  if (!opened) return;
+  if (!opened) {
+    ReportOpenFailure(path);
+    return;
+  }
   if (!LockController(device->path)) return;
   SetDevice(device);
 
@@ -143,17 +161,20 @@ void ControllerConnection::WriteRadioState(const char* path) {
     status.alreadyUpgraded = true;
   }
 
-  // The controller is quiet before a firmware worker can own it: from its start the worker
-  // is the only one talking to the controller.
-  QuietDevice(*device);
   if (status.autoUpdate) {
     reporter.Log("Auto update activated");
     status.autoUpdate = false;
+    // The worker owns the controller from its first request on: the closing quiet comes
+    // first, or its request and the flush would fall among the worker's answers.
+    QuietDevice(*device);
     if (events_.firmwareUpdateNeeded) events_.firmwareUpdateNeeded(device);
-  } else if (version < REQUIRED_FIRMWARE_VERSION) {
+    return;
+  }
+  if (version < REQUIRED_FIRMWARE_VERSION) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
+  QuietDevice(*device);
 }
 
 void ControllerConnection::ControllerRemoved() {

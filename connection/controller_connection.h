@@ -14,10 +14,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "device/controller_lock.h"
 #include "config/configuration_record.h"
 #include "device/link_context.h"
+#include "platform/hid/device_open_failure.h"
 
 namespace torq {
 
@@ -27,6 +29,14 @@ struct ComboState;
 struct HidDevice;
 struct LiveConfiguration;
 struct ProgramStatus;
+
+// A controller on the bus that could not be opened: the node's path (as the system names
+// it) and why. Only the causes the player can do something about are reported: no
+// permission and another program holding the node.
+struct OpenRefusal {
+  std::string path;
+  DeviceOpenDiagnosis diagnosis;
+};
 
 // What the connection tells the program. Every event may be left empty.
 struct ConnectionEvents {
@@ -40,6 +50,9 @@ struct ConnectionEvents {
   // The live record was replaced by the one read from the controller (Usable), or by the
   // defaults when the controller's was not valid (Replaced). Runs before `arrived`.
   std::function<void(LoadResult result)> recordLoaded;
+  // A connect found the controller but could not open it; once per connect attempt, so
+  // once per arrival.
+  std::function<void(const OpenRefusal& refusal)> openRefused;
 };
 
 // The program state a connection reads and writes; it all outlives the connection.
@@ -104,6 +117,10 @@ class ControllerConnection {
 
  private:
   void SetDevice(std::shared_ptr<HidDevice> device);
+  // After a failed open: when path (nullptr: the first controller on the bus) names a
+  // controller that is present, asks the transport why and reports a refusal the player
+  // can act on.
+  void ReportOpenFailure(const char* path);
   void Pause(int ms) const;
   // False when another program holds the controller at path; a lock file that cannot be
   // made does not stop the connection.

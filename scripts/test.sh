@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a normal build, then the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and a short run of every fuzz target. The last line sums up all stages.
+# suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under ThreadSanitizer,
+# and a short run of every fuzz target. The last line sums up all stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -43,13 +43,27 @@ run_ctest --test-dir build -j "$jobs" --timeout 600
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_SANITIZE=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
+# The fault matrix runs in the normal build only: its cells run torq-demo several times
+# each, the firmware cells about 170 s apiece under AddressSanitizer (542 s of 15 cores for
+# the whole matrix), which would take most of an hour on a small CI machine; the code its
+# runs go through is the code every other runner, firmware and writer test here drives.
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  run_ctest --test-dir build-asan -j "$jobs" --timeout 900
+  run_ctest --test-dir build-asan -j "$jobs" --timeout 900 -E '^Cells/FaultMatrix\.'
 
-echo "== ThreadSanitizer (threaded tests)"
+echo "== ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_TSAN=ON -DTORQ_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900 -R 'Threaded'
+# Every test but two groups, by name:
+# - the fault matrix: each of its cells runs torq-demo three or four times, a firmware
+#   update among them moving 4095 chunks through the instrumented program, so a cell takes
+#   four minutes under ThreadSanitizer, beyond the bound on wall time the cell itself
+#   checks, and the 102 cells would take half an hour of CI. The threads its runs use are
+#   the ones the runner, firmware and update tests drive here.
+# - the hidapi backend under umockdev: umockdev's preload library stands in front of the
+#   sanitizer's runtime and answers the hidraw system calls from its own threads through
+#   GLib and libudev, which are not instrumented, so ThreadSanitizer sees their memory
+#   change hands without the synchronisation and reports races inside those libraries.
+TSAN_OPTIONS=halt_on_error=1 run_ctest --test-dir build-tsan -j "$jobs" --timeout 900 -E '^(Cells/FaultMatrix|HidapiBackend)\.'
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   echo "== fuzz targets (short run)"

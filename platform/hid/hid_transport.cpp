@@ -22,6 +22,8 @@ bool SameDevicePath(const std::string& a, const std::string& b) {
          });
 }
 
+DeviceOpenDiagnosis HidTransport::DiagnoseOpen(const std::string& /*path*/) { return {DeviceOpenError::Other, 0}; }
+
 std::unique_ptr<DeviceChangeWatch> HidTransport::WatchDeviceChanges(Engine& /*engine*/) {
   return std::make_unique<DeviceChangeWatch>();
 }

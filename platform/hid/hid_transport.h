@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid/device_open_failure.h"
+
 namespace torq {
 
 class Engine;
@@ -92,6 +94,10 @@ class HidTransport {
   // Paths compare without regard to case, as device interface paths do on the system the
   // hot-plug hook was written for (it upper-cases them).
   [[nodiscard]] virtual std::unique_ptr<HidConnection> Open(const std::string& path) = 0;
+
+  // Why Open(path) just failed, as far as the system says: a backend on device nodes tries
+  // the node again to learn the cause. The default knows no cause (Other).
+  [[nodiscard]] virtual DeviceOpenDiagnosis DiagnoseOpen(const std::string& path);
 
   // Starts delivering device arrivals (with the path Open takes) and removals to engine
   // through System_PostDeviceChange, until the returned watch is destroyed; the caller

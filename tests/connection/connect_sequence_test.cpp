@@ -240,6 +240,13 @@ TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
   EXPECT_TRUE(Logged("Reset complete"));
   EXPECT_STREQ(program->shell.progressHeading.load(), kFirmwareDoneHeading);
+  // The connect had quieted the controller before the worker's first request (its radio
+  // state): nothing of the main thread falls among the worker's reports.
+  const std::vector<int> commands = RequestCommands(*setup.controller);
+  const auto workerStart = std::find(commands.begin() + 1, commands.end(), CMD_SEND_RADIO_STATE);
+  ASSERT_NE(workerStart, commands.end());
+  EXPECT_EQ(std::vector<int>(commands.begin(), workerStart), (std::vector<int>{22, 3, 1, 2, 14, 2}));
+  EXPECT_EQ(std::count(workerStart, commands.end(), CMD_DISABLE_INPUT_REPORTS), 0);
 }
 
 struct ConnectFault {

@@ -5,20 +5,9 @@
 
 #include <string>
 
+#include "platform/hid/device_open_failure.h"
+
 namespace torq {
-
-enum class DeviceOpenError {
-  None,              // the node opens
-  PermissionDenied,  // EACCES / EPERM: the user may not open it (no udev rule)
-  Busy,              // EBUSY: another program holds it
-  Gone,              // ENOENT / ENODEV / ENXIO: unplugged in the meantime
-  Other,
-};
-
-struct DeviceOpenDiagnosis {
-  DeviceOpenError kind = DeviceOpenError::None;
-  int error = 0;  // the errno behind kind, 0 for None
-};
 
 [[nodiscard]] DeviceOpenError ClassifyOpenErrno(int error);
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid/hidapi/device_open_error.h"
+
 namespace torq {
 namespace {
 
@@ -198,6 +200,8 @@ class HidapiTransport final : public HidTransport {
     const std::uint16_t productId = info != nullptr ? info->product_id : 0;
     return std::make_unique<HidapiConnection>(library_, handle, vendorId, productId, ReadReportLengths(actual));
   }
+
+  DeviceOpenDiagnosis DiagnoseOpen(const std::string& path) override { return DiagnoseDeviceOpen(path); }
 
  private:
   std::shared_ptr<HidapiLibrary> library_;
