@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/frame_loop.h"
@@ -189,10 +190,19 @@ int RunProgram(const ProgramPlatform& platform) {
     engine->System_SetState(HGE_FRAMEFUNC, FrameFunc{});
     engine->System_SetState(HGE_RENDERFUNC, FrameFunc{});
     engine->System_SetStateMsgFunc(HGE_MSGFUNC, MessageFunc{});
+    if (platform.onProgramEnding) platform.onProgramEnding(program);
   }
   engine->Release();
   if (dialogs != nullptr) dialogs->SetLogSink({});
   return 0;
+}
+
+void EndProcess(int code, bool fetchStillRunning) {
+  if (fetchStillRunning) {
+    std::fflush(nullptr);
+    std::quick_exit(code);
+  }
+  std::exit(code);
 }
 
 }  // namespace torq

@@ -31,10 +31,25 @@ struct ProgramPlatform {
   std::function<void(Engine&)> onWindowCreated;
   // Called when the frame loop has ended, before shutdown.
   std::function<void(Engine&)> onLoopEnded;
+  // Called last, just before the program's state goes (the entry point learns here whether
+  // a settings fetch is still running: see EndProcess).
+  std::function<void(Program&)> onProgramEnding;
 };
 
 // Runs the program; always returns 0 (a failed window start ends it quietly).
 int RunProgram(const ProgramPlatform& platform);
+
+// Ends the process with code. When the settings fetch is still running (a silent server or
+// name lookup), the process must not tear its libraries down under that worker at exit:
+// then the output is flushed and the exit handlers are skipped (quick_exit); otherwise the
+// process ends normally.
+[[noreturn]] void EndProcess(int code, bool fetchStillRunning);
+
+// What a run of the program leaves for its entry point.
+struct ProgramEnd {
+  int code = 0;
+  bool fetchStillRunning = false;  // pass both to EndProcess
+};
 
 // The window title: the product name and the version, cut to fit the 128-byte buffer.
 inline constexpr int kTitleBufferSize = 128;

@@ -34,6 +34,12 @@ bool SettingsFetch::Start(std::string url) {
   return true;
 }
 
+bool SettingsFetch::WorkerRunning() const {
+  if (!outcome_) return false;
+  const std::lock_guard<std::mutex> lock(outcome_->mutex);
+  return !outcome_->result.has_value();
+}
+
 std::optional<FetchedSettings> SettingsFetch::TakeResult() {
   if (!outcome_) return std::nullopt;
   std::optional<FetchedSettings> result;

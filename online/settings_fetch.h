@@ -37,6 +37,9 @@ class SettingsFetch {
   // True from Start until the outcome has been handed over.
   [[nodiscard]] bool Awaiting() const { return outcome_ != nullptr; }
 
+  // True while the worker has not delivered its outcome: it is still inside the fetch.
+  [[nodiscard]] bool WorkerRunning() const;
+
  private:
   struct Outcome;
   std::shared_ptr<Outcome> outcome_;

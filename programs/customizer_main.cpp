@@ -17,5 +17,6 @@ int main() {
     lock = ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, stderr);
   }
   if (!lock) return 1;
-  return RunDesktopProgram(CreateHidapiTransport());
+  const ProgramEnd end = RunDesktopProgram(CreateHidapiTransport());
+  EndProcess(end.code, end.fetchStillRunning);
 }

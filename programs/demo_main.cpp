@@ -26,10 +26,14 @@ int main(int argc, char** argv) {
                  error.c_str());
     return kRunnerBadSetup;
   }
-  if (isRunner) return RunScenario(options);
+  if (isRunner) {
+    const ProgramEnd end = RunScenario(options);
+    EndProcess(end.code, end.fetchStillRunning);
+  }
 
   // A controller on a real-time link, plugged in before the window opens, that already
   // holds a valid configuration (as one out of its box does).
   VirtualSetup setup = CreateDemoController();
-  return RunDesktopProgram(setup.transport, options.settingsUrl);
+  const ProgramEnd end = RunDesktopProgram(setup.transport, options.settingsUrl);
+  EndProcess(end.code, end.fetchStillRunning);
 }

@@ -15,7 +15,7 @@
 
 namespace torq {
 
-int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
   SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
   if (std::optional<std::string> file = LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
@@ -31,7 +31,10 @@ int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string setti
   platform.onWindowCreated = [&dialogs](Engine& engine) {
     dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND));
   };
-  return RunProgram(platform);
+  ProgramEnd end;
+  platform.onProgramEnding = [&end](Program& program) { end.fetchStillRunning = program.settingsFetch.WorkerRunning(); };
+  end.code = RunProgram(platform);
+  return end;
 }
 
 }  // namespace torq

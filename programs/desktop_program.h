@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/program_entry.h"
+
 namespace torq {
 
 class HidTransport;
@@ -13,6 +15,6 @@ class HidTransport;
 // Runs the program (RunProgram) in the real window; returns what RunProgram returns.
 // settingsUrl, when not empty, replaces the settings document's built-in address
 // (torq-demo's --settings-url; the product never passes one).
-int RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {});
+[[nodiscard]] ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {});
 
 }  // namespace torq

@@ -283,11 +283,12 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
   return true;
 }
 
-int RunScenario(const RunnerOptions& options) {
+ProgramEnd RunScenario(const RunnerOptions& options) {
+  bool fetchStillRunning = false;
   std::vector<std::string> lines;
   if (!ReadLines(options.scriptPath, lines)) {
     std::fprintf(stderr, "torq-demo: cannot read the script \"%s\"\n", options.scriptPath.c_str());
-    return kRunnerBadSetup;
+    return ProgramEnd{kRunnerBadSetup, fetchStillRunning};
   }
 
   CommandRegistry registry;
@@ -339,6 +340,9 @@ int RunScenario(const RunnerOptions& options) {
     driver.NoteStateChange();
     if (headless->Stopped()) transcript.Add(TranscriptEvent("exit").Number("frame", headless->FrameCount()));
   };
+  platform.onProgramEnding = [&fetchStillRunning](Program& program) {
+    fetchStillRunning = program.settingsFetch.WorkerRunning();
+  };
   (void)RunProgram(platform);
 
   // The flash is kept whether the script went through or stopped, so that a later run can
@@ -346,7 +350,7 @@ int RunScenario(const RunnerOptions& options) {
   if (!options.flashOutPath.empty() && !WriteWholeFlash(context, options.flashOutPath)) {
     std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
     (void)transcript.WriteTo(options.transcriptPath);
-    return kRunnerBadSetup;
+    return ProgramEnd{kRunnerBadSetup, fetchStillRunning};
   }
   if (!context.Failed()) {
     std::string unanswered = UnansweredText(dialogs);
@@ -354,13 +358,13 @@ int RunScenario(const RunnerOptions& options) {
   }
   if (!transcript.WriteTo(options.transcriptPath)) {
     std::fprintf(stderr, "torq-demo: cannot write the transcript \"%s\"\n", options.transcriptPath.c_str());
-    return kRunnerBadSetup;
+    return ProgramEnd{kRunnerBadSetup, fetchStillRunning};
   }
   if (context.Failed()) {
     std::fprintf(stderr, "torq-demo: %s\n", context.Failure().c_str());
-    return kRunnerScriptFailed;
+    return ProgramEnd{kRunnerScriptFailed, fetchStillRunning};
   }
-  return kRunnerOk;
+  return ProgramEnd{kRunnerOk, fetchStillRunning};
 }
 
 }  // namespace torq

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/program_entry.h"
+
 namespace torq {
 
 class CommandRegistry;
@@ -32,7 +34,7 @@ void RegisterBuiltInCommands(CommandRegistry& registry);
 // Runs the script. Returns the process exit code: 0 when the script ran to its end or the
 // program ended, 1 when a command failed or a box had no answer, 2 when the script or the
 // transcript file could not be used. Writes the transcript in every case it can.
-[[nodiscard]] int RunScenario(const RunnerOptions& options);
+[[nodiscard]] ProgramEnd RunScenario(const RunnerOptions& options);
 
 // Exit codes.
 inline constexpr int kRunnerOk = 0;
