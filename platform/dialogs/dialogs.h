@@ -1,8 +1,8 @@
 // Message boxes, file choosers and web pages: the few places where the program hands the
 // user over to the desktop.
 //
-// `Dialogs` is the one entry point the program's logic uses (the live instance is
-// Shell().dialogs). The public calls are the same for every backend; the checks that must
+// `Dialogs` is the one entry point the program's logic uses (the entry point owns the live
+// instance and hands it to the program). The public calls are the same for every backend; the checks that must
 // hold whatever backend runs (only web addresses may be opened) live here, the desktop
 // work lives in the backends: SystemDialogs (SDL message boxes, zenity or kdialog, xdg-open)
 // and ScriptedDialogs (answers from a queue, records every call; tests and the runner).
