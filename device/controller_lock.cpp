@@ -1,7 +1,6 @@
 #include "device/controller_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,17 +42,19 @@ LockHolder ParseHolder(const std::string& text) {
   return holder;
 }
 
-std::string ReadAll(int fd) {
+// The holder's note, read without following a link planted in the lock file's place.
+std::string ReadNote(const std::string& file) {
   std::string text;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return text;
   char buffer[256];
-  off_t offset = 0;
   for (;;) {
-    const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+    const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) break;
     text.append(buffer, static_cast<std::size_t>(got));
-    offset += got;
     if (text.size() > 4096) break;
   }
+  close(fd);
   return text;
 }
 
@@ -78,25 +79,7 @@ std::string ControllerLockFile(const std::string& folder, const std::string& dev
   return folder + "/torq-controller" + readable + "-" + hash + ".lock";
 }
 
-ControllerLock::~ControllerLock() { Release(); }
-
-ControllerLock::ControllerLock(ControllerLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), holder_(std::move(other.holder_)), error_(std::move(other.error_)) {}
-
-ControllerLock& ControllerLock::operator=(ControllerLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = std::exchange(other.fd_, -1);
-    holder_ = std::move(other.holder_);
-    error_ = std::move(other.error_);
-  }
-  return *this;
-}
-
-void ControllerLock::Release() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
+void ControllerLock::Release() { lock_.reset(); }
 
 LockOutcome ControllerLock::Acquire(const std::string& devicePath, const std::string& programName) {
   Release();
@@ -106,28 +89,23 @@ LockOutcome ControllerLock::Acquire(const std::string& devicePath, const std::st
   if (!folder || !IsLockableDevicePath(devicePath)) return LockOutcome::NotNeeded;
 
   const std::string file = ControllerLockFile(*folder, devicePath);
-  // O_NOFOLLOW: the lock file is ours to write; a link planted in its place is refused.
-  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    error_ = file + ": " + std::strerror(errno);
-    return LockOutcome::Failed;
-  }
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
-    if (error == EWOULDBLOCK) {
-      holder_ = ParseHolder(ReadAll(fd));
-      close(fd);
+  InstanceLock lock = InstanceLock::TryAcquire(file);
+  switch (lock.state()) {
+    case InstanceLockState::HeldByAnother:
+      holder_ = ParseHolder(ReadNote(file));
       return LockOutcome::HeldByOther;
-    }
-    error_ = file + ": " + std::strerror(error);
-    close(fd);
-    return LockOutcome::Failed;
+    case InstanceLockState::Unavailable:
+      error_ = file + ": " + std::strerror(lock.error());
+      return LockOutcome::Failed;
+    case InstanceLockState::Acquired:
+      break;
   }
+  const int fd = lock.descriptor();
   const std::string owner = std::to_string(static_cast<long>(getpid())) + " " + programName + "\n";
   if (ftruncate(fd, 0) != 0 || pwrite(fd, owner.data(), owner.size(), 0) != static_cast<ssize_t>(owner.size())) {
     // The lock itself is held; only the note of who holds it is missing.
   }
-  fd_ = fd;
+  lock_ = std::move(lock);
   return LockOutcome::Taken;
 }
 

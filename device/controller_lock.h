@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/instance_lock.h"
+
 namespace torq {
 
 // Whether a device path names a controller the lock applies to: only paths of the file
@@ -41,16 +43,15 @@ struct LockHolder {
 class ControllerLock {
  public:
   ControllerLock() = default;
-  ~ControllerLock();
-  ControllerLock(ControllerLock&& other) noexcept;
-  ControllerLock& operator=(ControllerLock&& other) noexcept;
+  ControllerLock(ControllerLock&& other) noexcept = default;
+  ControllerLock& operator=(ControllerLock&& other) noexcept = default;
   ControllerLock(const ControllerLock&) = delete;
   ControllerLock& operator=(const ControllerLock&) = delete;
 
   // Takes the lock of devicePath for programName without waiting.
   [[nodiscard]] LockOutcome Acquire(const std::string& devicePath, const std::string& programName);
 
-  [[nodiscard]] bool Held() const { return fd_ >= 0; }
+  [[nodiscard]] bool Held() const { return lock_.has_value(); }
   // Filled when Acquire answered HeldByOther.
   [[nodiscard]] const LockHolder& Holder() const { return holder_; }
   // Filled when Acquire answered Failed.
@@ -59,7 +60,7 @@ class ControllerLock {
   void Release();
 
  private:
-  int fd_ = -1;
+  std::optional<InstanceLock> lock_;  // the flock on the controller's lock file
   LockHolder holder_;
   std::string error_;
 };

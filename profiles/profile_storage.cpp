@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/reporter.h"
-#include "profiles/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
 

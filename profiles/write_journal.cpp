@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "device/crc32.h"
-#include "profiles/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
 

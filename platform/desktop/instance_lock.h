@@ -30,6 +30,8 @@ class InstanceLock {
   [[nodiscard]] InstanceLockState state() const { return state_; }
   // errno of the failed open or lock when Unavailable, else 0.
   [[nodiscard]] int error() const { return error_; }
+  // The locked file's descriptor while Acquired (for a note of who holds it), else -1.
+  [[nodiscard]] int descriptor() const { return fd_; }
 
  private:
   InstanceLock(InstanceLockState state, int fd, int error) : state_(state), fd_(fd), error_(error) {}

@@ -12,7 +12,7 @@
 #include "combos/combo_block.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
-#include "profiles/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/saved_flash_controller.h"
 #include "sim/virtual_controller.h"

@@ -1,8 +1,12 @@
 #include "platform/dialogs/system/last_folder_store.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <system_error>
+
+#include "platform/files/atomic_file.h"
 
 namespace torq {
 
@@ -23,15 +27,9 @@ bool LastFolderStore::Remember(const std::string& chosenFile) const {
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return false;
-  // Written beside the target and renamed over it, so a crash never leaves half a line.
-  const std::filesystem::path partial = target.string() + ".new";
-  {
-    std::ofstream out(partial, std::ios::trunc);
-    out << folder.string() << '\n';
-    if (!out.flush()) return false;
-  }
-  std::filesystem::rename(partial, target, error);
-  return !error;
+  // Replaced whole, so a crash never leaves half a line.
+  const std::string line = folder.string() + '\n';
+  return ReplaceFileContents(file_, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 
 std::optional<std::string> LastFolderFile(const char* xdgConfigHome, const char* home, const std::string& programName) {
