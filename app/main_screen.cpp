@@ -91,16 +91,16 @@ void CancelMainScreenGestures(Program& program) {
 
 void BuildMainScreen(Program& program) {
   ShellState& shell = program.shell;
-  MainScreenState& panels = program.mainScreen;
+  MainScreenState& screen = program.mainScreen;
   shell.appState = STATE_WAITING;
   shell.quitRequested = false;
-  panels.dragging = false;
+  screen.dragging = false;
   DestroyEditorPanel(program.editor);
-  RecomputeSlotAreas(panels);
-  panels.titlePanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
-  AddTitleButtons(program, *panels.titlePanel);
-  panels.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
-  AddButtons(*panels.actionPanel, kActionButtons,
+  RecomputeSlotAreas(screen);
+  screen.titlePanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
+  AddTitleButtons(program, *screen.titlePanel);
+  screen.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
+  AddButtons(*screen.actionPanel, kActionButtons,
              [&program](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(program, button); });
 }
 
@@ -122,7 +122,6 @@ void OnActionButton(Program& program, UIBase* button) {
 StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   MainScreenState& screen = program.mainScreen;
-  MainScreenState& panels = screen;
   HitTest(screen, mouse.x, mouse.y);
 
   const bool onSlot = HoveringSlot(screen.hoverTarget);
@@ -146,12 +145,12 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
     machine.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
     const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);
-    if (panels.titlePanel) panels.titlePanel->DispatchInput(event, mouse.x, mouse.y);
-    if (panels.actionPanel) panels.actionPanel->DispatchInput(event, mouse.x, mouse.y);
+    if (screen.titlePanel) screen.titlePanel->DispatchInput(event, mouse.x, mouse.y);
+    if (screen.actionPanel) screen.actionPanel->DispatchInput(event, mouse.x, mouse.y);
     machine.pointerTaken = 0;
   } else {
-    bool taken = panels.titlePanel && panels.titlePanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
-    if (panels.actionPanel && panels.actionPanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
+    bool taken = screen.titlePanel && screen.titlePanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
+    if (screen.actionPanel && screen.actionPanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
     if (taken) machine.pointerTaken = 1;
     if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {
       if (onSlot) {
