@@ -18,7 +18,7 @@ namespace {
 // press in the band, prints the new place, clicks the close button and prints how the
 // program ended.
 constexpr const char* kWindowScript = R"SCRIPT(#!/bin/bash
-export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 XDG_STATE_HOME="$2/state"
 # A closed local port stands in for the settings server: the test never leaves the machine.
 "$1" --settings-url http://127.0.0.1:9/none.xml > "$2/demo.out" 2>&1 &
 pid=$!
@@ -29,6 +29,13 @@ for i in $(seq 1 100); do
   sleep 0.1
 done
 [[ -z "$window" ]] && { echo "NOWINDOW"; kill $pid; exit 0; }
+# The demo controller is connected in the first frames, on its real-time link; a drag that
+# began while that connect still held the frame would lose its first steps. Its version
+# line says the connect is under way; the pause after it covers the record read.
+for i in $(seq 1 100); do
+  grep -qs "Device Version" "$2/state/torq-customizer/TorqCustomizer.log" && break
+  sleep 0.1
+done
 sleep 1.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "GEOMETRY $WIDTH $HEIGHT $X $Y"
