@@ -200,7 +200,7 @@ int RunProgram(const ProgramPlatform& platform) {
 void EndProcess(int code, bool fetchStillRunning) {
   if (fetchStillRunning) {
     std::fflush(nullptr);
-    std::quick_exit(code);
+    std::_Exit(code);
   }
   std::exit(code);
 }

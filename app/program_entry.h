@@ -41,7 +41,7 @@ int RunProgram(const ProgramPlatform& platform);
 
 // Ends the process with code. When the settings fetch is still running (a silent server or
 // name lookup), the process must not tear its libraries down under that worker at exit:
-// then the output is flushed and the exit handlers are skipped (quick_exit); otherwise the
+// then the output is flushed and the exit handlers are skipped (_Exit); otherwise the
 // process ends normally.
 [[noreturn]] void EndProcess(int code, bool fetchStillRunning);
 

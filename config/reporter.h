@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/link_context.h"
+#include "platform/printf_format.h"
 
 namespace torq {
 
@@ -20,7 +21,7 @@ class Reporter {
   Reporter() = default;
   Reporter(Engine* engine, Dialogs* dialogs) : engine_(engine), dialogs_(dialogs) {}
 
-  void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+  void Log(const char* format, ...) const __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3)));
   // An error box with the program's caption, owned by the main window.
   void ShowError(const std::string& text) const;
   // A Yes/No question box; true only for Yes.

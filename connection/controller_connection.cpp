@@ -62,7 +62,7 @@ void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
 // alone until that program lets go.
 bool ControllerConnection::LockController(const std::string& path) {
   refusedBy_.reset();
-  switch (lock_.Acquire(path, program_invocation_short_name)) {
+  switch (lock_.Acquire(path, CurrentProgramName())) {
     case LockOutcome::HeldByOther:
       refusedBy_ = lock_.Holder();
       target_.reporter.Log("Controller in use by %s", DescribeLockHolder(*refusedBy_).c_str());

@@ -1,13 +1,9 @@
 #include "device/controller_lock.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace torq {
@@ -42,29 +38,13 @@ LockHolder ParseHolder(const std::string& text) {
   return holder;
 }
 
-// The holder's note, read without following a link planted in the lock file's place.
-std::string ReadNote(const std::string& file) {
-  std::string text;
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return text;
-  char buffer[256];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > 4096) break;
-  }
-  close(fd);
-  return text;
-}
-
 }  // namespace
 
-bool IsLockableDevicePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+bool IsLockableDevicePath(const std::string& path) { return std::filesystem::path(path).is_absolute(); }
 
 std::optional<std::string> ControllerLockFolder() {
   const char* folder = std::getenv("XDG_RUNTIME_DIR");
-  if (folder == nullptr || folder[0] != '/') return std::nullopt;
+  if (folder == nullptr || !std::filesystem::path(folder).is_absolute()) return std::nullopt;
   return std::string(folder);
 }
 
@@ -92,19 +72,16 @@ LockOutcome ControllerLock::Acquire(const std::string& devicePath, const std::st
   InstanceLock lock = InstanceLock::TryAcquire(file);
   switch (lock.state()) {
     case InstanceLockState::HeldByAnother:
-      holder_ = ParseHolder(ReadNote(file));
+      holder_ = ParseHolder(ReadLockNote(file));
       return LockOutcome::HeldByOther;
     case InstanceLockState::Unavailable:
-      error_ = file + ": " + std::strerror(lock.error());
+      error_ = file + ": " + LockErrorText(lock.error());
       return LockOutcome::Failed;
     case InstanceLockState::Acquired:
       break;
   }
-  const int fd = lock.descriptor();
-  const std::string owner = std::to_string(static_cast<long>(getpid())) + " " + programName + "\n";
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, owner.data(), owner.size(), 0) != static_cast<ssize_t>(owner.size())) {
-    // The lock itself is held; only the note of who holds it is missing.
-  }
+  // A failed note leaves the lock held; only the note of who holds it is missing.
+  (void)lock.WriteNote(std::to_string(CurrentProcessId()) + " " + programName + "\n");
   lock_ = std::move(lock);
   return LockOutcome::Taken;
 }

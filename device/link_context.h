@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/hid/hid_transport.h"
+#include "platform/printf_format.h"
 
 namespace torq {
 
@@ -24,7 +25,7 @@ struct LinkContext {
   std::atomic<int>* progressPercent = nullptr;
   std::shared_ptr<HidTransport> transport;
 
-  void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+  void Log(const char* format, ...) const __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3)));
   void ShowProgress(int percent) const;
   // Waits on the transport's clock (real time without a transport), so that the link's
   // pauses follow a virtual controller's clock in tests.

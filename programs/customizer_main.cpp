@@ -7,7 +7,7 @@
 #include "programs/desktop_program.h"
 #include "programs/single_instance.h"
 #include "platform/dialogs/system/system_dialogs.h"
-#include "platform/hid/hidapi/hidapi_transport.h"
+#include "platform/hid/system_hid_transport.h"
 
 int main() {
   using namespace torq;
@@ -17,6 +17,6 @@ int main() {
     lock = ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, stderr);
   }
   if (!lock) return 1;
-  const ProgramEnd end = RunDesktopProgram(CreateHidapiTransport());
+  const ProgramEnd end = RunDesktopProgram(CreateSystemHidTransport());
   EndProcess(end.code, end.fetchStillRunning);
 }

@@ -1,8 +1,11 @@
 // Keeps a user from running two copies of the program at once: two copies would fight over
 // the one controller and over each other's writes. The lock is an advisory lock on a file in
 // the user's runtime folder, so it goes away with the process however the process ends.
+// On POSIX systems it is a flock() on the file; on Windows the file is held open with no
+// sharing, which no other process can then open.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,7 +22,7 @@ class InstanceLock {
   // Tries once, without waiting, to take the lock on `lockFile`.
   [[nodiscard]] static InstanceLock TryAcquire(const std::string& lockFile);
   // No lock at all (there is no place for the file); `error` as error() reports it.
-  [[nodiscard]] static InstanceLock Unavailable(int error) { return {InstanceLockState::Unavailable, -1, error}; }
+  [[nodiscard]] static InstanceLock Unavailable(int error) { return {InstanceLockState::Unavailable, kNoFile, error}; }
 
   InstanceLock(InstanceLock&& other) noexcept;
   InstanceLock& operator=(InstanceLock&& other) noexcept;
@@ -28,18 +31,37 @@ class InstanceLock {
   ~InstanceLock();
 
   [[nodiscard]] InstanceLockState state() const { return state_; }
-  // errno of the failed open or lock when Unavailable, else 0.
+  // The system's error code of the failed open or lock when Unavailable (errno, or
+  // GetLastError on Windows), else 0; LockErrorText says it in words.
   [[nodiscard]] int error() const { return error_; }
-  // The locked file's descriptor while Acquired (for a note of who holds it), else -1.
-  [[nodiscard]] int descriptor() const { return fd_; }
+
+  // Replaces the locked file's content with note (who holds the lock) while Acquired.
+  [[nodiscard]] bool WriteNote(const std::string& note) const;
 
  private:
-  InstanceLock(InstanceLockState state, int fd, int error) : state_(state), fd_(fd), error_(error) {}
+  // The open lock file: a descriptor, or a HANDLE on Windows; kNoFile when none.
+  using NativeFile = std::intptr_t;
+  static constexpr NativeFile kNoFile = -1;
+
+  InstanceLock(InstanceLockState state, NativeFile file, int error) : state_(state), file_(file), error_(error) {}
 
   InstanceLockState state_;
-  int fd_;
+  NativeFile file_;
   int error_;
 };
+
+// The text of an InstanceLock error code.
+[[nodiscard]] std::string LockErrorText(int error);
+
+// What the holder of the lock file wrote with WriteNote, read without taking the lock (at
+// most 4 KiB, never through a link planted in the file's place); empty when unreadable.
+[[nodiscard]] std::string ReadLockNote(const std::string& lockFile);
+
+// This process's id, as the system's process lists show it.
+[[nodiscard]] long CurrentProcessId();
+
+// The name this program was started by, without folder (or ".exe" on Windows).
+[[nodiscard]] std::string CurrentProgramName();
 
 // The lock file for a program: "<name>.lock" in the runtime folder ($XDG_RUNTIME_DIR, passed
 // in). nullopt when it is unset or not an absolute path; no shared folder such as /tmp is used

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/printf_format.h"
+
 namespace torq {
 
 using HTEXTURE = std::uintptr_t;  // 0 is "no texture"
@@ -113,7 +115,7 @@ class Engine {
   // directory ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an
   // absolute one is used as it stands. System_Initiate creates it afresh with the window
   // title as its first line.
-  virtual void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+  virtual void System_Log(const char* format, ...) __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3))) = 0;
 
   // Queues a device-change message for the hook; safe from any thread. Backends of the
   // HID layer call it on arrival and removal.

@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/font_descriptor.h"
 #include "platform/engine/hge_sprite.h"
+#include "platform/printf_format.h"
 
 namespace torq {
 
@@ -40,12 +41,12 @@ class hgeFont {
   // height lower. A printable character the font lacks is drawn as '?' (skipped when the
   // font has no '?'); a control character it lacks is skipped.
   void Render(float x, float y, int align, const char* text);
-  void printf(float x, float y, int align, const char* format, ...) __attribute__((format(printf, 5, 6)));
+  void printf(float x, float y, int align, const char* format, ...) __attribute__((format(TORQ_PRINTF_FORMAT, 5, 6)));
   // Text word-wrapped to the box's width (a word wider than the box gets a line of its own)
   // and placed in the box: horizontally by HGETEXT_LEFT/_RIGHT/_CENTER, vertically by
   // HGETEXT_TOP/_BOTTOM/_MIDDLE.
   void printfb(float x, float y, float w, float h, int align, const char* format, ...)
-      __attribute__((format(printf, 7, 8)));
+      __attribute__((format(TORQ_PRINTF_FORMAT, 7, 8)));
 
   void SetColor(std::uint32_t color);
   [[nodiscard]] std::uint32_t GetColor() const { return color_; }

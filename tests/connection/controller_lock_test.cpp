@@ -12,6 +12,7 @@
 
 #include "tests/connection/link_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/environment.h"
 
 namespace torq {
 namespace {
@@ -21,13 +22,13 @@ class RuntimeFolder {
  public:
   RuntimeFolder() {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) previous_ = old;
-    ::setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    torq::testing::SetEnvironment("XDG_RUNTIME_DIR", dir_.path().string().c_str());
   }
   ~RuntimeFolder() {
     if (previous_) {
-      ::setenv("XDG_RUNTIME_DIR", previous_->c_str(), 1);
+      torq::testing::SetEnvironment("XDG_RUNTIME_DIR", previous_->c_str());
     } else {
-      ::unsetenv("XDG_RUNTIME_DIR");
+      torq::testing::UnsetEnvironment("XDG_RUNTIME_DIR");
     }
   }
   [[nodiscard]] const testing::TempDir& Dir() const { return dir_; }
@@ -62,10 +63,10 @@ TEST(ControllerLock, NothingIsLockedWithoutARuntimeFolderOrForInProcessPaths) {
   }
   const char* saved = std::getenv("XDG_RUNTIME_DIR");
   const std::optional<std::string> previous = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
-  ::unsetenv("XDG_RUNTIME_DIR");
+  torq::testing::UnsetEnvironment("XDG_RUNTIME_DIR");
   ControllerLock lock;
   EXPECT_EQ(lock.Acquire("/dev/hidraw3", "torqctl"), LockOutcome::NotNeeded);
-  if (previous) ::setenv("XDG_RUNTIME_DIR", previous->c_str(), 1);
+  if (previous) torq::testing::SetEnvironment("XDG_RUNTIME_DIR", previous->c_str());
 }
 
 TEST(ControllerLock, ALinkPlantedAsTheLockFileIsNotFollowed) {

@@ -26,6 +26,7 @@
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
 #include "tests/config/controller_fixture.h"
+#include "tests/support/environment.h"
 
 namespace torq::testing {
 
@@ -40,7 +41,7 @@ struct ProgramEnd {
 class ProgramHarness {
  public:
   explicit ProgramHarness(VirtualControllerOptions options) {
-    ::setenv("XDG_STATE_HOME", stateDir_.path().c_str(), 1);
+    torq::testing::SetEnvironment("XDG_STATE_HOME", stateDir_.path().string().c_str());
     setup = CreateVirtualController(std::move(options), LinkMode::Instant, true);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   }

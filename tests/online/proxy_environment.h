@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/environment.h"
+
 namespace torq::testing {
 
 class ProxyEnvironment {
@@ -19,16 +21,16 @@ class ProxyEnvironment {
                              "no_proxy", "NO_PROXY"}) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(name);
+      torq::testing::UnsetEnvironment(name);
     }
-    if (!proxy.empty()) ::setenv("http_proxy", proxy.c_str(), 1);
+    if (!proxy.empty()) torq::testing::SetEnvironment("http_proxy", proxy.c_str());
   }
   ~ProxyEnvironment() {
     for (const auto& [name, value] : saved_) {
       if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
+        torq::testing::SetEnvironment(name.c_str(), value->c_str());
       } else {
-        ::unsetenv(name.c_str());
+        torq::testing::UnsetEnvironment(name.c_str());
       }
     }
   }

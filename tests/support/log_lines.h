@@ -31,7 +31,7 @@ class LogLines {
   }
   [[nodiscard]] long Count(const std::string& line) const {
     std::lock_guard lock(mutex_);
-    return std::count(lines_.begin(), lines_.end(), line);
+    return static_cast<long>(std::count(lines_.begin(), lines_.end(), line));
   }
   [[nodiscard]] bool Contains(const std::string& line) const { return Count(line) > 0; }
   void Clear() {

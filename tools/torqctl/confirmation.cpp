@@ -1,18 +1,14 @@
 #include "tools/torqctl/confirmation.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/frame_loop.h"
 #include "app/profile_commands.h"
+#include "platform/console/terminal.h"
 #include "tools/torqctl/info_report.h"
 #include "tools/torqctl/one_line.h"
 
 namespace torq::torqctl {
-
-bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 Confirmation AskToConfirm(const std::string& question, const std::atomic<bool>& interrupted) {
   if (!StandardInputIsTerminal()) return Confirmation::NoTerminal;
@@ -25,11 +21,12 @@ Confirmation AskToConfirm(const std::string& question, const std::atomic<bool>& 
       return Confirmation::Interrupted;
     }
     // Ctrl-C is taken by the watcher thread, so the wait looks at its flag now and then.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 100) <= 0) continue;
     char c = 0;
-    if (read(STDIN_FILENO, &c, 1) != 1 || c == '\n') break;
-    answer += c;
+    const InputWait wait = ReadStandardInputByte(100, c);
+    if (wait == InputWait::Nothing) continue;
+    if (wait == InputWait::Ended || c == '\n') break;
+    // A Windows console ends the line with a carriage return before the newline.
+    if (c != '\r') answer += c;
   }
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" ? Confirmation::Yes : Confirmation::No;
 }

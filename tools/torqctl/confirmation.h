@@ -10,8 +10,6 @@ namespace torq::torqctl {
 
 enum class Confirmation { Yes, No, NoTerminal, Interrupted };
 
-[[nodiscard]] bool StandardInputIsTerminal();
-
 // Prints question and "[y/N]" on standard error and reads one answer line from standard
 // input; Ctrl-C (interrupted) ends the wait.
 [[nodiscard]] Confirmation AskToConfirm(const std::string& question, const std::atomic<bool>& interrupted);

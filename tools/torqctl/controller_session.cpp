@@ -21,8 +21,7 @@
 #include "firmware/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/hid/hid_transport.h"
-#include "platform/hid/hidapi/device_open_error.h"
-#include "platform/hid/hidapi/hidapi_transport.h"
+#include "platform/hid/system_hid_transport.h"
 #include "profiles/profile_storage.h"
 #include "sim/virtual_controller.h"
 #include "tools/torqctl/interruptible_transport.h"
@@ -329,7 +328,7 @@ Outcome ControllerSession::Begin() {
     state.virtualLoaded = true;
     bus = state.store.Transport();
   } else {
-    bus = CreateHidapiTransport();
+    bus = CreateSystemHidTransport();
   }
   // No engine: the window's log lines are not written by this tool.
   state.program = std::make_unique<Program>(nullptr, &state.messages,

@@ -1,17 +1,15 @@
 // torqctl: the controller from the command line, over the same core as the window.
-#include <poll.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "platform/console/interrupt_watcher.h"
+#include "platform/console/terminal.h"
 #include "tools/torqctl/combo_catalogue.h"
 #include "tools/torqctl/command_line.h"
 #include "tools/torqctl/confirmation.h"
 #include "tools/torqctl/controller_session.h"
 #include "tools/torqctl/info_report.h"
-#include "tools/torqctl/interrupt_watcher.h"
 #include "tools/torqctl/progress_display.h"
 
 namespace torq::torqctl {
@@ -65,7 +63,7 @@ Outcome UpdateFirmware(const CommandLine& line, ControllerSession& session, cons
     if (answer != Confirmation::Yes)
       return Outcome::Fail(ExitCode::Failed, "firmware update: not confirmed; nothing was changed");
   }
-  ProgressDisplay display(stderr, isatty(STDERR_FILENO) == 1, line.quiet);
+  ProgressDisplay display(stderr, StandardErrorIsTerminal(), line.quiet);
   const Outcome updated = session.UpdateFirmware([&](const ProgressSample& sample) { display.Show(sample); });
   display.Finish();
   if (!updated.Ok()) return updated;

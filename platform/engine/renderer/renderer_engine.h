@@ -22,6 +22,7 @@
 #include "platform/engine/engine_log.h"
 #include "platform/engine/renderer/draw_list.h"
 #include "platform/engine/renderer/frame_history.h"
+#include "platform/printf_format.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -45,7 +46,7 @@ class RendererEngine : public Engine {
   [[nodiscard]] int System_GetState(EngineIntState state) const override;
   [[nodiscard]] bool System_GetState(EngineBoolState state) const override;
   [[nodiscard]] const char* System_GetState(EngineStringState state) const override;
-  void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  void System_Log(const char* format, ...) override __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3)));
   void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) override;
 
   [[nodiscard]] int Input_GetKey() const override;

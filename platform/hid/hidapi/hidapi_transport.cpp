@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/hid/hidapi/device_open_error.h"
+#include "platform/hid/system_hid_transport.h"
 
 namespace torq {
 namespace {
@@ -211,5 +212,6 @@ class HidapiTransport final : public HidTransport {
 
 std::shared_ptr<HidTransport> CreateHidapiTransport() { return std::make_shared<HidapiTransport>(); }
 
+std::shared_ptr<HidTransport> CreateSystemHidTransport() { return CreateHidapiTransport(); }
 
 }  // namespace torq

@@ -9,6 +9,7 @@
 
 #include "engine_test_support.h"
 #include "platform/engine/engine_log.h"
+#include "tests/support/environment.h"
 
 namespace torq::test {
 namespace {
@@ -19,16 +20,16 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value != nullptr) {
-      ::setenv(name, value, 1);
+      torq::testing::SetEnvironment(name, value);
     } else {
-      ::unsetenv(name);
+      torq::testing::UnsetEnvironment(name);
     }
   }
   ~ScopedEnv() {
     if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
+      torq::testing::SetEnvironment(name_, old_->c_str());
     } else {
-      ::unsetenv(name_);
+      torq::testing::UnsetEnvironment(name_);
     }
   }
 

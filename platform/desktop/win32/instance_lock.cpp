@@ -1,0 +1,104 @@
+#include "platform/desktop/instance_lock.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/files/win32/owned_handle.h"
+#include "platform/files/win32/wide_text.h"
+
+namespace torq {
+namespace {
+
+HANDLE AsHandle(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+}  // namespace
+
+InstanceLock InstanceLock::TryAcquire(const std::string& lockFile) {
+  // Held open for writing while sharing reading only: no other process can open it for
+  // writing, and the system closes it however this process ends. Readers may look at the
+  // note. A link planted in the file's place is opened as itself and refused.
+  OwnedHandle file(CreateFileW(WideText(lockFile).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.Valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+    return InstanceLock(InstanceLockState::Unavailable, kNoFile, static_cast<int>(error));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file.Get(), &info) == 0 ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return InstanceLock(InstanceLockState::Unavailable, kNoFile, ERROR_CANT_ACCESS_FILE);
+  }
+  return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(file.Release()), 0);
+}
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept
+    : state_(other.state_), file_(std::exchange(other.file_, kNoFile)), error_(other.error_) {}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+  if (this != &other) {
+    if (file_ != kNoFile) CloseHandle(AsHandle(file_));
+    state_ = other.state_;
+    file_ = std::exchange(other.file_, kNoFile);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+// Closing the handle releases the lock; the file stays, as on the other systems.
+InstanceLock::~InstanceLock() {
+  if (file_ != kNoFile) CloseHandle(AsHandle(file_));
+}
+
+bool InstanceLock::WriteNote(const std::string& note) const {
+  if (file_ == kNoFile) return false;
+  const HANDLE file = AsHandle(file_);
+  LARGE_INTEGER start{};
+  DWORD written = 0;
+  return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != 0 && SetEndOfFile(file) != 0 &&
+         WriteFile(file, note.data(), static_cast<DWORD>(note.size()), &written, nullptr) != 0 &&
+         written == note.size();
+}
+
+std::string LockErrorText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
+
+std::string ReadLockNote(const std::string& lockFile) {
+  std::string text;
+  const OwnedHandle file(CreateFileW(WideText(lockFile).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                     nullptr));
+  if (!file.Valid()) return text;
+  char buffer[256];
+  for (;;) {
+    DWORD got = 0;
+    if (ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) == 0 || got == 0) break;
+    text.append(buffer, got);
+    if (text.size() > 4096) break;
+  }
+  return text;
+}
+
+long CurrentProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+std::string CurrentProgramName() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return Utf8Text(std::filesystem::path(path).stem().wstring());
+}
+
+std::optional<std::string> RuntimeLockFile(const char* runtimeDir, const std::string& programName) {
+  if (runtimeDir == nullptr || !std::filesystem::path(WideText(runtimeDir)).is_absolute()) return std::nullopt;
+  return std::string(runtimeDir) + "\\" + programName + ".lock";
+}
+
+}  // namespace torq
