@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printf_format.h"
+#include "platform/log/printf_format.h"
 
 namespace torq {
 

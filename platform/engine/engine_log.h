@@ -9,16 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/state_directory.h"
+
 namespace torq {
-
-// Where a log file named `name` lives: an absolute name as it stands; a relative one in
-// `directory` when that is not empty, else in the user's state directory
-// ($XDG_STATE_HOME/torq-customizer, else $HOME/.local/state/torq-customizer). The directory
-// is created (mode 0700) when missing. "" when there is nowhere to put it.
-[[nodiscard]] std::string ResolveLogPath(const std::string& name, const std::string& directory);
-
-// The user's state directory for the program, not created; "" when HOME is unknown.
-[[nodiscard]] std::string UserStateDirectory();
 
 class EngineLog {
  public:

@@ -15,7 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/font_descriptor.h"
 #include "platform/engine/hge_sprite.h"
-#include "platform/printf_format.h"
+#include "platform/log/printf_format.h"
 
 namespace torq {
 

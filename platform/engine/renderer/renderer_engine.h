@@ -22,7 +22,7 @@
 #include "platform/engine/engine_log.h"
 #include "platform/engine/renderer/draw_list.h"
 #include "platform/engine/renderer/frame_history.h"
-#include "platform/printf_format.h"
+#include "platform/log/printf_format.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -20,6 +20,9 @@ std::wstring ReplaceableTarget(const std::wstring& path) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? path : std::wstring();
   }
+  // A read-only file is one the player protected; its write access below is not asked for
+  // that reason alone, as an administrator may hold write access to it all the same.
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return {};
   const OwnedHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!probe.Valid() || GetFileType(probe.Get()) != FILE_TYPE_DISK) return {};

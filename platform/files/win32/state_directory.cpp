@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/engine/engine_log.h"
+#include "platform/files/state_directory.h"
 #include "platform/files/win32/wide_text.h"
 
 namespace torq {

@@ -37,11 +37,14 @@ struct RunResult {
   std::string err;
 };
 
+// The tool's output with its line ends as "\n" (a Windows build ends them with "\r\n").
 std::string ReadText(const std::string& path) {
   std::ifstream file(path);
   std::stringstream text;
   text << file.rdbuf();
-  return text.str();
+  std::string lines = text.str();
+  for (std::size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) lines.erase(at, 1);
+  return lines;
 }
 
 class Torqctl : public ::testing::Test {
@@ -50,8 +53,12 @@ class Torqctl : public ::testing::Test {
 
   // Runs torqctl in the test's folder, without a terminal, with its own runtime folder.
   RunResult Run(const std::string& arguments) {
+    // TORQCTL_UNDER_TEST names another build of the tool to run instead of this build's
+    // (the Windows build's, through a script that starts it under Wine).
+    const char* underTest = std::getenv("TORQCTL_UNDER_TEST");
+    const std::string binary = underTest != nullptr && underTest[0] != '\0' ? underTest : TORQCTL_BINARY;
     const std::string command = "cd '" + dir.path().string() + "' && XDG_RUNTIME_DIR='" + dir.File("run") + "' '" +
-                                TORQCTL_BINARY + "' " + arguments + " >out.txt 2>err.txt </dev/null";
+                                binary + "' " + arguments + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

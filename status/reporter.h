@@ -9,7 +9,7 @@
 #include <string>
 
 #include "device/link_context.h"
-#include "platform/printf_format.h"
+#include "platform/log/printf_format.h"
 
 namespace torq {
 

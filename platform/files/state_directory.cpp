@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/engine_log.h"
+#include "platform/files/state_directory.h"
 
 namespace torq {
 namespace {
