@@ -43,8 +43,7 @@ BACKEND_HEADERS = {
     re.compile(r"^(jpeglib|jerror)\.h$"): "platform/engine/image/",
 }
 # The engine's backends that may include SDL.
-SDL_FOLDERS = ("platform/engine/sdl/", "platform/engine/headless/", "platform/engine/renderer/",
-               "platform/engine/image/", "platform/dialogs/system/")
+SDL_FOLDERS = ("platform/engine/sdl/", "platform/engine/image/", "platform/dialogs/system/")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
