@@ -115,6 +115,11 @@ std::uint32_t HeadlessEngine::PixelAt(int x, int y) {
   return canvas->Row(y)[x] | 0xFF000000u;
 }
 
+std::vector<std::uint32_t> HeadlessEngine::Picture() {
+  const Canvas* canvas = FlushedCanvas();
+  return canvas != nullptr ? canvas->Words() : std::vector<std::uint32_t>{};
+}
+
 bool HeadlessEngine::SaveScreenshot(const std::string& path) {
   const Canvas* canvas = FlushedCanvas();
   if (canvas == nullptr) {
