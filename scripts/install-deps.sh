@@ -26,6 +26,9 @@ packages=(
   python3
   fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
   libcli11-dev nlohmann-json3-dev        # torqctl: command line and JSON
+  g++-mingw-w64-x86-64-posix             # the Windows build (std::thread needs the posix threads)
+  wine wine64                            # the Windows build's tests
+  nsis zip                               # the Windows installer and the portable zip
 )
 
 missing=()

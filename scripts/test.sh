@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build, then the same
-# suite under AddressSanitizer + UndefinedBehaviorSanitizer, again under ThreadSanitizer,
-# and a short run of every fuzz target. The last line sums up all stages.
+# Installs what is missing, builds, and runs every test: a normal build, the Windows build
+# under Wine, then the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, again
+# under ThreadSanitizer, and a short run of every fuzz target. The last line sums up all stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -39,6 +39,22 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 run_ctest --test-dir build -j "$jobs" --timeout 600
+
+echo "== Windows build under Wine"
+# The cross build takes its build-time tools from the normal build above. Wine runs in a
+# prefix of the stage's own, without a display; its server is stopped at the end.
+cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTORQ_HOST_BUILD_DIR=build -DTORQ_BUILD_BENCH=OFF >/dev/null
+cmake --build build-windows -j "$jobs"
+(
+  export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wineboot -i >/dev/null 2>&1
+  run_ctest --test-dir build-windows -j "$jobs" --timeout 600
+  echo "passed=$passed failed=$failed" >"$logs/windows-counts"
+) || exit 1
+eval "$(sed -E 's/^passed=([0-9]+) failed=([0-9]+)$/passed=\1; failed=\2/' "$logs/windows-counts")"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTORQ_SANITIZE=ON -DTORQ_BUILD_BENCH=OFF >/dev/null

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace torq {
 
@@ -86,8 +87,9 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     System_Shutdown();
     return false;
   }
+  SetPresenter(this);
   SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
-  PresentCanvas();
+  PresentWholeCanvas();
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
   x11Library_ = SDL_LoadObject("libX11.so.6");
   x11QueryPointer_ = x11Library_ != nullptr ? SDL_LoadFunction(x11Library_, "XQueryPointer") : nullptr;
@@ -176,17 +178,32 @@ bool SdlEngine::System_Start() {
   return true;
 }
 
-void SdlEngine::PresentCanvas() {
-  SDL_Surface* canvas = FlushedCanvas();
-  if (window_ == nullptr || canvas == nullptr) return;
+void SdlEngine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
+  if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
   // The window's surface is made afresh after a resize; SDL hands out the current one.
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) return;
-  SDL_BlitSurface(canvas, nullptr, screen, nullptr);
-  SDL_UpdateWindowSurface(window_);
+  // The canvas's pixels seen as an SDL picture (no copy), copied as they stand: the
+  // window's format has no alpha, so the top byte is dropped.
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
+                                                           canvas.Height(), 32, canvas.PitchWords() * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+  if (source == nullptr) return;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(damage.size());
+  for (const PixelRect& r : damage) {
+    SDL_Rect from{r.x, r.y, r.w, r.h};
+    SDL_Rect to = from;
+    SDL_BlitSurface(source, &from, screen, &to);
+    rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  }
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlEngine::System_Shutdown() {
+  SetPresenter(nullptr);
   DestroyCanvas();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);

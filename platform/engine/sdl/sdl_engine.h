@@ -1,12 +1,14 @@
 // The engine in a real SDL window: borderless (or captioned) 1024 x 600, frames paced by
 // the engine itself at HGE_FPS (vsync is not used: it does not run at 60 Hz everywhere),
-// drawn by SDL's software renderer into the same canvas as headless, so that the window
-// shows exactly the headless pixels, and copied to the window's framebuffer only when a
-// frame changed it. The window refuses SDL's video drivers that show nothing (offscreen,
+// drawn by the engine's own rasteriser into the same canvas as headless, so that the window
+// shows exactly the headless pixels, and only the rectangles a frame changed are copied to
+// the window's framebuffer. The window refuses SDL's video drivers that show nothing (offscreen,
 // dummy): System_Initiate then fails with one line on standard error.
 #pragma once
 
 #include <cstdint>
+
+#include <span>
 
 #include "platform/engine/renderer/renderer_engine.h"
 
@@ -14,7 +16,7 @@ struct SDL_Window;
 
 namespace torq {
 
-class SdlEngine final : public RendererEngine {
+class SdlEngine final : public RendererEngine, private CanvasPresenter {
  public:
   SdlEngine() = default;
   ~SdlEngine() override;
@@ -29,9 +31,10 @@ class SdlEngine final : public RendererEngine {
 
  protected:
   void OnTitleChanged() override;
-  void PresentCanvas() override;
 
  private:
+  // Copies the changed rectangles of the canvas to the window's framebuffer.
+  void Present(const Canvas& canvas, std::span<const PixelRect> damage) override;
   // Reads SDL's events: button presses, wheel steps, keys, close requests.
   void PumpEvents();
   void SamplePointer();
