@@ -5,17 +5,11 @@
 #include <optional>
 
 #include "programs/desktop_program.h"
-#include "programs/single_instance.h"
-#include "platform/dialogs/system/system_dialogs.h"
 #include "platform/hid/system_hid_transport.h"
 
 int main() {
   using namespace torq;
-  std::optional<InstanceLock> lock;
-  {
-    SystemDialogs dialogs;
-    lock = ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, stderr);
-  }
+  const std::optional<InstanceLock> lock = ClaimDesktopInstance(stderr);
   if (!lock) return 1;
   const ProgramEnd end = RunDesktopProgram(CreateSystemHidTransport());
   EndProcess(end.code, end.fetchStillRunning);

@@ -12,8 +12,14 @@
 #include "platform/engine/engine_factory.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/sdl/sdl_engine.h"
+#include "programs/single_instance.h"
 
 namespace torq {
+
+std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors) {
+  SystemDialogs dialogs;
+  return ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, errors);
+}
 
 ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
   SetDesktopApplicationId(build::kDesktopApplicationId);

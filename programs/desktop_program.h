@@ -3,10 +3,13 @@
 // which controller transport they install first.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program_entry.h"
+#include "platform/desktop/instance_lock.h"
 
 namespace torq {
 
@@ -15,6 +18,10 @@ class HidTransport;
 // Runs the program (RunProgram) in the real window; returns what RunProgram returns.
 // settingsUrl, when not empty, replaces the settings document's built-in address
 // (torq-demo's --settings-url; the product never passes one).
+// The product's one-copy lock for the whole run (single_instance.h), with the desktop's own
+// message box for a second start; nullopt when another copy runs.
+[[nodiscard]] std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors);
+
 [[nodiscard]] ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {});
 
 }  // namespace torq

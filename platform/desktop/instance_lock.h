@@ -21,6 +21,9 @@ class InstanceLock {
  public:
   // Tries once, without waiting, to take the lock on `lockFile`.
   [[nodiscard]] static InstanceLock TryAcquire(const std::string& lockFile);
+  // Windows only: the named mutex "Local\<name>" of the user's session, the system's way of
+  // telling a second copy of a program; it goes away with the process as the file lock does.
+  [[nodiscard]] static InstanceLock TryAcquireNamed(const std::string& name);
   // No lock at all (there is no place for the file); `error` as error() reports it.
   [[nodiscard]] static InstanceLock Unavailable(int error) { return {InstanceLockState::Unavailable, kNoFile, error}; }
 

@@ -34,6 +34,19 @@ InstanceLock InstanceLock::TryAcquire(const std::string& lockFile) {
   return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(file.Release()), 0);
 }
 
+InstanceLock InstanceLock::TryAcquireNamed(const std::string& name) {
+  // Created owned by nobody: its existence is the lock. A second copy opens the same
+  // object and learns from ERROR_ALREADY_EXISTS that the first still runs.
+  OwnedHandle mutex(CreateMutexW(nullptr, FALSE, WideText("Local\\" + name).c_str()));
+  if (!mutex.Valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+    return InstanceLock(InstanceLockState::Unavailable, kNoFile, static_cast<int>(error));
+  }
+  if (GetLastError() == ERROR_ALREADY_EXISTS) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+  return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(mutex.Release()), 0);
+}
+
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
     : state_(other.state_), file_(std::exchange(other.file_, kNoFile)), error_(other.error_) {}
 

@@ -1,0 +1,269 @@
+// The engine's headers come before the Windows headers: windows.h defines WM_DEVICECHANGE
+// and the DBT_ names as macros, which would replace the engine's constants of those names.
+#include "platform/engine/win32/win32_engine.h"
+
+#include "platform/engine/engine_factory.h"
+#include "platform/files/win32/wide_text.h"
+
+// clang-format off
+#include <windows.h>
+#include <windowsx.h>
+// clang-format on
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <utility>
+
+namespace torq {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"TorqCustomizerWindow";
+constexpr int kIconResource = 1;
+
+HWND AsWindow(void* window) { return static_cast<HWND>(window); }
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* engine = reinterpret_cast<Win32Engine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  std::intptr_t result = 0;
+  if (engine != nullptr && engine->HandleMessage(message, wParam, lParam, result)) return result;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> hgeCreate(int version) {
+  if (version != HGE_VERSION) return nullptr;
+  return std::make_unique<Win32Engine>();
+}
+
+Win32Engine::~Win32Engine() { Release(); }
+
+bool Win32Engine::System_Initiate(bool captionedWindow) {
+  if (initiated_) return true;
+  // The window draws its own pixels at their size: the desktop must not stretch them.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    std::fprintf(stderr, "The window cannot be opened (error %lu).\n", GetLastError());
+    return false;
+  }
+  // Borderless, yet with the system menu and the minimise box, so that the task bar can
+  // minimise and restore it.
+  const DWORD style = captionedWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+                                      : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
+  RECT frame{0, 0, settings_.screenWidth, settings_.screenHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+  const HWND window = CreateWindowExW(0, kWindowClass, WideText(settings_.title).c_str(), style, left, top, width,
+                                      height, nullptr, nullptr, instance, this);
+  if (window == nullptr) {
+    std::fprintf(stderr, "The window cannot be opened (error %lu).\n", GetLastError());
+    return false;
+  }
+  window_ = window;
+  if (!CreateCanvas()) {
+    System_Shutdown();
+    return false;
+  }
+  SetPresenter(this);
+  ShowWindow(window, SW_SHOWNORMAL);
+  ShowCursor(settings_.hideMouse ? FALSE : TRUE);
+  PresentWholeCanvas();
+  windowHandle_ = reinterpret_cast<WindowHandle>(window);
+  initiated_ = true;
+  OpenLog();
+  return true;
+}
+
+bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                                std::intptr_t& result) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      leftDown_ = leftPressedSinceFrame_ = true;
+      // Held buttons keep the pointer's messages coming outside the window, so that a drag
+      // goes on when the pointer runs ahead of the window.
+      SetCapture(AsWindow(window_));
+      return true;
+    case WM_RBUTTONDOWN:
+      rightDown_ = rightPressedSinceFrame_ = true;
+      SetCapture(AsWindow(window_));
+      return true;
+    case WM_LBUTTONUP:
+      leftDown_ = false;
+      if (!rightDown_) ReleaseCapture();
+      return true;
+    case WM_RBUTTONUP:
+      rightDown_ = false;
+      if (!leftDown_) ReleaseCapture();
+      return true;
+    case WM_CAPTURECHANGED:
+      leftDown_ = rightDown_ = false;
+      return true;
+    case WM_MOUSEWHEEL: {
+      wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(wParam);
+      frameWheel_ += wheelRemainder_ / WHEEL_DELTA;
+      wheelRemainder_ %= WHEEL_DELTA;
+      return true;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // The engine's key codes are the virtual-key numbers; a held key's repeats are not keys.
+      if ((lParam & (1 << 30)) == 0 && wParam != VK_MENU) frameKey_ = static_cast<int>(wParam);
+      return message == WM_KEYDOWN;
+    case WM_CLOSE:
+      // The desktop asked the window to close (Alt+F4, the task bar): Escape, so that the
+      // program's exit confirmation decides, as for its own close button.
+      frameKey_ = HGEK_ESCAPE;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      BeginPaint(AsWindow(window_), &paint);
+      EndPaint(AsWindow(window_), &paint);
+      // What the desktop showed of the window is gone: the next frame is presented whole.
+      ForceRedraw();
+      PresentWholeCanvas();
+      return true;
+    }
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_SIZE:
+      if (wParam == SIZE_RESTORED) ForceRedraw();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Win32Engine::PumpMessages() {
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+    if (message.message == WM_QUIT) {
+      frameKey_ = HGEK_ESCAPE;
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void Win32Engine::SamplePointer() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  POINT client = cursor;
+  ScreenToClient(AsWindow(window_), &client);
+  RECT area{};
+  GetClientRect(AsWindow(window_), &area);
+  const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_);
+  input_.mouseOver = inside || GetCapture() == AsWindow(window_);
+  input_.mouseX = static_cast<float>(client.x);
+  input_.mouseY = static_cast<float>(client.y);
+  input_.leftButton = leftDown_ || leftPressedSinceFrame_;
+  input_.rightButton = rightDown_ || rightPressedSinceFrame_;
+  leftPressedSinceFrame_ = false;
+  rightPressedSinceFrame_ = false;
+}
+
+bool Win32Engine::System_Start() {
+  if (!initiated_ || !settings_.frameFunc) return false;
+  using Clock = std::chrono::steady_clock;
+  const auto frameTime =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) / settings_.fps);
+  // Frames are due on a fixed grid; a sleep that overshoots makes one frame late, not the
+  // ones after it.
+  auto nextFrame = Clock::now();
+  for (;;) {
+    PumpMessages();
+    SamplePointer();
+    if (RunFrameCallbacks(std::exchange(frameKey_, 0), std::exchange(frameWheel_, 0))) break;
+    nextFrame += frameTime;
+    const auto now = Clock::now();
+    if (now > nextFrame + frameTime) nextFrame = now;  // far behind: no burst of catch-up frames
+    std::this_thread::sleep_until(nextFrame);
+  }
+  return true;
+}
+
+void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
+  if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
+  const HDC device = GetDC(AsWindow(window_));
+  if (device == nullptr) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = canvas.PitchWords();
+  info.bmiHeader.biHeight = -canvas.Height();  // top-down rows, as the canvas holds them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  for (const PixelRect& r : damage) {
+    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+  }
+  ReleaseDC(AsWindow(window_), device);
+}
+
+void Win32Engine::System_Shutdown() {
+  SetPresenter(nullptr);
+  DestroyCanvas();
+  if (window_ != nullptr) {
+    SetWindowLongPtrW(AsWindow(window_), GWLP_USERDATA, 0);
+    DestroyWindow(AsWindow(window_));
+    window_ = nullptr;
+  }
+  windowHandle_ = 0;
+  initiated_ = false;
+  CloseLog();
+}
+
+void Win32Engine::OnTitleChanged() {
+  if (window_ != nullptr) SetWindowTextW(AsWindow(window_), WideText(settings_.title).c_str());
+}
+
+void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) const {
+  left = top = 0;
+  width = settings_.screenWidth;
+  height = settings_.screenHeight;
+  RECT rect{};
+  if (window_ != nullptr && GetWindowRect(AsWindow(window_), &rect) != 0) {
+    left = rect.left;
+    top = rect.top;
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+  }
+}
+
+void Win32Engine::Window_Move(int left, int top, int width, int height) {
+  if (window_ == nullptr) return;
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (width > 0 && height > 0 ? 0 : SWP_NOSIZE);
+  SetWindowPos(AsWindow(window_), nullptr, left, top, width, height, flags);
+}
+
+void Win32Engine::Window_Minimise() {
+  if (window_ != nullptr) ShowWindow(AsWindow(window_), SW_MINIMIZE);
+}
+
+void Win32Engine::Input_GetCursorScreenPos(int& x, int& y) const {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  x = cursor.x;
+  y = cursor.y;
+}
+
+}  // namespace torq

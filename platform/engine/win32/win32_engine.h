@@ -1,0 +1,50 @@
+// The engine in a real Win32 window: borderless (or captioned) 1024 x 600, per-monitor DPI
+// aware so that the desktop does not blur it, frames paced by the engine itself at HGE_FPS,
+// drawn by the engine's own rasteriser into the same canvas as headless and copied to the
+// window with StretchDIBits, the rectangles a frame changed only.
+#pragma once
+
+#include <span>
+
+#include "platform/engine/renderer/renderer_engine.h"
+
+namespace torq {
+
+class Win32Engine final : public RendererEngine, private CanvasPresenter {
+ public:
+  Win32Engine() = default;
+  ~Win32Engine() override;
+
+  [[nodiscard]] bool System_Initiate(bool captionedWindow) override;
+  bool System_Start() override;
+  void System_Shutdown() override;
+  void Window_GetRect(int& left, int& top, int& width, int& height) const override;
+  void Window_Move(int left, int top, int width, int height) override;
+  void Window_Minimise() override;
+  void Input_GetCursorScreenPos(int& x, int& y) const override;
+
+  // The window procedure's work, on the window's thread.
+  [[nodiscard]] bool HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
+                                   std::intptr_t& result);
+
+ protected:
+  void OnTitleChanged() override;
+
+ private:
+  void Present(const Canvas& canvas, std::span<const PixelRect> damage) override;
+  void PumpMessages();
+  void SamplePointer();
+
+  void* window_ = nullptr;  // HWND
+  // A press and release that both fall between two frames still count as held for one
+  // frame, so that a quick click is never lost.
+  bool leftDown_ = false;
+  bool rightDown_ = false;
+  bool leftPressedSinceFrame_ = false;
+  bool rightPressedSinceFrame_ = false;
+  int frameKey_ = 0;
+  int frameWheel_ = 0;
+  int wheelRemainder_ = 0;  // a high-resolution wheel's part of a step
+};
+
+}  // namespace torq
