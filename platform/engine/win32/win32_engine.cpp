@@ -214,7 +214,10 @@ void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damag
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   for (const PixelRect& r : damage) {
-    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+    // The source rectangle's y counts from the picture's last row even for a top-down DIB.
+    const int sourceY = canvas.Height() - (r.y + r.h);
+    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, sourceY, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS,
+                  SRCCOPY);
   }
   ReleaseDC(AsWindow(window_), device);
 }
