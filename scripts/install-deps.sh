@@ -31,8 +31,12 @@ packages=(
   nsis zip                               # the Windows installer and the portable zip
 )
 
+# The Windows installer is a 32-bit program (NSIS makes no other), which Wine runs with its
+# 32-bit half from the i386 architecture.
+i386_packages=(wine32:i386)
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${packages[@]}" "${i386_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]} == 0)); then
@@ -41,5 +45,8 @@ fi
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -52,6 +52,15 @@ cmake --build build-windows -j "$jobs"
   trap 'wineserver -k 2>/dev/null || true' EXIT
   wineboot -i >/dev/null 2>&1
   run_ctest --test-dir build-windows -j "$jobs" --timeout 600
+  # The installer: installs, starts to its first frame on a virtual display, uninstalls.
+  (cd build-windows && cpack >/dev/null)
+  if bash tests/windows/check_installer.sh "$PWD/build-windows/torq-customizer-1.2-setup.exe" \
+    "$PWD/build-windows/installer-check"; then
+    passed=$((passed + 1))
+  else
+    echo "total: $passed passed, $((failed + 1)) failed"
+    exit 1
+  fi
   echo "passed=$passed failed=$failed" >"$logs/windows-counts"
 ) || exit 1
 eval "$(sed -E 's/^passed=([0-9]+) failed=([0-9]+)$/passed=\1; failed=\2/' "$logs/windows-counts")"

@@ -1,16 +1,4 @@
-// Creates the engine of the real window. The interface version of this engine is 0x180;
-// any other version gets nullptr. Tests and the scenario runner construct
-// HeadlessEngine (headless/headless_engine.h) directly instead.
+// hgeCreate over SDL2 (engine_factory.cpp); declared with the window engine's interface.
 #pragma once
 
-#include <memory>
-
-#include "platform/engine/engine.h"
-
-namespace torq {
-
-constexpr int HGE_VERSION = 0x180;
-
-[[nodiscard]] std::unique_ptr<Engine> hgeCreate(int version);
-
-}  // namespace torq
+#include "platform/engine/window_engine.h"

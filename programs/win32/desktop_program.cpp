@@ -5,7 +5,7 @@
 #include "app/program.h"
 #include "app/program_entry.h"
 #include "platform/dialogs/win32/win32_dialogs.h"
-#include "platform/engine/engine_factory.h"
+#include "platform/engine/window_engine.h"
 #include "platform/files/state_directory.h"
 #include "programs/single_instance.h"
 

@@ -2,7 +2,7 @@
 // and the DBT_ names as macros, which would replace the engine's constants of those names.
 #include "platform/engine/win32/win32_engine.h"
 
-#include "platform/engine/engine_factory.h"
+#include "platform/engine/window_engine.h"
 #include "platform/files/win32/wide_text.h"
 
 // clang-format off
