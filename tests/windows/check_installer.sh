@@ -22,7 +22,7 @@ shortcut=$(find "$WINEPREFIX/drive_c" -ipath "*Start Menu*" -iname "Torq Customi
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
 
 # The first frame: the window's pixels are the program's own once it has drawn.
-data="$WINEPREFIX/drive_c/users/$USER/AppData/Local/Torq Customizer"
+data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Torq Customizer"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   wine "$1/torq-customizer.exe" &
   for _ in $(seq 1 60); do
