@@ -1,3 +1,5 @@
+#include "platform/files/state_directory.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "platform/files/state_directory.h"
 
 namespace torq {
 namespace {

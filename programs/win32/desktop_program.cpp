@@ -26,7 +26,9 @@ ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::strin
   platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };
   platform.onWindowCreated = [&dialogs](Engine& engine) { dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND)); };
   ProgramEnd end;
-  platform.onProgramEnding = [&end](Program& program) { end.fetchStillRunning = program.settingsFetch.WorkerRunning(); };
+  platform.onProgramEnding = [&end](Program& program) {
+    end.fetchStillRunning = program.settingsFetch.WorkerRunning();
+  };
   end.code = RunProgram(platform);
   return end;
 }

@@ -9,8 +9,7 @@ namespace torq {
 std::optional<InstanceLock> ClaimSingleInstance(const char* /*runtimeDir*/, Dialogs& dialogs, std::FILE* errors) {
   InstanceLock lock = InstanceLock::TryAcquireNamed("Torq Customizer");
   switch (lock.state()) {
-    case InstanceLockState::Acquired:
-      return lock;
+    case InstanceLockState::Acquired: return lock;
     case InstanceLockState::HeldByAnother:
       std::fprintf(errors, "%s: %s\n", kExecutableName, kAlreadyRunningText);
       dialogs.ShowInformation(kAlreadyRunningText);

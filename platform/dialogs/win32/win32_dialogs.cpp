@@ -1,8 +1,10 @@
 #include "platform/dialogs/win32/win32_dialogs.h"
 
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
 #include <shobjidl.h>
+// clang-format on
 
 #include <vector>
 
@@ -86,8 +88,8 @@ std::optional<std::string> Win32Dialogs::ShowFileDialog(FileDialogKind kind, con
   ComPtr<IFileDialog> dialog;
   const CLSID& type = kind == FileDialogKind::Open ? CLSID_FileOpenDialog : CLSID_FileSaveDialog;
   const IID& interfaceId = kind == FileDialogKind::Open ? IID_IFileOpenDialog : IID_IFileSaveDialog;
-  if (FAILED(CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, interfaceId,
-                              reinterpret_cast<void**>(dialog.Out())))) {
+  if (FAILED(
+          CoCreateInstance(type, nullptr, CLSCTX_INPROC_SERVER, interfaceId, reinterpret_cast<void**>(dialog.Out())))) {
     Log("File dialog could not be created");
     return std::nullopt;
   }
@@ -128,9 +130,8 @@ std::optional<std::string> Win32Dialogs::ShowFileDialog(FileDialogKind kind, con
 
 int Win32Dialogs::LaunchUrl(const std::string& url) {
   // The shell's launch results are the numbers kOpenUrl* name: above 32 is success.
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(reinterpret_cast<HWND>(OwnerForThisThread()), L"open", WideText(url).c_str(), nullptr, nullptr,
-                    SW_SHOWNORMAL));
+  const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(reinterpret_cast<HWND>(OwnerForThisThread()), L"open",
+                                                              WideText(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > 32 ? kOpenUrlSuccess : static_cast<int>(result);
 }
 

@@ -93,8 +93,7 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   return true;
 }
 
-bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
-                                std::intptr_t& result) {
+bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
   switch (message) {
     case WM_LBUTTONDOWN:
       leftDown_ = leftPressedSinceFrame_ = true;
@@ -114,9 +113,7 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       rightDown_ = false;
       if (!leftDown_) ReleaseCapture();
       return true;
-    case WM_CAPTURECHANGED:
-      leftDown_ = rightDown_ = false;
-      return true;
+    case WM_CAPTURECHANGED: leftDown_ = rightDown_ = false; return true;
     case WM_MOUSEWHEEL: {
       wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(wParam);
       frameWheel_ += wheelRemainder_ / WHEEL_DELTA;
@@ -142,14 +139,11 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       PresentWholeCanvas();
       return true;
     }
-    case WM_ERASEBKGND:
-      result = 1;
-      return true;
+    case WM_ERASEBKGND: result = 1; return true;
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) ForceRedraw();
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -216,8 +210,7 @@ void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damag
   for (const PixelRect& r : damage) {
     // The source rectangle's y counts from the picture's last row even for a top-down DIB.
     const int sourceY = canvas.Height() - (r.y + r.h);
-    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, sourceY, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS,
-                  SRCCOPY);
+    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, sourceY, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
   ReleaseDC(AsWindow(window_), device);
 }

@@ -23,8 +23,9 @@ std::wstring ReplaceableTarget(const std::wstring& path) {
   // A read-only file is one the player protected; its write access below is not asked for
   // that reason alone, as an administrator may hold write access to it all the same.
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return {};
-  const OwnedHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const OwnedHandle probe(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!probe.Valid() || GetFileType(probe.Get()) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileInformationByHandle(probe.Get(), &info) == 0 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -33,8 +34,8 @@ std::wstring ReplaceableTarget(const std::wstring& path) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
   std::wstring final(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(probe.Get(), final.data(), static_cast<DWORD>(final.size()),
-                                                   FILE_NAME_NORMALIZED);
+    const DWORD length =
+        GetFinalPathNameByHandleW(probe.Get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
     if (length == 0) return {};
     if (length < final.size()) {
       final.resize(length);
@@ -52,8 +53,8 @@ OwnedHandle CreateTemporary(const std::wstring& target, std::wstring& temporaryP
     swprintf(suffix, sizeof suffix / sizeof suffix[0], L".%08lx%04x.tmp", GetCurrentProcessId(),
              static_cast<unsigned>((GetTickCount64() + attempt) & 0xFFFF));
     temporaryPath = target + suffix;
-    OwnedHandle file(CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle file(
+        CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Valid() || GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return OwnedHandle();
@@ -83,8 +84,8 @@ bool ReplaceFileContents(const std::string& requestedPath, std::span<const std::
   temporary.Reset();
   // The write-through move returns once the new name is on the disk, so the replaced file
   // is either the old one or the whole new one after a power cut.
-  if (!written || MoveFileExW(temporaryPath.c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+  if (!written ||
+      MoveFileExW(temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
     DeleteFileW(temporaryPath.c_str());
     return false;
   }

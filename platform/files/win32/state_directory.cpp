@@ -1,11 +1,14 @@
+// clang-format off
 #include <windows.h>
 #include <shlobj.h>
+// clang-format on
+
+#include "platform/files/state_directory.h"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "platform/files/state_directory.h"
 #include "platform/files/win32/wide_text.h"
 
 namespace torq {

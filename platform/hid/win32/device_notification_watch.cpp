@@ -1,11 +1,12 @@
+// The Windows headers in the order they build on one another. mingw-w64's hid.dll headers
+// declare C functions without saying so to C++.
 // clang-format off
 #include <windows.h>
 #include <dbt.h>
-// clang-format on
-// mingw-w64's hid.dll headers declare C functions without saying so to C++.
 extern "C" {
 #include <hidsdi.h>
 }
+// clang-format on
 
 #include <future>
 #include <string>

@@ -1,14 +1,15 @@
 #include "platform/hid/win32/win32_hid_transport.h"
 
+// The Windows headers in the order they build on one another. mingw-w64's hid.dll headers
+// declare C functions without saying so to C++.
 // clang-format off
 #include <windows.h>
 #include <setupapi.h>
-// clang-format on
-// mingw-w64's hid.dll headers declare C functions without saying so to C++.
 extern "C" {
 #include <hidsdi.h>
 #include <hidpi.h>
 }
+// clang-format on
 
 #include <algorithm>
 #include <array>
@@ -207,8 +208,8 @@ class Win32HidTransport final : public HidTransport {
     for (const std::wstring& path : HidInterfacePaths()) {
       // No access asked for: the attributes can be read even of a device another program
       // holds, or one the system keeps for itself (keyboards, mice).
-      const OwnedHandle query(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, 0, nullptr));
+      const OwnedHandle query(
+          CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
       if (!query.Valid()) continue;
       HIDD_ATTRIBUTES attributes{};
       attributes.Size = sizeof attributes;
@@ -231,9 +232,8 @@ class Win32HidTransport final : public HidTransport {
       const PreparsedData preparsed(device.Get());
       if (preparsed.Get() == nullptr || HidP_GetCaps(preparsed.Get(), &caps) != HIDP_STATUS_SUCCESS) return nullptr;
     }
-    auto connection = std::make_unique<Win32HidConnection>(std::move(device), attributes.VendorID,
-                                                           attributes.ProductID, caps.InputReportByteLength,
-                                                           caps.OutputReportByteLength);
+    auto connection = std::make_unique<Win32HidConnection>(std::move(device), attributes.VendorID, attributes.ProductID,
+                                                           caps.InputReportByteLength, caps.OutputReportByteLength);
     if (!connection->Ready()) return nullptr;
     return connection;
   }

@@ -1,7 +1,9 @@
 // HttpGet over WinHTTP: the only file that includes its header. The proxy is the system's
 // (the automatic proxy of the user's settings), which is how Windows states it.
+// clang-format off
 #include <windows.h>
 #include <winhttp.h>
+// clang-format on
 
 #include <chrono>
 #include <string>

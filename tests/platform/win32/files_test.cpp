@@ -1,7 +1,6 @@
 // The Windows files backend: replacement through MoveFileExW that never leaves a half
 // file, picked files that are plain files only, and the per-user folder of the log.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <filesystem>
@@ -23,7 +22,8 @@ std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(),
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   return names;
 }
 
@@ -66,8 +66,8 @@ TEST(Win32PickedFile, ReadsPlainFilesUpToTheLimit) {
 TEST(Win32PickedFile, RefusesWhatIsNoPlainFile) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir.path() / "folder");
-  const std::vector<std::string> refused = {dir.File("missing.png"), dir.File("folder"), "NUL", "CON",
-                                            "\\\\.\\pipe\\torq-no-such-pipe", "\\\\.\\NUL", ""};
+  const std::vector<std::string> refused = {dir.File("missing.png"),          dir.File("folder"), "NUL", "CON",
+                                            "\\\\.\\pipe\\torq-no-such-pipe", "\\\\.\\NUL",       ""};
   for (const std::string& path : refused) EXPECT_EQ(ReadPickedFile(path, 100), std::nullopt) << path;
 }
 

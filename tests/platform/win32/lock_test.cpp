@@ -1,7 +1,6 @@
 // The Windows lock files (held open without write sharing) and the HID backend's reading
 // of the system's open errors.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <optional>
@@ -59,9 +58,9 @@ TEST(Win32Hid, OpenErrorsReadAsTheWaitingScreenTellsThem) {
     DWORD error;
     DeviceOpenError kind;
   } cases[] = {
-      {ERROR_SHARING_VIOLATION, DeviceOpenError::Busy},     {ERROR_ACCESS_DENIED, DeviceOpenError::PermissionDenied},
-      {ERROR_FILE_NOT_FOUND, DeviceOpenError::Gone},        {ERROR_DEVICE_NOT_CONNECTED, DeviceOpenError::Gone},
-      {ERROR_INVALID_PARAMETER, DeviceOpenError::Other},    {ERROR_SUCCESS, DeviceOpenError::None},
+      {ERROR_SHARING_VIOLATION, DeviceOpenError::Busy},  {ERROR_ACCESS_DENIED, DeviceOpenError::PermissionDenied},
+      {ERROR_FILE_NOT_FOUND, DeviceOpenError::Gone},     {ERROR_DEVICE_NOT_CONNECTED, DeviceOpenError::Gone},
+      {ERROR_INVALID_PARAMETER, DeviceOpenError::Other}, {ERROR_SUCCESS, DeviceOpenError::None},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyOpenError(c.error), c.kind) << c.error;
 }
@@ -69,8 +68,7 @@ TEST(Win32Hid, OpenErrorsReadAsTheWaitingScreenTellsThem) {
 TEST(Win32Hid, AMachineWithoutTheControllerListsNone) {
   const std::shared_ptr<HidTransport> transport = CreateSystemHidTransport();
   EXPECT_TRUE(transport->Enumerate(kControllerVendorId, kControllerProductId).empty());
-  EXPECT_EQ(transport->Open("\\\\?\\hid#vid_1c1a&pid_0272#0&0000&0#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
-            nullptr);
+  EXPECT_EQ(transport->Open("\\\\?\\hid#vid_1c1a&pid_0272#0&0000&0#{4d1e55b2-f16f-11cf-88cb-001111000030}"), nullptr);
   EXPECT_EQ(DiagnoseDeviceOpen("\\\\?\\hid#vid_1c1a&pid_0272#0&0000&0#{4d1e55b2-f16f-11cf-88cb-001111000030}").kind,
             DeviceOpenError::Gone);
 }

@@ -1,8 +1,10 @@
 // PNG, JPEG and BMP through the Windows Imaging Component, behind the header checks of
 // picture_header.h; PNG writing for screenshots. Every decoded picture comes out as
 // straight-alpha B, G, R, A bytes, which in memory are one little-endian 0xAARRGGBB word.
+// clang-format off
 #include <windows.h>
 #include <wincodec.h>
+// clang-format on
 
 #include <utility>
 
@@ -108,8 +110,7 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* data, std::size_t size
   return DecodeWith(GUID_ContainerFormatBmp, data, size);
 }
 
-bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height, int stride,
-              bool withAlpha) {
+bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height, int stride, bool withAlpha) {
   if (width <= 0 || height <= 0 || stride < width) return false;
   const ComThread com;
   ComPtr<IWICImagingFactory> factory;
