@@ -106,7 +106,7 @@ bool FrameFunction(Program& program) {
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;
-  if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
+  if (!program.drag.desktopMoves && update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
     DragWindow(program.drag, engine, cursorX, cursorY);
   }
   WindowDrag& drag = program.drag;

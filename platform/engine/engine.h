@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/window_drag_area.h"
+
 namespace torq {
 
 using HTEXTURE = std::uintptr_t;  // 0 is "no texture"
@@ -124,6 +126,13 @@ class Engine {
   virtual void Window_Move(int left, int top, int width, int height) = 0;
   virtual void Window_Minimise() = 0;
   virtual void Input_GetCursorScreenPos(int& x, int& y) const = 0;
+  // Hands the desktop the part of the window a press moves it by (in the picture's
+  // pixels), so that the desktop moves the window itself. True when this backend does so;
+  // false when the program has to move the window with Window_Move (the headless engine).
+  virtual bool Window_SetDragArea(const WindowDragArea& area) {
+    (void)area;
+    return false;
+  }
 
   // Input
   [[nodiscard]] virtual int Input_GetKey() const = 0;

@@ -12,6 +12,7 @@
 #include "firmware/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/window_scale.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
@@ -263,6 +264,14 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       if (!value(options.flashOutPath)) return false;
     } else if (argument == "--state-dir") {
       if (!value(options.stateDir)) return false;
+    } else if (argument == "--scale") {
+      std::string text;
+      if (!value(text)) return false;
+      options.scale = ParseWindowScale(text);
+      if (!options.scale) {
+        error = "--scale takes a whole number from 1 to 4";
+        return false;
+      }
     } else {
       error = "unknown argument \"" + argument + "\"";
       return false;
@@ -275,6 +284,10 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       return false;
     }
     return true;
+  }
+  if (options.scale) {
+    error = "--scale is for the window, not --headless";
+    return false;
   }
   if (options.scriptPath.empty() || options.transcriptPath.empty()) {
     error = "--headless needs --script FILE and --transcript OUT.jsonl";
