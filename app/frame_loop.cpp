@@ -11,6 +11,9 @@
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/journal_steps.h"
+#include "app/keyboard_input.h"
+#include "app/main_screen.h"
+#include "app/setup_undo.h"
 #include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log_text.h"
@@ -93,10 +96,13 @@ bool FrameFunction(Program& program) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
+    NoteControllerHolds(program);
     shell.appState = shell.savedState.load();
     shell.syncWriteRequested = false;
   }
-  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
+  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+  }
 
   int cursorX = 0, cursorY = 0;
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
@@ -113,6 +119,11 @@ bool FrameFunction(Program& program) {
   drag.prevButtons = mouse.buttons;
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
+  // A change of the set-up counts once the gesture that made it is over.
+  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
+      !program.focus.carrying) {
+    TrackSetupChanges(program);
+  }
   return false;
 }
 

@@ -153,6 +153,29 @@ void UIList::ClickItem(std::int32_t item) {
   selected = item;
 }
 
+void UIList::MoveSelection(std::int32_t steps) {
+  if (visibleCount <= 0) return;
+  std::int32_t row = -1;
+  for (std::int32_t k = 0; k < visibleCount; ++k) {
+    if (VisibleItem(k) == selected) {
+      row = k;
+      break;
+    }
+  }
+  row = row < 0 ? 0 : std::clamp(row + steps, 0, visibleCount - 1);
+  selected = VisibleItem(row);
+  if (row < scroll) {
+    scroll = row;
+  } else if (row >= scroll + rows) {
+    scroll = row - rows + 1;
+  }
+  ScrollToThumb();
+}
+
+void UIList::ClickSelected() {
+  if (ValidIndex(selected)) ClickItem(selected);
+}
+
 bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
   if (!Active()) return false;
   const std::int32_t relY = py - listY;

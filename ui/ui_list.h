@@ -80,6 +80,11 @@ class UIList : public UIBase {
   bool HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) override;
   void Render(const UIDrawContext& context) override;
 
+  // The keyboard: the selection moves by `steps` visible rows (from none to the first),
+  // scrolled into view; Space acts on the selected item as a click on it does.
+  void MoveSelection(std::int32_t steps);
+  void ClickSelected();
+
   std::int32_t listX = 0;
   std::int32_t listY = 0;
   std::int32_t listWidth = 0;

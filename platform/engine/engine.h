@@ -32,6 +32,18 @@ constexpr int HGE_MSGFUNC = 100;  // the state number of the window-message hook
 constexpr int HGEK_LBUTTON = 0x01;
 constexpr int HGEK_RBUTTON = 0x02;
 constexpr int HGEK_ESCAPE = 0x1B;
+constexpr int HGEK_TAB = 0x09;
+constexpr int HGEK_ENTER = 0x0D;
+constexpr int HGEK_SPACE = 0x20;
+constexpr int HGEK_LEFT = 0x25;
+constexpr int HGEK_UP = 0x26;
+constexpr int HGEK_RIGHT = 0x27;
+constexpr int HGEK_DOWN = 0x28;
+constexpr int HGEK_APPS = 0x5D;  // the Menu key
+constexpr int HGEK_F10 = 0x79;
+// Added to the code of Input_GetKey while Shift or Ctrl is held (neither alone is a key).
+constexpr int HGEK_SHIFT_HELD = 0x1000;
+constexpr int HGEK_CTRL_HELD = 0x2000;
 
 // Text alignment for hgeFont.
 constexpr int HGETEXT_LEFT = 0;

@@ -33,6 +33,8 @@ int EngineKeyFromSdl(std::int32_t sdlKey) {
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_APPLICATION:
+    case SDLK_MENU: return HGEK_APPS;
     default: return 0;
   }
 }
@@ -102,7 +104,11 @@ void SdlEngine::PumpEvents() {
     switch (event.type) {
       case SDL_KEYDOWN:
         if (event.key.repeat == 0) {
-          if (const int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) frameKey_ = key;
+          if (int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) {
+            if ((event.key.keysym.mod & KMOD_SHIFT) != 0) key |= HGEK_SHIFT_HELD;
+            if ((event.key.keysym.mod & KMOD_CTRL) != 0) key |= HGEK_CTRL_HELD;
+            frameKey_ = key;
+          }
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
