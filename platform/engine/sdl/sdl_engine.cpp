@@ -295,6 +295,9 @@ SDL_Surface* SdlEngine::EnlargedCanvas(SDL_Surface* canvas) {
     if (enlarged_ != nullptr) SDL_FreeSurface(enlarged_);
     enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, canvas->format->format);
     if (enlarged_ == nullptr) return nullptr;
+    // Copied as it stands: a surface with alpha would otherwise be blended over the window's
+    // last picture, its alpha being a little below opaque after blending.
+    SDL_SetSurfaceBlendMode(enlarged_, SDL_BLENDMODE_NONE);
   }
   // Every canvas pixel becomes a scale x scale block: no filtering, so the enlarged picture
   // is exactly the canvas with each pixel repeated.
