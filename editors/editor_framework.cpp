@@ -29,7 +29,7 @@ std::array<PageMembers, FEATURE_COUNT> BuiltInPages() {
 
 constexpr std::uint32_t kCaptionColour = 0xFFFFFFFF;
 // Right of the 220-pixel track, clear of the page's edge.
-constexpr int kCaptionGap = 10, kCaptionRaise = 2;
+constexpr int kCaptionGap = 16, kCaptionRaise = 2;
 
 void RenderSliderCaptions(const EditorState& editor, hgeFont* font) {
   if (font == nullptr) return;
