@@ -15,13 +15,13 @@ enum class KeyCommand {
   Right,
   Up,
   Down,
-  Confirm,   // Return: the focused control, or the open page's confirm
-  Press,     // Space: the focused control
-  OpenMenu,  // Shift+F10 or the Menu key: the focused slot's menu
-  Cancel,    // Escape: closes what is open, else asks to end the program
-  Undo,      // Ctrl+Z
-  Redo,      // Ctrl+Shift+Z or Ctrl+Y
-  Write,     // Ctrl+S: the write button
+  Confirm,      // Return: the focused control, or the open page's confirm
+  Press,        // Space: the focused control
+  OpenMenu,     // Shift+F10 or the Menu key: the focused slot's menu
+  Cancel,       // Escape: closes what is open, else asks to end the program
+  Undo,         // Ctrl+Z
+  Redo,         // Ctrl+Shift+Z or Ctrl+Y
+  Write,        // Ctrl+S: the write button
   LoadProfile,  // Ctrl+O
   SaveProfile,  // Ctrl+Shift+S
 };

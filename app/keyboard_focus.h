@@ -30,9 +30,7 @@ struct KeyboardFocus {
 };
 
 [[nodiscard]] inline bool FocusOnSlot(int target) { return target >= FOCUS_FIRST_SLOT && target < FOCUS_FIRST_PALETTE; }
-[[nodiscard]] inline bool FocusOnPalette(int target) {
-  return target >= FOCUS_FIRST_PALETTE && target < FOCUS_RESET;
-}
+[[nodiscard]] inline bool FocusOnPalette(int target) { return target >= FOCUS_FIRST_PALETTE && target < FOCUS_RESET; }
 
 // Tab (backwards: Shift+Tab) from `target`; from none to the first (backwards: the last).
 [[nodiscard]] int NextFocus(int target, bool backwards);

@@ -11,8 +11,8 @@ struct Program;
 class UIBase;
 
 enum class KeyOutcome {
-  Handled,      // the frame goes on
-  AskToEnd,     // Escape reached the main screen: the exit question decides
+  Handled,   // the frame goes on
+  AskToEnd,  // Escape reached the main screen: the exit question decides
 };
 
 [[nodiscard]] KeyOutcome HandleKeyCommand(Program& program, KeyCommand command);

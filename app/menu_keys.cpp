@@ -74,10 +74,16 @@ void ContextMenuKey(Program& program, KeyCommand command) {
       }
       break;
     case KeyCommand::Up:
-      if (menu.pickerOpen) MoveSwatch(menu, 0, -1); else MoveHighlight(menu, -1);
+      if (menu.pickerOpen)
+        MoveSwatch(menu, 0, -1);
+      else
+        MoveHighlight(menu, -1);
       break;
     case KeyCommand::Down:
-      if (menu.pickerOpen) MoveSwatch(menu, 0, 1); else MoveHighlight(menu, 1);
+      if (menu.pickerOpen)
+        MoveSwatch(menu, 0, 1);
+      else
+        MoveHighlight(menu, 1);
       break;
     case KeyCommand::Left:
       if (menu.pickerOpen) MoveSwatch(menu, -1, 0);
@@ -91,8 +97,11 @@ void ContextMenuKey(Program& program, KeyCommand command) {
       }
       break;
     case KeyCommand::Confirm:
-    case KeyCommand::Press: Choose(program); break;
-    default: break;
+    case KeyCommand::Press:
+      Choose(program);
+      break;
+    default:
+      break;
   }
 }
 

@@ -39,16 +39,16 @@ std::vector<UIBase*> PageControls(const EditorState& editor) {
   std::vector<UIBase*> controls;
   if (!editor.editorPanel) return controls;
   CollectControls(*editor.editorPanel, controls);
-  std::stable_sort(controls.begin(), controls.end(), [](const UIBase* a, const UIBase* b) {
-    return a->y != b->y ? a->y < b->y : a->x < b->x;
-  });
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const UIBase* a, const UIBase* b) { return a->y != b->y ? a->y < b->y : a->x < b->x; });
   return controls;
 }
 
 // One step of a slider: one unit of the value it shows.
 int SliderStep(const EditorState& editor, const UISlider& slider) {
   for (std::size_t i = 0; i < editor.pageSliders.size(); ++i) {
-    if (editor.pageSliders[i] == &slider && editor.sliderCaptions[i].divisor > 0) return editor.sliderCaptions[i].divisor;
+    if (editor.pageSliders[i] == &slider && editor.sliderCaptions[i].divisor > 0)
+      return editor.sliderCaptions[i].divisor;
   }
   return 1;
 }
@@ -113,8 +113,11 @@ void EditorPageKey(Program& program, KeyCommand command) {
         OnPageButton(program, PAGE_BUTTON_CONFIRM);
       }
       break;
-    case KeyCommand::Cancel: OnPageButton(program, PAGE_BUTTON_CANCEL); break;
-    default: break;
+    case KeyCommand::Cancel:
+      OnPageButton(program, PAGE_BUTTON_CANCEL);
+      break;
+    default:
+      break;
   }
   // A page closed by its keys is deleted now: no widget of it is running.
   if (program.shell.appState != STATE_EDITING_APP) {

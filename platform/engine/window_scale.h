@@ -15,10 +15,10 @@ inline constexpr int kMaxWindowScale = 4;
 inline constexpr float kHighDensityDpi = 192.0f;
 
 struct ScaleEnvironment {
-  std::optional<int> requested;      // --scale, already checked to be 1..4
+  std::optional<int> requested;        // --scale, already checked to be 1..4
   const char* desktopScale = nullptr;  // GDK_SCALE as the environment has it, or null
-  float displayDpi = 0.0f;           // 0: not known
-  int screenWidth = 0;               // the usable screen area; 0: not known
+  float displayDpi = 0.0f;             // 0: not known
+  int screenWidth = 0;                 // the usable screen area; 0: not known
   int screenHeight = 0;
 };
 

@@ -29,10 +29,11 @@ constexpr const char* kConnected = "controller plug\nwait-idle\nexpect-state 5\n
 
 TEST_F(KeyboardScenario, PaletteEntryDroppedOnSlotTwoThenUndoneAndRedone) {
   std::ostringstream script;
-  script << kConnected << "dump-record " << Path("before.bin") << "\n"
+  script << kConnected << "dump-record " << Path("before.bin")
+         << "\n"
          // Four slots, then the second palette entry (Sniper Mode); Right moves to slot 2.
-         << Keys({"tab", "tab", "tab", "tab", "tab", "tab", "return", "right", "return"})
-         << "dump-record " << Path("dropped.bin") << "\n"
+         << Keys({"tab", "tab", "tab", "tab", "tab", "tab", "return", "right", "return"}) << "dump-record "
+         << Path("dropped.bin") << "\n"
          << Keys({"ctrl+z"}) << "dump-record " << Path("undone.bin") << "\n"
          << Keys({"ctrl+shift+z"}) << "dump-record " << Path("redone.bin") << "\n"
          << Keys({"ctrl+z", "ctrl+y"}) << "dump-record " << Path("redone_again.bin") << "\n";
@@ -52,13 +53,14 @@ TEST_F(KeyboardScenario, PaletteEntryDroppedOnSlotTwoThenUndoneAndRedone) {
 
 TEST_F(KeyboardScenario, ThreeChangesThreeUndosLeaveNothingUnsaved) {
   std::ostringstream script;
-  script << kConnected << "dump-record " << Path("before.bin") << "\n"
+  script << kConnected << "dump-record " << Path("before.bin")
+         << "\n"
          // A drop onto slot 1, a mode from slot 1's menu, a reset of slot 1's feature.
          << Keys({"tab", "tab", "tab", "tab", "tab", "tab", "tab", "return", "return"})
-         << Keys({"shift+f10", "down", "down", "return"})
-         << Keys({"menu", "up", "return"})
-         << "dump-record " << Path("changed.bin") << "\n"
-         << Keys({"ctrl+z", "ctrl+z", "ctrl+z"}) << "dump-record " << Path("undone.bin") << "\n"
+         << Keys({"shift+f10", "down", "down", "return"}) << Keys({"menu", "up", "return"}) << "dump-record "
+         << Path("changed.bin") << "\n"
+         << Keys({"ctrl+z", "ctrl+z", "ctrl+z"}) << "dump-record " << Path("undone.bin")
+         << "\n"
          // Back at what the controller holds: Escape ends the program without a question.
          << "key escape\nframes 2\nexpect-exit\n";
   ASSERT_EQ(Run(script.str()), 0) << Output();
@@ -70,7 +72,8 @@ TEST_F(KeyboardScenario, ThreeChangesThreeUndosLeaveNothingUnsaved) {
 
 TEST_F(KeyboardScenario, EscapeOnAChangedPageClosesItUnappliedAndTheProgramRuns) {
   std::ostringstream script;
-  script << kConnected << "dump-record " << Path("before.bin") << "\n"
+  script << kConnected << "dump-record " << Path("before.bin")
+         << "\n"
          // Slot 3 holds Rapid Fire: its page, the first button toggled, then Escape.
          << Keys({"tab", "tab", "tab", "return"}) << "expect-state 6\n"
          << Keys({"tab", "space", "escape"}) << "expect-state 5\n"

@@ -1,8 +1,8 @@
 // The set-up history on its own: steps, the limit, redo dropped by a new change, and what
 // the controller holds.
-#include <gtest/gtest.h>
-
 #include "app/setup_history.h"
+
+#include <gtest/gtest.h>
 
 namespace torq {
 namespace {

@@ -1,8 +1,8 @@
 // The window's integer scale: asked for, the desktop's, the screen's density, and the
 // fall-back when the enlarged window would not fit.
-#include <gtest/gtest.h>
-
 #include "platform/engine/window_scale.h"
+
+#include <gtest/gtest.h>
 
 namespace torq {
 namespace {
