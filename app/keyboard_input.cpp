@@ -82,22 +82,12 @@ void MainScreenKey(Program& program, KeyCommand command) {
       // The carried feature stays over the slots until it is dropped or put back.
       if (!focus.carrying) focus.target = NextFocus(focus.target, command == KeyCommand::PreviousControl);
       break;
-    case KeyCommand::Left:
-      focus.target = MoveFocusInGrid(focus.target, -1, 0);
-      break;
-    case KeyCommand::Right:
-      focus.target = MoveFocusInGrid(focus.target, 1, 0);
-      break;
-    case KeyCommand::Up:
-      focus.target = MoveFocusInGrid(focus.target, 0, -1);
-      break;
-    case KeyCommand::Down:
-      focus.target = MoveFocusInGrid(focus.target, 0, 1);
-      break;
+    case KeyCommand::Left: focus.target = MoveFocusInGrid(focus.target, -1, 0); break;
+    case KeyCommand::Right: focus.target = MoveFocusInGrid(focus.target, 1, 0); break;
+    case KeyCommand::Up: focus.target = MoveFocusInGrid(focus.target, 0, -1); break;
+    case KeyCommand::Down: focus.target = MoveFocusInGrid(focus.target, 0, 1); break;
     case KeyCommand::Confirm:
-    case KeyCommand::Press:
-      ActivateFocused(program);
-      break;
+    case KeyCommand::Press: ActivateFocused(program); break;
     case KeyCommand::OpenMenu:
       if (!focus.carrying && FocusOnSlot(focus.target)) OpenSlotMenuFromKeyboard(program, focus.target);
       break;
@@ -107,17 +97,10 @@ void MainScreenKey(Program& program, KeyCommand command) {
     case KeyCommand::Redo:
       if (!focus.carrying) (void)RedoSetupChange(program);
       break;
-    case KeyCommand::Write:
-      WritePendingChangesCommand(program);
-      break;
-    case KeyCommand::LoadProfile:
-      LoadProfileCommand(program);
-      break;
-    case KeyCommand::SaveProfile:
-      SaveProfileCommand(program);
-      break;
-    default:
-      break;
+    case KeyCommand::Write: WritePendingChangesCommand(program); break;
+    case KeyCommand::LoadProfile: LoadProfileCommand(program); break;
+    case KeyCommand::SaveProfile: SaveProfileCommand(program); break;
+    default: break;
   }
 }
 

@@ -97,11 +97,8 @@ void ContextMenuKey(Program& program, KeyCommand command) {
       }
       break;
     case KeyCommand::Confirm:
-    case KeyCommand::Press:
-      Choose(program);
-      break;
-    default:
-      break;
+    case KeyCommand::Press: Choose(program); break;
+    default: break;
   }
 }
 

@@ -113,11 +113,8 @@ void EditorPageKey(Program& program, KeyCommand command) {
         OnPageButton(program, PAGE_BUTTON_CONFIRM);
       }
       break;
-    case KeyCommand::Cancel:
-      OnPageButton(program, PAGE_BUTTON_CANCEL);
-      break;
-    default:
-      break;
+    case KeyCommand::Cancel: OnPageButton(program, PAGE_BUTTON_CANCEL); break;
+    default: break;
   }
   // A page closed by its keys is deleted now: no widget of it is running.
   if (program.shell.appState != STATE_EDITING_APP) {

@@ -7,27 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs/system/system_dialogs.h"
+#include "platform/hid/hidapi/hidapi_transport.h"
 #include "programs/command_line.h"
 #include "programs/desktop_program.h"
 #include "programs/single_instance.h"
-#include "platform/dialogs/system/system_dialogs.h"
-#include "platform/hid/hidapi/hidapi_transport.h"
 
 int main(int argc, char** argv) {
   using namespace torq;
   const CommandLine line = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
-    case CommandLineAction::PrintVersion:
-      std::printf("%s\n", VersionLine().c_str());
-      return 0;
-    case CommandLineAction::PrintHelp:
-      std::fputs(UsageText().c_str(), stdout);
-      return 0;
+    case CommandLineAction::PrintVersion: std::printf("%s\n", VersionLine().c_str()); return 0;
+    case CommandLineAction::PrintHelp: std::fputs(UsageText().c_str(), stdout); return 0;
     case CommandLineAction::Refuse:
       std::fprintf(stderr, "torq-customizer: %s\n%s", line.error.c_str(), UsageText().c_str());
       return 2;
-    case CommandLineAction::RunWindow:
-      break;
+    case CommandLineAction::RunWindow: break;
   }
   std::optional<InstanceLock> lock;
   {
