@@ -5,8 +5,22 @@
 
 namespace torq {
 
+namespace {
+
+// The checksum is the write's, not the player's: a write fills it in and a read leaves it
+// at 0, and neither is a change of the set-up.
+bool SameRecord(const ConfigurationRecord& a, const ConfigurationRecord& b) {
+  ConfigurationRecord x = a;
+  ConfigurationRecord y = b;
+  x.SetGenCrc(0);
+  y.SetGenCrc(0);
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+}  // namespace
+
 bool SameSetup(const SetupSnapshot& a, const SetupSnapshot& b) {
-  if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return false;
+  if (!SameRecord(a.record, b.record)) return false;
   if (a.customImage != b.customImage) return false;
   const ActiveCombos& x = a.combos.active;
   const ActiveCombos& y = b.combos.active;

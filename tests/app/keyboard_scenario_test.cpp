@@ -70,6 +70,25 @@ TEST_F(KeyboardScenario, ThreeChangesThreeUndosLeaveNothingUnsaved) {
   EXPECT_TRUE(HasEvent("exit"));
 }
 
+TEST_F(KeyboardScenario, AWriteIsNoStepAndUndoingAfterItMarksTheSetUpUnsaved) {
+  std::ostringstream script;
+  script << kConnected << "dump-record " << Path("before.bin") << "\n"
+         << Keys({"tab", "tab", "tab", "tab", "tab", "tab", "return", "right", "return"}) << "dump-record "
+         << Path("dropped.bin") << "\n"
+         << Keys({"ctrl+s"})
+         << "wait-idle\nexpect-state 5\n"
+         // The write is not undone: the first Ctrl+Z takes back the drop.
+         << Keys({"ctrl+z"}) << "dump-record " << Path("undone.bin")
+         << "\n"
+         // The controller holds the drop now, so the undone set-up is unsaved...
+         << "key escape\nanswer no\nframes 2\n"
+         // ...and redone it is what the controller holds again: no question.
+         << Keys({"ctrl+shift+z"}) << "key escape\nframes 2\nexpect-exit\n";
+  ASSERT_EQ(Run(script.str()), 0) << Output();
+  EXPECT_EQ(ReadBytes(Path("undone.bin")), ReadBytes(Path("before.bin")));
+  EXPECT_EQ(Events("message").size(), 1u) << Transcript();
+}
+
 TEST_F(KeyboardScenario, EscapeOnAChangedPageClosesItUnappliedAndTheProgramRuns) {
   std::ostringstream script;
   script << kConnected << "dump-record " << Path("before.bin")

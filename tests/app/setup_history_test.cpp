@@ -51,6 +51,9 @@ TEST(SetupHistory, TellsWhetherTheControllerHoldsASetup) {
   history.SetControllerSetup(WithSlotCode(200));
   EXPECT_TRUE(history.ControllerHolds(WithSlotCode(200)));
   EXPECT_FALSE(history.ControllerHolds(WithSlotCode(201)));
+  SetupSnapshot checksummed = WithSlotCode(200);
+  checksummed.record.SetGenCrc(0x113A);  // what a write fills in is no change
+  EXPECT_TRUE(history.ControllerHolds(checksummed));
   SetupSnapshot pictured = WithSlotCode(200);
   pictured.customImage[7] = 1;
   EXPECT_FALSE(history.ControllerHolds(pictured));
