@@ -78,10 +78,18 @@ for i in $(seq 1 100); do
   grep -qs "Device Version" "$2/state/torq-customizer/TorqCustomizer.log" && break
   sleep 0.1
 done
-sleep 2
+# The fade-in is over once two pictures a second apart are the same (a sanitizer build
+# draws its frames slowly).
+sleep 1
+import -window "$window" "$2/scaled.png"
+for i in $(seq 1 20); do
+  sleep 1
+  import -window "$window" "$2/again.png"
+  [[ "$(compare -metric AE "$2/scaled.png" "$2/again.png" null: 2>&1)" == "0" ]] && break
+  mv "$2/again.png" "$2/scaled.png"
+done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 echo "GEOMETRY $WIDTH $HEIGHT"
-import -window "$window" "$2/scaled.png"
 kill $pid
 wait $pid
 )SCRIPT";
