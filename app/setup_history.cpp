@@ -21,9 +21,12 @@ bool SameRecord(const ConfigurationRecord& a, const ConfigurationRecord& b) {
 
 bool SameSetup(const SetupSnapshot& a, const SetupSnapshot& b) {
   if (!SameRecord(a.record, b.record)) return false;
-  if (a.customImage != b.customImage) return false;
-  const ActiveCombos& x = a.combos.active;
-  const ActiveCombos& y = b.combos.active;
+  if (a.customImage != b.customImage &&
+      (a.customImage == nullptr || b.customImage == nullptr || *a.customImage != *b.customImage)) {
+    return false;
+  }
+  const ActiveCombos& x = a.combos;
+  const ActiveCombos& y = b.combos;
   if (x.count != y.count) return false;
   const auto count = static_cast<std::size_t>(std::clamp(x.count, 0, static_cast<std::int32_t>(MAX_ACTIVE_COMBOS)));
   return std::equal(x.ids.begin(), x.ids.begin() + static_cast<std::ptrdiff_t>(count), y.ids.begin());

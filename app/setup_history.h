@@ -1,14 +1,17 @@
 // Undo and redo of the player's set-up: the configuration record, the chosen combo
-// sequences and the custom picture, kept as whole snapshots. Whole snapshots cost about
-// 50 KB a step and make every kind of change undoable the same way, whichever screen,
-// menu or page made it.
+// sequences and the custom picture, kept as whole snapshots. Whole snapshots make every
+// kind of change undoable the same way, whichever screen, menu or page made it; steps share
+// the picture while it stays the same, so a step costs about 2 KB, and 40 KB more only
+// when it changed the picture.
 //
 // The history also remembers what the controller holds (as read, or as last written), so
 // that undoing back to it can tell the set-up is unchanged again.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "combos/combo_block.h"
@@ -19,8 +22,12 @@ namespace torq {
 
 struct SetupSnapshot {
   ConfigurationRecord record{};
-  ComboState combos{};
-  CustomImageBuffer customImage{};
+  // The chosen sequences and the combo page's counters of them; the combo block is the
+  // controller's copy, which the next write rebuilds from them.
+  ActiveCombos combos{};
+  std::int32_t checkedCount = 0;
+  std::int32_t checkedBytes = 0;
+  std::shared_ptr<const CustomImageBuffer> customImage;
 };
 
 // The same set-up: the record's bytes, the chosen sequences in order, the picture.
@@ -39,6 +46,9 @@ class SetupHistory {
   // at either end.
   [[nodiscard]] std::optional<SetupSnapshot> Undo();
   [[nodiscard]] std::optional<SetupSnapshot> Redo();
+
+  // The current step; nullptr before the first.
+  [[nodiscard]] const SetupSnapshot* Current() const { return steps_.empty() ? nullptr : &steps_[position_]; }
 
   [[nodiscard]] bool CanUndo() const { return position_ > 0; }
   [[nodiscard]] bool CanRedo() const { return position_ + 1 < steps_.size(); }

@@ -1,5 +1,7 @@
 #include "app/setup_undo.h"
 
+#include <memory>
+
 #include "app/program.h"
 
 namespace torq {
@@ -8,12 +10,10 @@ namespace {
 void MakeLive(Program& program, const SetupSnapshot& step) {
   LiveConfiguration& live = program.live;
   live.record = step.record;
-  // The block stays: it is the controller's copy, which the next write rebuilds from the
-  // chosen sequences.
-  program.combos.active = step.combos.active;
-  program.combos.checkedCount = step.combos.checkedCount;
-  program.combos.checkedBytes = step.combos.checkedBytes;
-  program.customImage = step.customImage;
+  program.combos.active = step.combos;
+  program.combos.checkedCount = step.checkedCount;
+  program.combos.checkedBytes = step.checkedBytes;
+  if (step.customImage) program.customImage = *step.customImage;
   if (program.setupHistory.ControllerHolds(step)) {
     live.unsavedChanges = false;
     live.configDirty = false;
@@ -28,8 +28,16 @@ void MakeLive(Program& program, const SetupSnapshot& step) {
 SetupSnapshot CurrentSetup(const Program& program) {
   SetupSnapshot setup;
   setup.record = program.live.record;
-  setup.combos = program.combos;
-  setup.customImage = program.customImage;
+  setup.combos = program.combos.active;
+  setup.checkedCount = program.combos.checkedCount;
+  setup.checkedBytes = program.combos.checkedBytes;
+  // The picture is shared with the current step while it is the same.
+  const SetupSnapshot* current = program.setupHistory.Current();
+  if (current != nullptr && current->customImage && *current->customImage == program.customImage) {
+    setup.customImage = current->customImage;
+  } else {
+    setup.customImage = std::make_shared<const CustomImageBuffer>(program.customImage);
+  }
   return setup;
 }
 

@@ -55,11 +55,13 @@ TEST(SetupHistory, TellsWhetherTheControllerHoldsASetup) {
   checksummed.record.SetGenCrc(0x113A);  // what a write fills in is no change
   EXPECT_TRUE(history.ControllerHolds(checksummed));
   SetupSnapshot pictured = WithSlotCode(200);
-  pictured.customImage[7] = 1;
+  CustomImageBuffer picture{};
+  picture[7] = 1;
+  pictured.customImage = std::make_shared<const CustomImageBuffer>(picture);
   EXPECT_FALSE(history.ControllerHolds(pictured));
   SetupSnapshot combo = WithSlotCode(200);
-  combo.combos.active.count = 1;
-  combo.combos.active.ids[0] = 3;
+  combo.combos.count = 1;
+  combo.combos.ids[0] = 3;
   EXPECT_FALSE(history.ControllerHolds(combo));
 }
 
