@@ -123,7 +123,7 @@ void RendererEngine::System_Log(const char* format, ...) {
   va_start(args, format);
   const std::string line = FormatV(format, args);
   va_end(args);
-  log_.Write(line);
+  log_.WriteLine(line);
 }
 
 void RendererEngine::SetLogDirectory(std::string directory) { logDirectory_ = std::move(directory); }
