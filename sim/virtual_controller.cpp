@@ -72,11 +72,11 @@ class VirtualConnection final : public HidConnection {
   VirtualControllerOptions options_;
 };
 
-// Plugs and unplugs on one bus reach one engine while this lives.
+// Plugs and unplugs on one bus reach one sink while this lives.
 class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
  public:
-  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, Engine& engine)
-      : bus_(std::move(bus)), token_(bus_->StartNotices(engine)) {}
+  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, DeviceChangeSink& sink)
+      : bus_(std::move(bus)), token_(bus_->StartNotices(sink)) {}
   ~VirtualDeviceChangeWatch() override { bus_->StopNotices(token_); }
   VirtualDeviceChangeWatch(const VirtualDeviceChangeWatch&) = delete;
   VirtualDeviceChangeWatch& operator=(const VirtualDeviceChangeWatch&) = delete;
@@ -350,8 +350,8 @@ std::unique_ptr<HidConnection> VirtualHidTransport::Open(const std::string& path
   return connection;
 }
 
-std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(Engine& engine) {
-  return std::make_unique<VirtualDeviceChangeWatch>(bus_, engine);
+std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return std::make_unique<VirtualDeviceChangeWatch>(bus_, sink);
 }
 
 std::uint64_t VirtualHidTransport::NowMs() {

@@ -155,8 +155,10 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     }
     VirtualSetup setup = CreateVirtualController({}, mode, false);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
-    if (context.program != nullptr) context.program->connection.SetTransport(setup.transport);
-    context.deviceChanges = setup.transport->WatchDeviceChanges(context.Engine());
+    if (context.program != nullptr) {
+      context.program->connection.SetTransport(setup.transport);
+      context.deviceChanges = setup.transport->WatchDeviceChanges(context.program->deviceChanges);
+    }
     context.transport = setup.transport;
     context.controller = setup.controller;
   }

@@ -75,7 +75,9 @@ std::unique_ptr<HidConnection> InterruptibleTransport::Open(const std::string& p
   return std::make_unique<InterruptibleConnection>(std::move(connection), interrupted_, record_, observer_);
 }
 
-std::unique_ptr<DeviceChangeWatch> InterruptibleTransport::WatchDeviceChanges(Engine& engine) { return inner_->WatchDeviceChanges(engine); }
+std::unique_ptr<DeviceChangeWatch> InterruptibleTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return inner_->WatchDeviceChanges(sink);
+}
 std::uint64_t InterruptibleTransport::NowMs() { return inner_->NowMs(); }
 void InterruptibleTransport::SleepMs(int ms) { inner_->SleepMs(ms); }
 

@@ -50,8 +50,6 @@ class HeadlessEngine : public RendererEngine {
   [[nodiscard]] std::int64_t FrameCount() const { return frameCount_; }
   // The frame function has returned true (the loop is over).
   [[nodiscard]] bool Stopped() const { return stopped_; }
-  // Hands queued device changes to the hook now (frames also do it before the frame function).
-  void DispatchDeviceChangesNow() { DispatchDeviceChanges(); }
 
   // Input
   // Pointer at window pixel (x, y); it is over the window when inside 0..width-1, 0..height-1.
