@@ -24,6 +24,8 @@
 
 #include "config/configuration_record.h"
 
+#include "formats/flash_map.h"
+
 namespace torq {
 
 struct ComboState;
@@ -31,10 +33,7 @@ struct HidDevice;
 struct ProgramStatus;
 class Reporter;
 
-// ---- Controller flash areas written by the update --------------------------------------
-
-constexpr std::array<std::uint32_t, 4> SLOT_IMAGE_ADDRESSES = {0x8D000, 0x93000, 0x99000, 0x9F000};
-constexpr std::uint32_t SLOT_IMAGE_ERASE_SIZE = 0x6000;
+// ---- The slot image area's layout -------------------------------------------------------
 
 constexpr int SLOT_ICON_SIDE = 54;
 constexpr int MODE_BADGE_SIDE = 24;
@@ -57,14 +56,7 @@ constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER
 constexpr std::size_t SLOT_IMAGE_SIZE_WITHOUT_BANNER = SLOT_BANNER_OFFSET;
 static_assert(SLOT_BANNER_OFFSET == 17424 && SLOT_IMAGE_AREA_SIZE == 22528);
 
-constexpr std::uint32_t CUSTOM_IMAGE_ADDRESS = 0x81000;
-constexpr int CUSTOM_IMAGE_WIDTH = 160;
-constexpr int CUSTOM_IMAGE_HEIGHT = 128;
-constexpr std::size_t CUSTOM_IMAGE_SIZE = CUSTOM_IMAGE_WIDTH * CUSTOM_IMAGE_HEIGHT * 2;  // 40960
 
-constexpr std::uint32_t COMBO_IMAGE_BASE = 0xA5000;
-constexpr std::uint32_t COMBO_IMAGE_STRIDE = 0x5000;
-constexpr std::size_t COMBO_IMAGE_SIZE = 20480;
 
 using SlotImageArea = std::array<std::uint8_t, SLOT_IMAGE_AREA_SIZE>;
 using CustomImageBuffer = std::array<std::uint8_t, CUSTOM_IMAGE_SIZE>;
