@@ -10,6 +10,7 @@
 #include "app/title_bar.h"
 #include "tests/support/scenario_run.h"
 #include "tools/runner/command_registry.h"
+#include "tools/runner/scenario_runner.h"
 #include "tools/runner/transcript.h"
 
 namespace torq {
@@ -117,6 +118,58 @@ TEST(SplitScriptLine, WordsQuotesAndComments) {
   ASSERT_TRUE(SplitScriptLine("# only a comment", words));
   EXPECT_TRUE(words.empty());
   EXPECT_FALSE(SplitScriptLine("choose-file \"/tmp/open", words));
+}
+
+// torq-demo's command line: what each case leaves in the options, or the error it gives.
+TEST(RunnerArguments, ParsesTheRunnerLineAndRefusesWhatIsNotOne) {
+  struct Case {
+    std::vector<std::string> arguments;  // after the program name
+    bool ok;
+    bool isRunner;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, true, false, ""},
+      {{"--settings-url", "http://x/s.xml"}, true, false, ""},
+      {{"--headless", "--script", "s.txt", "--transcript", "t.jsonl"}, true, true, ""},
+      {{"--script", "s.txt", "--transcript", "t.jsonl", "--headless", "--script", "last.txt"}, true, true, ""},
+      {{"--headless", "--script", "s.txt"}, false, true, "--headless needs --script FILE and --transcript OUT.jsonl"},
+      {{"--script", "s.txt"}, false, false, "--script, --transcript, --flash-out and --state-dir need --headless"},
+      {{"--headless", "--script"}, false, false, "--script needs a value"},
+      {{"--headless", "--transcript", "t.jsonl", "--script", "s.txt", "--state-dir"}, false, false,
+       "--state-dir needs a value"},
+      {{"--bogus"}, false, false, "unknown argument \"--bogus\""},
+      {{"--headless", "stray", "--script", "s.txt", "--transcript", "t.jsonl"}, false, true,
+       "unknown argument \"stray\""},
+      {{"--help"}, false, false, "unknown argument \"--help\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> line = {"torq-demo"};
+    line.insert(line.end(), c.arguments.begin(), c.arguments.end());
+    RunnerOptions options;
+    bool isRunner = false;
+    std::string error;
+    const std::string label = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(ParseRunnerArguments(line, options, isRunner, error), c.ok) << label;
+    EXPECT_EQ(error, c.error) << label;
+    if (c.ok) {
+      EXPECT_EQ(isRunner, c.isRunner) << label;
+    }
+  }
+  RunnerOptions options;
+  bool isRunner = false;
+  std::string error;
+  ASSERT_TRUE(ParseRunnerArguments({"torq-demo", "--headless", "--script", "a b.txt", "--transcript", "t.jsonl",
+                                    "--settings-url", "http://127.0.0.1:9/s.xml", "--flash-out", "f.bin",
+                                    "--state-dir", "/tmp/state", "--script", "last.txt"},
+                                   options, isRunner, error))
+      << error;
+  EXPECT_TRUE(options.headless);
+  EXPECT_EQ(options.scriptPath, "last.txt");  // a repeated option: the last one counts
+  EXPECT_EQ(options.transcriptPath, "t.jsonl");
+  EXPECT_EQ(options.settingsUrl, "http://127.0.0.1:9/s.xml");
+  EXPECT_EQ(options.flashOutPath, "f.bin");
+  EXPECT_EQ(options.stateDir, "/tmp/state");
 }
 
 TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
