@@ -13,8 +13,8 @@ namespace torq {
 [[nodiscard]] std::shared_ptr<HidTransport> CreateHidapiTransport();
 
 // Watches the hidraw subsystem and posts every arrival (with the device node path, which
-// is what Open takes) and removal to a device-change sink. Runs a thread
-// from Start to destruction, which joins it.
+// is what Open takes) and removal to a device-change sink. Runs a thread from Start to
+// destruction, which joins it.
 class UdevHotplugMonitor final : public DeviceChangeWatch {
  public:
   UdevHotplugMonitor();
