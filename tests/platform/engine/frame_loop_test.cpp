@@ -1,10 +1,8 @@
-// The headless frame loop: callback order, how the loop ends, injected input, device-change
-// messages, the virtual window, and screenshots.
+// The headless frame loop: callback order, how the loop ends, injected input, the virtual
+// window, and screenshots.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "engine_test_support.h"
 #include "platform/engine/engine_factory.h"
