@@ -141,24 +141,6 @@ bool ParseCommandName(std::string_view name, std::uint8_t& command) {
   return false;
 }
 
-std::string FormatTraceJsonLines(std::span<const TraceEntry> trace) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const TraceEntry& entry : trace) {
-    out += "{\"t_ms\":" + std::to_string(entry.timeMs) + ",\"dir\":\"";
-    out += entry.direction == TraceDirection::Out ? "out" : "in";
-    out += "\",\"hex\":\"";
-    for (std::uint8_t b : entry.report) {
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    }
-    out += '"';
-    if (entry.dropped) out += ",\"dropped\":true";
-    out += "}\n";
-  }
-  return out;
-}
-
 // --- VirtualController ---
 
 VirtualController::VirtualController(std::shared_ptr<VirtualBus> bus, int index, VirtualControllerOptions options)

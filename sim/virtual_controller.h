@@ -134,9 +134,6 @@ struct TraceEntry {
   bool dropped = false;
 };
 
-// One JSON object a line: {"t_ms":12,"dir":"out","hex":"00515541..."}.
-[[nodiscard]] std::string FormatTraceJsonLines(std::span<const TraceEntry> trace);
-
 struct VirtualControllerOptions {
   std::uint16_t vendorId = kControllerVendorId;
   std::uint16_t productId = kControllerProductId;

@@ -12,6 +12,7 @@
 #include "tests/support/scenario_run.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/scenario_runner.h"
+#include "tools/runner/trace_lines.h"
 #include "tools/runner/transcript.h"
 
 namespace torq {
@@ -187,6 +188,20 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
   EXPECT_EQ(JsonString("Caf\xC3\xA9"), "\"Caf\xC3\xA9\"");  // UTF-8 stays as it is
   // A byte that is no UTF-8 (a file name in another encoding) must not break the line.
   EXPECT_EQ(JsonString("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+// dump-trace's lines as the README gives them; "dropped" only on a lost answer.
+TEST(TraceJsonLines, OneObjectAReportWithTimeDirectionAndHex) {
+  const std::vector<TraceEntry> trace = {
+      {12, TraceDirection::Out, {0x00, 0x51, 0xAB}, false},
+      {13, TraceDirection::In, {0x00, 0xFF}, false},
+      {14, TraceDirection::In, {0x0F}, true},
+  };
+  EXPECT_EQ(TraceJsonLines(trace),
+            "{\"t_ms\":12,\"dir\":\"out\",\"hex\":\"0051ab\"}\n"
+            "{\"t_ms\":13,\"dir\":\"in\",\"hex\":\"00ff\"}\n"
+            "{\"t_ms\":14,\"dir\":\"in\",\"hex\":\"0f\",\"dropped\":true}\n");
+  EXPECT_EQ(TraceJsonLines({}), "");
 }
 
 // The line layout the tests and the README rely on: no spaces, fields in the order added.
