@@ -59,7 +59,7 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
       customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
-                 LinkContext{reporter.log(), &shell.progressPercent, std::move(transport)}),
+                 LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, shell, reporter}),
       firmware(shell, reporter) {
   comboArtwork = EmbeddedComboImageArtwork();

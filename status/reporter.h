@@ -25,7 +25,7 @@ class Reporter {
   [[nodiscard]] bool Ask(const std::string& text) const;
 
   // The same log for the controller link; nullptr when there is none.
-  [[nodiscard]] LogSink* log() const { return log_; }
+  [[nodiscard]] LogSink* logSink() const { return log_; }
   [[nodiscard]] Dialogs* dialogs() const { return dialogs_; }
 
  private:
