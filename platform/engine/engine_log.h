@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/own_folder.h"
+
 namespace torq {
 
 // Where a log file named `name` lives: an absolute name as it stands; a relative one in
@@ -29,8 +31,10 @@ class EngineLog {
   EngineLog& operator=(const EngineLog&) = delete;
   ~EngineLog();
 
-  // Creates the file afresh (truncating an old one) and writes `firstLine`. False when the
-  // file cannot be created; lines then still reach the observer.
+  // Creates the file afresh (emptying an old one) and writes `firstLine`. False when the
+  // file cannot be created, or something other than a regular file is in its place (a link,
+  // a named pipe: left as it is, and said on standard error); lines then still reach the
+  // observer.
   [[nodiscard]] bool Open(const std::string& path, std::string_view firstLine);
   void Close();
   [[nodiscard]] bool IsOpen() const;
@@ -45,7 +49,7 @@ class EngineLog {
 
  private:
   mutable std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  RegularFile file_;
   std::string path_;
   Observer observer_;
 };

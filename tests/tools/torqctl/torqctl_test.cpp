@@ -149,6 +149,35 @@ TEST_F(Torqctl, RestoredProfileIsWhatTheNextBackupSaves) {
   EXPECT_EQ(ReadBytes(dir.File("c.profile")), saved);
 }
 
+// A profile with a valid file checksum but a record identifier of 0: written as it stood,
+// the next connect refused the record and reset the set-up. It is written as a record the
+// controller takes back; a record with a value it cannot hold is refused and nothing is
+// written.
+TEST_F(Torqctl, RestoredRecordPassesTheNextConnectsChecks) {
+  ASSERT_EQ(RunVirtual("backup a.profile").exitCode, 0);
+  const std::vector<std::uint8_t> saved = ReadBytes(dir.File("a.profile"));
+  ASSERT_EQ(saved.size(), 1556u);
+  std::vector<std::uint8_t> record(saved.begin() + 8, saved.end());
+  std::fill_n(record.begin(), 4, std::uint8_t{0});  // versionId
+  record[offsetof(ConfigurationRecord, lowRecoil) + 3 * 2] = 42;
+  ASSERT_TRUE(WriteBytes(dir.File("zero-id.profile"), testing::IndependentProfile(record)));
+
+  const RunResult restored = RunVirtual("restore zero-id.profile");
+  ASSERT_EQ(restored.exitCode, 0) << restored.err;
+  const json info = InfoJson();
+  EXPECT_TRUE(info["recordValid"].get<bool>()) << info.dump();
+  EXPECT_EQ(StoredRecord()[offsetof(ConfigurationRecord, lowRecoil) + 3 * 2], 42);
+
+  std::vector<std::uint8_t> unknownFeature(saved.begin() + 8, saved.end());
+  unknownFeature[offsetof(ConfigurationRecord, slots) + 2 * 2 + 1] = 215;
+  ASSERT_TRUE(WriteBytes(dir.File("unknown.profile"), testing::IndependentProfile(unknownFeature)));
+  const std::vector<std::uint8_t> before = Flash();
+  const RunResult refused = RunVirtual("restore unknown.profile");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("Profile data is not valid!"), std::string::npos) << refused.err;
+  EXPECT_EQ(Flash(), before);
+}
+
 TEST_F(Torqctl, BadProfileIsRefusedWithTheWindowsTextAndLeavesTheFlash) {
   ASSERT_EQ(RunVirtual("backup good.profile").exitCode, 0);
   const std::vector<std::uint8_t> good = ReadBytes(dir.File("good.profile"));
