@@ -11,6 +11,7 @@
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/journal_steps.h"
+#include "app/window_rest.h"
 #include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log_text.h"
@@ -75,8 +76,10 @@ bool FrameFunction(Program& program) {
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (shell.stopAfterError) return true;
-  // The newer-version prompt wins when both prompts are pending.
-  if (shell.updateAvailable) return AskForNewerVersion(shell);
+  // The newer-version prompt wins when both prompts are pending. Either answer ends the
+  // program, so it waits until the window rests: never in the middle of a write, a
+  // firmware update, an editor page or the slot menu.
+  if (shell.updateAvailable && WindowAtRest(program)) return AskForNewerVersion(shell);
   if (shell.firmwareOutOfDate) {
     if (!shell.dialogs->AskYesNo(kFirmwareQuestion)) {
       shell.dialogs->ShowError(kMustUpgradeFirmware);
@@ -96,6 +99,7 @@ bool FrameFunction(Program& program) {
     shell.appState = shell.savedState.load();
     shell.syncWriteRequested = false;
   }
+  AskPendingJournalRestore(program);
   if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
 
   int cursorX = 0, cursorY = 0;

@@ -56,6 +56,9 @@ struct Program {
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
+  // A journal was found at the last connect and is still to be offered back (when the
+  // window next rests on the main screen); until then writes leave it as it is.
+  bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;

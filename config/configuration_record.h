@@ -272,8 +272,9 @@ enum class LoadResult {
 [[nodiscard]] LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion, LiveConfiguration& live,
                                            ComboState& combos, const Reporter& reporter);
 
-// Stamps the live record (factoryDefaults off, clearedWord 0, fresh genCrc), erases its
-// page and writes it. True only when both the erase and the write succeeded.
+// Stamps the live record (the identifier and size the connect checks, factoryDefaults off,
+// clearedWord 0, fresh genCrc), erases its page and writes it. True only when both the
+// erase and the write succeeded.
 [[nodiscard]] bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record);
 
 // A feature dropped on a slot. Nothing changes for a single-slot feature already held.
