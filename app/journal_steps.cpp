@@ -34,7 +34,9 @@ WriteJournalEntry EntryFor(const Program& program, WriteKind kind) {
     entry.slots[slot] = live.slotDirty[slot];
     customImage = customImage || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
   }
-  if (customImage) entry.customImage.emplace(program.customImage.begin(), program.customImage.end());
+  // Only a picture of the player's goes with the write, and so into its journal.
+  if (customImage && program.customImageHeld)
+    entry.customImage.emplace(program.customImage.begin(), program.customImage.end());
   return entry;
 }
 
@@ -59,8 +61,10 @@ bool PutBack(Program& program, WriteJournalEntry entry) {
   active.count = static_cast<std::int32_t>(std::min<std::size_t>(entry.comboIds.size(), MAX_ACTIVE_COMBOS));
   std::copy_n(entry.comboIds.begin(), active.count, active.ids.begin());
 
-  if (entry.customImage && entry.customImage->size() == program.customImage.size())
+  if (entry.customImage && entry.customImage->size() == program.customImage.size()) {
     std::copy(entry.customImage->begin(), entry.customImage->end(), program.customImage.begin());
+    program.customImageHeld = true;
+  }
   return true;
 }
 

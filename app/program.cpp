@@ -56,11 +56,12 @@ void InstallComboImageRenderer(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine, dialogs),
-      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
+      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage, &customImageHeld)
+                                          : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.LinkLog(), &shell.progressPercent, std::move(transport)}),
-      updater(UpdateTarget{live, combos, customImage, shell, reporter}),
+      updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter) {
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;

@@ -6,6 +6,7 @@
 // they are destroyed (and their threads joined) first, before any state they read goes.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "app/context_menu.h"
@@ -51,6 +52,9 @@ struct Program {
   ComboDatabase comboDatabase;
   ComboImageArtwork comboArtwork;
   CustomImageBuffer customImage{};
+  // customImage holds a picture of the player's: confirmed on the Custom Image page in this
+  // run, or put back from a write journal. Only then does a write upload it.
+  std::atomic<bool> customImageHeld{false};
   // The player's picture and its window, kept across pages; none without an engine.
   std::unique_ptr<CustomImageEditor> customImageEditor;
   SettingsDocumentState settings;
