@@ -118,6 +118,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
         const std::uint64_t offset = std::uint64_t{address} + i;
         if (offset < state.flash.size()) state.flash[offset] &= request[kChunkDataByte + i];
       }
+      state.FlashChanged(address, kChunkSize);
       break;
     case CMD_ERASE_MEMORY: {
       busyMs = EraseBusyMs(state);
@@ -129,6 +130,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       const std::uint64_t page = address / kFlashPageSize * std::uint64_t{kFlashPageSize};
       if (page < state.flash.size()) {
         std::fill_n(state.flash.begin() + static_cast<std::ptrdiff_t>(page), kFlashPageSize, std::uint8_t{0xFF});
+        state.FlashChanged(page, kFlashPageSize);
       }
       break;
     }

@@ -218,6 +218,7 @@ void VirtualController::ProgramFlash(std::uint32_t address, std::span<const std:
   if (address >= flash.size()) return;
   const std::size_t size = std::min(bytes.size(), flash.size() - address);
   std::copy_n(bytes.begin(), size, flash.begin() + address);
+  State().FlashChanged(address, size);
 }
 
 void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std::uint8_t value) {
@@ -225,6 +226,12 @@ void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std
   std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return;
   std::fill_n(flash.begin() + address, std::min(length, flash.size() - address), value);
+  State().FlashChanged(address, length);
+}
+
+void VirtualController::SetFlashObserver(FlashObserver observer) {
+  std::lock_guard lock(bus_->mutex);
+  State().flashObserver = std::move(observer);
 }
 
 std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, std::size_t length) const {

@@ -123,6 +123,14 @@ struct Fault {
       : kind(faultKind), command(code), addresses(range), at(count) {}
 };
 
+// Told of every change to a controller's flash, as it happens: the address and the bytes
+// now stored there (a written chunk as the flash holds it after the AND, an erased page).
+// Called with the bus's lock held, on whichever thread made the change; it must not call
+// back into the bus. The runner and torqctl keep a file of the flash up to date with it,
+// so that a program killed in the middle of a write leaves exactly the flash the controller
+// was left with.
+using FlashObserver = std::function<void(std::uint32_t address, std::span<const std::uint8_t> bytes)>;
+
 enum class TraceDirection { Out, In };
 
 // One report on the wire. Out: a request the controller took; In: an answer it sent to the
@@ -200,6 +208,8 @@ class VirtualController {
   // Writes the 16-byte application header at 0x20000: "QUARN_DFU" and seven zeros, or an
   // erased header (0xFF) for none.
   void SetFirmwareMarker(bool present);
+  // Every change of the flash from now on goes to observer (none: an empty function).
+  void SetFlashObserver(FlashObserver observer);
 
   // What runs now and the version it reports.
   [[nodiscard]] bool ApplicationRuns() const;

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
+
+#include "platform/log_text.h"
 
 #include "tools/torqctl/combo_catalogue.h"
 #include "tools/torqctl/command_line.h"
@@ -148,6 +151,7 @@ Outcome ShowCombos(const CommandLine& line) {
 
 Outcome RunSession(const CommandLine& line, const InterruptWatcher& watcher) {
   ControllerSession session(line.session, watcher.Flag());
+  session.SetInterruptSignal(&watcher.Signal());
   Outcome outcome = session.Begin();
   if (outcome.Ok()) outcome = RunOnController(line, session, watcher);
   // The connection ends and a virtual controller's flash is kept whatever happened above.
@@ -166,6 +170,7 @@ int Run(int argc, char** argv) {
   const CommandLine& line = parsed.line;
 
   Outcome outcome = RefuseUnconfirmed(line);
+  if (outcome.Ok() && line.command == Command::Restore) outcome = ControllerSession::CheckProfileReadable(line.file);
   if (outcome.Ok()) outcome = line.command == Command::Combos ? ShowCombos(line) : RunSession(line, watcher);
   std::fflush(stdout);
   if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", outcome.error.c_str());
@@ -175,4 +180,16 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace torq::torqctl
 
-int main(int argc, char** argv) { return torq::torqctl::Run(argc, argv); }
+int main(int argc, char** argv) {
+  // torqctl ends with one line and an exit code, never through an uncaught exception.
+  try {
+    return torq::torqctl::Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "torqctl: internal error: %s\n", torq::MaskedForLog(error.what()).c_str());
+  } catch (...) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "torqctl: internal error\n");
+  }
+  return static_cast<int>(torq::torqctl::ExitCode::Failed);
+}
