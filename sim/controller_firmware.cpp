@@ -1,4 +1,7 @@
 // The virtual controller's firmware: what it does with each command and what it answers.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -67,6 +70,9 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
   ++state.stats.requests;
 
   const RequestKey key = KeyOf(report);
+  // Killed as a crash or a power cut would stop it: nothing more happens, nothing is
+  // cleaned up; what the flash holds is what the writes before this one left.
+  if (CountFault(state, FaultKind::Kill, key)) ::kill(::getpid(), SIGKILL);
   const bool stallNow = CountFault(state, FaultKind::Stall, key);
   const bool unplugNow = CountFault(state, FaultKind::Unplug, key);
   if (stallNow) state.stalled = true;

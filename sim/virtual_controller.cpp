@@ -110,6 +110,7 @@ bool ParseFaultKind(std::string_view name, FaultKind& kind) {
       {"wrong-tag", FaultKind::WrongTag},     {"wrong-command", FaultKind::WrongCommand},
       {"stall", FaultKind::Stall},            {"unplug", FaultKind::Unplug},
       {"bad-crc", FaultKind::BadCrc},         {"erase-fail", FaultKind::EraseFail},
+      {"kill", FaultKind::Kill},
   };
   for (const auto& [text, value] : kNames) {
     if (text == name) {

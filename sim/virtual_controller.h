@@ -78,10 +78,12 @@ enum class FaultKind {
   Unplug,         // the controller leaves the bus when the Nth request arrives
   BadCrc,         // the Nth checksum command answers a wrong value
   EraseFail,      // the Nth erase request leaves its page as it was and is not answered
+  Kill,           // the program is killed (SIGKILL) when the Nth request arrives, before the
+                  // controller acts on it: a crash in the middle of a write, for the runner
 };
 
 // Runner names: "drop-answer", "corrupt-answer", "wrong-tag", "wrong-command", "stall",
-// "unplug", "bad-crc", "erase-fail". False for an unknown name.
+// "unplug", "bad-crc", "erase-fail", "kill". False for an unknown name.
 [[nodiscard]] bool ParseFaultKind(std::string_view name, FaultKind& kind);
 
 // Runner names of the commands the controller knows: "enable-input-reports",
@@ -105,8 +107,8 @@ struct AddressRange {
 // A fault armed on a controller, e.g. Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY,
 // CUSTOM_IMAGE_ADDRESS}: the answer to the first write at that address is lost.
 //
-// It waits for the events of its kind (answers for the answer faults, requests for Stall
-// and Unplug, checksum commands for BadCrc, erase requests for EraseFail) whose request
+// It waits for the events of its kind (answers for the answer faults, requests for Stall,
+// Unplug and Kill, checksum commands for BadCrc, erase requests for EraseFail) whose request
 // carries `command` (any when not given) and an address in `addresses`; it fires on the
 // at-th of those from the moment it is armed, 1 being the next. Each fault fires once.
 struct Fault {
