@@ -151,6 +151,24 @@ TEST_F(WriteJournalScenario, DismissedQuestionKeepsTheJournal) {
   EXPECT_EQ(ReadBytes(Path("restored.bin")), wanted_);
 }
 
+// The journal's log lines name its file, whose folder comes from the environment: an escape
+// sequence or a line break in it reaches the log masked.
+TEST_F(WriteJournalScenario, JournalLogLinesAreMasked) {
+  const std::string folder = Path("st\x1b[31mate\nforged");
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(testing::WriteBytes(folder + "/" + kControllerStem + ".journal", std::vector<std::uint8_t>(100, 1)));
+  ASSERT_EQ(Run("controller plug\nwait-idle 60\nexpect-state 5\n", {"--state-dir", folder}), 0) << Output();
+  const std::vector<std::string> logs = Events("log");
+  bool named = false;
+  for (const std::string& line : logs) {
+    if (line.find("Write journal not readable") == std::string::npos) continue;
+    named = true;
+    EXPECT_EQ(line.find("\\u001b"), std::string::npos) << line;
+    EXPECT_EQ(line.find("\\n"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(named) << Transcript();
+}
+
 // A journal and a controller that needs the firmware update: the question comes once, after
 // the update and the write of the defaults that follows it, and the set-up put back is the
 // player's, carried onto the new firmware; the write button then puts it into the

@@ -20,11 +20,27 @@
 namespace torq::torqctl {
 namespace {
 
-void PrintLine(const CommandLine& line, const std::string& text) {
-  if (!line.quiet) std::printf("%s\n", text.c_str());
+// Every line reaches a terminal, and may hold outside text (file names, device paths, another
+// program's note of itself): each is masked, so no escape, bell or line break in it acts.
+std::string ForTerminal(const std::string& text) {
+  std::string shown;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    shown += MaskedForLog(std::string_view(text).substr(start, stop - start));
+    if (end == std::string::npos) break;
+    shown += '\n';
+    start = end + 1;
+  }
+  return shown;
 }
 
-void PrintOutput(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void PrintLine(const CommandLine& line, const std::string& text) {
+  if (!line.quiet) std::printf("%s\n", MaskedForLog(text).c_str());
+}
+
+void PrintOutput(const std::string& text) { std::fputs(ForTerminal(text).c_str(), stdout); }
 
 Outcome ListControllers(const CommandLine& line, ControllerSession& session) {
   const std::vector<ListedController> controllers = session.List();
@@ -164,7 +180,7 @@ int Run(int argc, char** argv) {
   InterruptWatcher watcher;
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.kind == ParsedCommandLine::Kind::Exit) {
-    if (!parsed.error.empty()) std::fprintf(stderr, "torqctl: %s\n", parsed.error.c_str());
+    if (!parsed.error.empty()) std::fprintf(stderr, "torqctl: %s\n", MaskedForLog(parsed.error).c_str());
     return static_cast<int>(parsed.exitCode);
   }
   const CommandLine& line = parsed.line;
@@ -173,7 +189,7 @@ int Run(int argc, char** argv) {
   if (outcome.Ok() && line.command == Command::Restore) outcome = ControllerSession::CheckProfileReadable(line.file);
   if (outcome.Ok()) outcome = line.command == Command::Combos ? ShowCombos(line) : RunSession(line, watcher);
   std::fflush(stdout);
-  if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", outcome.error.c_str());
+  if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", MaskedForLog(outcome.error).c_str());
   return static_cast<int>(outcome.code);
 }
 

@@ -389,6 +389,35 @@ TEST_F(Torqctl, MissingOrFolderProfileFailsWithTheReadError) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "D"));
 }
 
+// A file name reaches the terminal in torqctl's lines: escape, bell and line feed in it are
+// masked, so one line stays one line and no sequence reaches the terminal.
+TEST_F(Torqctl, FileNamesAreMaskedOnTheTerminal) {
+  const std::string name = "evil\x1b]0;owned\x07\nline\xc2\x9b" "31m.profile";
+  auto clean = [](const std::string& text) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        ++lines;
+        continue;
+      }
+      if (c < 0x20 || c == 0x7F) return false;
+      if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+    }
+    return lines == 1;
+  };
+  const RunResult saved = RunVirtual("backup '" + name + "'");
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_TRUE(clean(saved.out)) << saved.out;
+  const RunResult restored = RunVirtual("restore 'missing-" + name + "'");
+  EXPECT_EQ(restored.exitCode, 1);
+  EXPECT_TRUE(clean(restored.err)) << restored.err;
+  std::ofstream(dir.File("bad-" + name)) << "not a profile";
+  const RunResult refused = RunVirtual("restore 'bad-" + name + "'");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(clean(refused.err)) << refused.err;
+}
+
 TEST_F(Torqctl, ListOnTheRealBusWithoutAControllerShowsNothing) {
   const RunResult list = Run("list");
   EXPECT_EQ(list.exitCode, 3);
