@@ -111,7 +111,10 @@ bool EngineLog::Open(const std::string& path, std::string_view firstLine) {
   RegularFile file;
   const FileOutcome opened = folder.IsOpen() ? folder.OpenFile(name, FileAccess::CreateFresh, file) : FileOutcome::Failed;
   if (opened != FileOutcome::Done) {
-    if (opened == FileOutcome::NotRegular) {
+    if (!folder.IsOpen()) {
+      std::fprintf(stderr, "The log's folder %s %s: no log is kept\n", MaskedForLog(folderPath).c_str(),
+                   folder.Problem().c_str());
+    } else if (opened == FileOutcome::NotRegular) {
       std::uint32_t type = 0;
       (void)folder.Look(name, &type);
       // The log cannot tell of its own absence; the terminal can.
