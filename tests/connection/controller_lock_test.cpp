@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,8 +177,10 @@ class NodePathTransport final : public HidTransport {
     return found;
   }
   std::unique_ptr<HidConnection> Open(const std::string& path) override {
-    if (path.rfind(prefix_, 0) != 0) return nullptr;
-    return bus_->Open(path.substr(prefix_.size()));
+    // As the hidapi backend does: a path the hot-plug hook upper-cased names its node.
+    for (const HidDeviceInfo& info : Enumerate(0, 0))
+      if (SameDevicePath(info.path, path)) return bus_->Open(info.path.substr(prefix_.size()));
+    return nullptr;
   }
   std::uint64_t NowMs() override { return bus_->NowMs(); }
   void SleepMs(int ms) override { bus_->SleepMs(ms); }
@@ -217,6 +220,27 @@ TEST_F(ConnectionLock, ControllerHeldByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(late.Acquire(path, "torqctl"), LockOutcome::HeldByOther);
   program->connection.ControllerRemoved();
   EXPECT_EQ(late.Acquire(path, "torqctl"), LockOutcome::Taken);
+}
+
+// An arrival names the node in capitals (the hot-plug hook upper-cases paths): the lock is
+// still taken on the node itself, the one every other program locks.
+TEST_F(ConnectionLock, AnArrivalsUpperCasedPathLocksTheNodeItself) {
+  RuntimeFolder runtime;
+  AddController();
+  ASSERT_TRUE(setup.controller->Plug());
+  testing::TempDir nodes{"torq-nodes"};
+  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
+  const std::string path = nodes.File(setup.controller->DevicePath());
+  std::ofstream(path).flush();
+  std::string upper = path;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+
+  program->connection.WriteRadioState(upper.c_str());
+  ASSERT_TRUE(program->shell.controllerConnected);
+  EXPECT_FALSE(Logged("Controller lock: " + upper + ": No such file or directory"));
+  ControllerLock other;
+  EXPECT_EQ(other.Acquire(path, "torqctl"), LockOutcome::HeldByOther);
+  program->connection.ControllerRemoved();
 }
 
 }  // namespace
