@@ -109,7 +109,11 @@ void OfferJournalRestore(Program& program, LoadResult loaded) {
                          journal.Problem().c_str());
 
   const JournalRead read = journal.Find(*controller);
-  if (read.lookup == JournalLookup::None) return;
+  if (read.lookup == JournalLookup::None) {
+    // No journal can be there when its folder is refused (a link in its place, say).
+    if (!journal.Problem().empty()) program.reporter.Log("Write journal not looked for: %s", journal.Problem().c_str());
+    return;
+  }
   if (read.lookup == JournalLookup::Damaged) {
     program.reporter.Log("Write journal not readable, left as it is: %s (%s)", path.c_str(), journal.Problem().c_str());
     return;
