@@ -14,6 +14,7 @@
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/setup_undo.h"
+#include "app/window_rest.h"
 #include "config/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log/log_text.h"
@@ -79,8 +80,10 @@ bool FrameFunction(Program& program) {
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (shell.stopAfterError) return true;
-  // The newer-version prompt wins when both prompts are pending.
-  if (shell.updateAvailable) return AskForNewerVersion(shell);
+  // The newer-version prompt wins when both prompts are pending. Either answer ends the
+  // program, so it waits until the window rests: never in the middle of a write, a
+  // firmware update, an editor page or the slot menu.
+  if (shell.updateAvailable && WindowAtRest(program)) return AskForNewerVersion(shell);
   if (shell.firmwareOutOfDate) {
     if (!shell.dialogs->AskYesNo(kFirmwareQuestion)) {
       shell.dialogs->ShowError(kMustUpgradeFirmware);
@@ -101,6 +104,7 @@ bool FrameFunction(Program& program) {
     shell.appState = shell.savedState.load();
     shell.syncWriteRequested = false;
   }
+  AskPendingJournalRestore(program);
   if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
     if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
   }

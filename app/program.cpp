@@ -58,11 +58,12 @@ void InstallComboImageRenderer(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
-      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
+      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage, &customImageHeld)
+                                          : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
-      updater(UpdateTarget{live, combos, customImage, shell, reporter}),
+      updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter) {
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;

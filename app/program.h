@@ -6,6 +6,7 @@
 // they are destroyed (and their threads joined) first, before any state they read goes.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "app/context_menu.h"
@@ -54,11 +55,17 @@ struct Program {
   ComboDatabase comboDatabase;
   ComboImageArtwork comboArtwork;
   CustomImageBuffer customImage{};
+  // customImage holds a picture of the player's: confirmed on the Custom Image page in this
+  // run, or put back from a write journal. Only then does a write upload it.
+  std::atomic<bool> customImageHeld{false};
   // The player's picture and its window, kept across pages; none without an engine.
   std::unique_ptr<CustomImageEditor> customImageEditor;
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
+  // A journal was found at the last connect and is still to be offered back (when the
+  // window next rests on the main screen); until then writes leave it as it is.
+  bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;

@@ -33,6 +33,8 @@ ProgramServices DefaultProgramServices(Program& program) {
   };
   services.discardImage = [&program] {
     if (CustomImageEditor* picture = program.customImageEditor.get()) picture->DiscardImage(program.live.record);
+    // Also a picture put back from a journal, which the editor never held.
+    program.customImageHeld = false;
   };
   services.registerControllerNotifications = [&program](WindowHandle /*window*/) {
     return program.connection.RegisterControllerNotifications(program.deviceChanges);

@@ -37,6 +37,10 @@ LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion,
 }
 
 bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record) {
+  // Whatever the record came from, what the connect checks first is what this tool's
+  // records hold: a record is never written that the next connect would throw away.
+  record.SetVersionId(RECORD_VERSION_ID);
+  record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & ~RECORD_SIZE_MASK) | RECORD_SIZE_VALUE));
   record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
   record.SetClearedWord(0);
   record.SetGenCrc(0);

@@ -200,13 +200,13 @@ bool ActiveCombosReadyForUpload(const ComboState& combos) {
   return true;
 }
 
-int UploadByteCount(const LiveConfiguration& live, const ComboState& combos) {
+int UploadByteCount(const LiveConfiguration& live, const ComboState& combos, bool customImageHeld) {
   int total = 0;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     if (!live.slotDirty[slot]) continue;
     const int feature = SlotFeatureIndex(live.record, slot);
     total += static_cast<int>(FeatureHasBanner(feature) ? SLOT_IMAGE_AREA_SIZE : SLOT_IMAGE_SIZE_WITHOUT_BANNER);
-    if (feature == FEATURE_CUSTOM_IMAGE) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
+    if (feature == FEATURE_CUSTOM_IMAGE && customImageHeld) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
     if (feature == FEATURE_COMBO_SEQUENCES && ActiveCombosReadyForUpload(combos)) {
       const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
       total += static_cast<int>(COMBO_BLOCK_SIZE) + count * static_cast<int>(COMBO_IMAGE_SIZE);
@@ -239,7 +239,10 @@ bool ControllerUpdater::UploadFeatureData(UpdateRun& run) {
     }
   }
 
-  if (ok && run.customImagePending) {
+  if (ok && run.customImagePending && !target_.customImageHeld) {
+    // Nothing of the player's to write: the controller keeps the picture it has.
+    target_.reporter.Log("No custom picture held - the controller's picture left unchanged");
+  } else if (ok && run.customImagePending) {
     shell.progressStep = kStepUploadingCustomImage;
     if (!EraseAndWrite(*run.device, CUSTOM_IMAGE_ADDRESS, static_cast<std::uint32_t>(CUSTOM_IMAGE_SIZE),
                        target_.customImage)) {
@@ -250,7 +253,7 @@ bool ControllerUpdater::UploadFeatureData(UpdateRun& run) {
 }
 
 void ControllerUpdater::BeginUploadProgress(HidDevice& device) const {
-  const int total = UploadByteCount(target_.live, target_.combos);
+  const int total = UploadByteCount(target_.live, target_.combos, target_.customImageHeld);
   device.overallProgress = total != 0;
   if (total == 0) return;
   device.overallDone = 0;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -92,10 +93,16 @@ using ImageBufferAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::
 // What an update reads and writes: the program's live record, combo state and custom
 // picture, the shared progress and busy flags, and where failures are reported. All of it
 // belongs to the program and outlives the updater.
+//
+// customImageHeld says whether customImage holds a picture of the player's: one confirmed
+// in this run, or put back from a write journal. Without one the picture area is left as
+// the controller has it (a picture written in an earlier run stays), instead of being
+// overwritten with a buffer that holds nothing.
 struct UpdateTarget {
   LiveConfiguration& live;
   ComboState& combos;
   const CustomImageBuffer& customImage;
+  const std::atomic<bool>& customImageHeld;
   ProgramStatus& status;
   const Reporter& reporter;
 };
@@ -155,8 +162,9 @@ class ControllerUpdater {
 };
 
 // The bytes the progress bar counts: the slot areas of the marked slots, and the combo data
-// and custom picture those slots bring with them. The record and the erases are not counted.
-[[nodiscard]] int UploadByteCount(const LiveConfiguration& live, const ComboState& combos);
+// and custom picture (when one is held) those slots bring with them. The record and the
+// erases are not counted.
+[[nodiscard]] int UploadByteCount(const LiveConfiguration& live, const ComboState& combos, bool customImageHeld);
 
 // Builds the slot image area of the record's slot into area and returns the length to
 // write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else

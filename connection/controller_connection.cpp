@@ -56,11 +56,21 @@ void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
   // that still holds it keeps it alive until it ends; the connection only lets go.
 }
 
+// The path the bus lists for path: an arrival's path is upper-cased by the hot-plug hook,
+// and the lock belongs to the node itself, which every other program names as listed.
+std::string ControllerConnection::ListedPath(const std::string& path) const {
+  if (link_.transport) {
+    for (const HidDeviceInfo& info : link_.transport->Enumerate(kControllerVendorId, kControllerProductId))
+      if (SameDevicePath(info.path, path)) return info.path;
+  }
+  return path;
+}
+
 // Another program on this controller would interleave its reports with ours: leave it
 // alone until that program lets go.
 bool ControllerConnection::LockController(const std::string& path) {
   refusedBy_.reset();
-  switch (lock_.Acquire(path, program_invocation_short_name)) {
+  switch (lock_.Acquire(ListedPath(path), program_invocation_short_name)) {
     case LockOutcome::HeldByOther:
       refusedBy_ = lock_.Holder();
       target_.reporter.Log("Controller in use by %s", DescribeLockHolder(*refusedBy_).c_str());

@@ -120,9 +120,10 @@ class ControllerConnection {
   // can act on.
   void ReportOpenFailure(const char* path);
   void Pause(int ms) const;
-  // False when another program holds the controller at path; a lock file that cannot be
-  // made does not stop the connection.
+  // False when another program holds the controller at path; a lock that cannot be taken
+  // (the node cannot be opened for it) does not stop the connection.
   [[nodiscard]] bool LockController(const std::string& path);
+  [[nodiscard]] std::string ListedPath(const std::string& path) const;
 
   ConnectionTarget target_;
   LinkContext link_;

@@ -54,7 +54,8 @@ std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags) {
   return static_cast<std::uint16_t>(sizeFlags & ~(SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT));
 }
 
-CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels) : engine_(engine), pixels_(pixels) {}
+CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held)
+    : engine_(engine), pixels_(pixels), held_(held) {}
 
 CustomImageEditor::~CustomImageEditor() { FreePicture(); }
 
@@ -145,8 +146,9 @@ void CustomImageEditor::ConvertImage() {
 }
 
 void CustomImageEditor::Apply(LiveConfiguration& live, int editSlot) {
-  ConvertImage();
   if (!imageLoaded_ || editSlot < 0 || editSlot >= SLOT_COUNT) return;
+  ConvertImage();
+  if (held_ != nullptr) *held_ = true;
   ConfigurationRecord& record = live.record;
   record.SetSizeFlags(AppliedSizeFlags(record.SizeFlags(), record.slotMode[editSlot]));
   live.configDirty = true;
@@ -160,6 +162,7 @@ void CustomImageEditor::DiscardImage(ConfigurationRecord& record) {
   record.SetSizeFlags(WithoutCustomImageFlags(record.SizeFlags()));
   imageLoaded_ = false;
   imageApplied_ = false;
+  if (held_ != nullptr) *held_ = false;
 }
 
 CustomImageState CustomImageEditor::State() const {

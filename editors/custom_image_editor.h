@@ -12,6 +12,7 @@
 // any page closes without applying it; an applied one stays for later pages.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,8 +91,9 @@ enum class ImageLoadResult {
 class CustomImageEditor {
  public:
   // `engine` and `pixels` must outlive the editor; `pixels` is the buffer the update worker
-  // writes to the controller.
-  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels);
+  // writes to the controller. `held`, when given, is set when a picture is confirmed into
+  // `pixels` and cleared when the picture is dropped: the worker uploads `pixels` only then.
+  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held = nullptr);
   // Frees the texture; the record is not touched (shutdown calls DiscardImage first).
   ~CustomImageEditor();
   CustomImageEditor(const CustomImageEditor&) = delete;
@@ -116,8 +118,9 @@ class CustomImageEditor {
   // texture cannot be read.
   void ConvertImage();
 
-  // The page's confirm: converts the window, and with a picture announces it in the record
-  // for `editSlot` and marks the record and the slot for the next write.
+  // The page's confirm: with a picture, converts the window into the buffer, announces it
+  // in the record for `editSlot` and marks the record and the slot for the next write.
+  // Without one nothing changes: a picture the buffer holds from a journal stays.
   void Apply(LiveConfiguration& live, int editSlot);
 
   // Drops the picture and clears its record flags; nothing happens without one.
@@ -134,6 +137,7 @@ class CustomImageEditor {
 
   Engine& engine_;
   CustomImageBuffer& pixels_;
+  std::atomic<bool>* held_;
 
   bool imageLoaded_ = false;
   bool imageApplied_ = false;

@@ -26,15 +26,21 @@ bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Rep
     ReportError(reporter, kProfileReadError);
     return false;
   }
-  const std::optional<ConfigurationRecord> record = ParseProfile(*bytes);
+  std::optional<ConfigurationRecord> record = ParseProfile(*bytes);
   if (!record) {
     ReportError(reporter, kProfileNotValid);
     return false;
   }
+  // A profile is loaded as belonging to the firmware this tool carries, with the fields the
+  // controller's next connect checks set, so that the controller accepts it once written;
+  // one with a value the record cannot hold is refused like a damaged file.
+  std::string fault;
+  if (!PrepareOutsideRecord(*record, &fault)) {
+    ReportError(reporter, kProfileNotValid);
+    reporter.Log("Profile refused: %s", fault.c_str());
+    return false;
+  }
   live.record = *record;
-  // A profile is loaded as belonging to the firmware this tool carries, so that the
-  // controller accepts it once written.
-  live.record.SetFirmwareVersion(REQUIRED_FIRMWARE_VERSION);
   live.MarkAllDirty();
   return true;
 }

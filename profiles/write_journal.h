@@ -25,6 +25,7 @@
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "config/update_worker.h"
+#include "platform/files/own_folder.h"
 
 namespace torq {
 
@@ -58,7 +59,7 @@ struct WriteJournalEntry {
 enum class JournalLookup {
   None,      // no journal for this controller
   Found,     // a journal, read whole
-  Damaged,   // a file is there but is not a journal (left as it is)
+  Damaged,   // something is there that is not a journal (a file, a link, a folder): left as it is
 };
 
 struct JournalRead {
@@ -66,12 +67,18 @@ struct JournalRead {
   WriteJournalEntry entry;
 };
 
+// The files live in one folder of the program's own (platform/files/own_folder.h): opened
+// once, made private when it is the player's, and never followed through a link, neither in
+// its own place nor in a file's; what is not a regular file is left as it is.
 class WriteJournal {
  public:
   explicit WriteJournal(std::string folder = {}) : folder_(std::move(folder)) {}
 
-  // The folder files go to; created (mode 0700) when first written. Empty: keep nothing.
-  void SetFolder(std::string folder) { folder_ = std::move(folder); }
+  // The folder files go to; created (mode 0700) when first used. Empty: keep nothing.
+  void SetFolder(std::string folder) {
+    folder_ = std::move(folder);
+    opened_ = OwnFolder();
+  }
   [[nodiscard]] const std::string& Folder() const { return folder_; }
   [[nodiscard]] bool Enabled() const { return !folder_.empty(); }
 
@@ -79,19 +86,29 @@ class WriteJournal {
   [[nodiscard]] std::string LastReadPath(const ControllerIdentity& controller) const;
 
   // Replaces the controller's journal whole or not at all. False when it could not be kept
-  // (or the journal is off).
+  // (or the journal is off); Problem() then says why.
   [[nodiscard]] bool Keep(const ControllerIdentity& controller, const WriteJournalEntry& entry) const;
-  // The controller's journal, if any. Never blocks on a file that is not a plain file.
+  // The controller's journal, if any. Never blocks on a file that is not a plain file, and
+  // never reads through a link.
   [[nodiscard]] JournalRead Find(const ControllerIdentity& controller) const;
-  // Removes the controller's journal; true when none is left.
+  // Removes the controller's journal; true when none is left. Something there that is not a
+  // regular file stays (false; Problem() says what it is).
   bool Drop(const ControllerIdentity& controller) const;
   // Keeps record as the controller's last read set-up (a ".profile").
   [[nodiscard]] bool KeepLastRead(const ControllerIdentity& controller, const ConfigurationRecord& record) const;
 
+  // Why the last call that failed (or left something alone) did so; empty when it did not.
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
+
  private:
-  [[nodiscard]] bool MakeFolder() const;
+  // The open folder, opened (and made) on first use; nullptr when it cannot be.
+  [[nodiscard]] const OwnFolder* OpenFolder() const;
+  [[nodiscard]] bool Put(const std::string& name, std::span<const std::uint8_t> bytes) const;
+  void NoteOutcome(const std::string& name, FileOutcome outcome) const;
 
   std::string folder_;
+  mutable OwnFolder opened_;
+  mutable std::string problem_;
 };
 
 }  // namespace torq

@@ -1,4 +1,7 @@
 // The virtual controller's firmware: what it does with each command and what it answers.
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -67,6 +70,9 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
   ++state.stats.requests;
 
   const RequestKey key = KeyOf(report);
+  // Killed as a crash or a power cut would stop it: nothing more happens, nothing is
+  // cleaned up; what the flash holds is what the writes before this one left.
+  if (CountFault(state, FaultKind::Kill, key)) ::kill(::getpid(), SIGKILL);
   const bool stallNow = CountFault(state, FaultKind::Stall, key);
   const bool unplugNow = CountFault(state, FaultKind::Unplug, key);
   if (stallNow) state.stalled = true;
@@ -118,6 +124,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
         const std::uint64_t offset = std::uint64_t{address} + i;
         if (offset < state.flash.size()) state.flash[offset] &= request[kChunkDataByte + i];
       }
+      state.FlashChanged(address, kChunkSize);
       break;
     case CMD_ERASE_MEMORY: {
       busyMs = EraseBusyMs(state);
@@ -129,6 +136,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       const std::uint64_t page = address / kFlashPageSize * std::uint64_t{kFlashPageSize};
       if (page < state.flash.size()) {
         std::fill_n(state.flash.begin() + static_cast<std::ptrdiff_t>(page), kFlashPageSize, std::uint8_t{0xFF});
+        state.FlashChanged(page, kFlashPageSize);
       }
       break;
     }

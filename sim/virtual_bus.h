@@ -3,12 +3,14 @@
 // used with `mutex` held unless a function says otherwise.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +31,15 @@ struct ControllerState {
   VirtualControllerOptions options;
   std::string path;
   std::vector<std::uint8_t> flash;
+  FlashObserver flashObserver;
+
+  // Tells the observer that flash[address, address + length) changed.
+  void FlashChanged(std::uint64_t address, std::size_t length) const {
+    if (!flashObserver || address >= flash.size()) return;
+    const std::size_t size = std::min<std::size_t>(length, flash.size() - static_cast<std::size_t>(address));
+    flashObserver(static_cast<std::uint32_t>(address),
+                  std::span<const std::uint8_t>(flash).subspan(static_cast<std::size_t>(address), size));
+  }
 
   bool plugged = false;
   // Changes every time the controller appears on the bus; a connection opened on an older

@@ -110,6 +110,7 @@ bool ParseFaultKind(std::string_view name, FaultKind& kind) {
       {"wrong-tag", FaultKind::WrongTag},     {"wrong-command", FaultKind::WrongCommand},
       {"stall", FaultKind::Stall},            {"unplug", FaultKind::Unplug},
       {"bad-crc", FaultKind::BadCrc},         {"erase-fail", FaultKind::EraseFail},
+      {"kill", FaultKind::Kill},
   };
   for (const auto& [text, value] : kNames) {
     if (text == name) {
@@ -200,6 +201,7 @@ void VirtualController::ProgramFlash(std::uint32_t address, std::span<const std:
   if (address >= flash.size()) return;
   const std::size_t size = std::min(bytes.size(), flash.size() - address);
   std::copy_n(bytes.begin(), size, flash.begin() + address);
+  State().FlashChanged(address, size);
 }
 
 void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std::uint8_t value) {
@@ -207,6 +209,12 @@ void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std
   std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return;
   std::fill_n(flash.begin() + address, std::min(length, flash.size() - address), value);
+  State().FlashChanged(address, length);
+}
+
+void VirtualController::SetFlashObserver(FlashObserver observer) {
+  std::lock_guard lock(bus_->mutex);
+  State().flashObserver = std::move(observer);
 }
 
 std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, std::size_t length) const {

@@ -78,10 +78,12 @@ enum class FaultKind {
   Unplug,         // the controller leaves the bus when the Nth request arrives
   BadCrc,         // the Nth checksum command answers a wrong value
   EraseFail,      // the Nth erase request leaves its page as it was and is not answered
+  Kill,           // the program is killed (SIGKILL) when the Nth request arrives, before the
+                  // controller acts on it: a crash in the middle of a write, for the runner
 };
 
 // Runner names: "drop-answer", "corrupt-answer", "wrong-tag", "wrong-command", "stall",
-// "unplug", "bad-crc", "erase-fail". False for an unknown name.
+// "unplug", "bad-crc", "erase-fail", "kill". False for an unknown name.
 [[nodiscard]] bool ParseFaultKind(std::string_view name, FaultKind& kind);
 
 // Runner names of the commands the controller knows: "enable-input-reports",
@@ -105,8 +107,8 @@ struct AddressRange {
 // A fault armed on a controller, e.g. Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY,
 // CUSTOM_IMAGE_ADDRESS}: the answer to the first write at that address is lost.
 //
-// It waits for the events of its kind (answers for the answer faults, requests for Stall
-// and Unplug, checksum commands for BadCrc, erase requests for EraseFail) whose request
+// It waits for the events of its kind (answers for the answer faults, requests for Stall,
+// Unplug and Kill, checksum commands for BadCrc, erase requests for EraseFail) whose request
 // carries `command` (any when not given) and an address in `addresses`; it fires on the
 // at-th of those from the moment it is armed, 1 being the next. Each fault fires once.
 struct Fault {
@@ -122,6 +124,14 @@ struct Fault {
   constexpr Fault(FaultKind faultKind, std::uint8_t code, AddressRange range = {}, int count = 1)
       : kind(faultKind), command(code), addresses(range), at(count) {}
 };
+
+// Told of every change to a controller's flash, as it happens: the address and the bytes
+// now stored there (a written chunk as the flash holds it after the AND, an erased page).
+// Called with the bus's lock held, on whichever thread made the change; it must not call
+// back into the bus. The runner and torqctl keep a file of the flash up to date with it,
+// so that a program killed in the middle of a write leaves exactly the flash the controller
+// was left with.
+using FlashObserver = std::function<void(std::uint32_t address, std::span<const std::uint8_t> bytes)>;
 
 enum class TraceDirection { Out, In };
 
@@ -197,6 +207,8 @@ class VirtualController {
   // Writes the 16-byte application header at 0x20000: "QUARN_DFU" and seven zeros, or an
   // erased header (0xFF) for none.
   void SetFirmwareMarker(bool present);
+  // Every change of the flash from now on goes to observer (none: an empty function).
+  void SetFlashObserver(FlashObserver observer);
 
   // What runs now and the version it reports.
   [[nodiscard]] bool ApplicationRuns() const;

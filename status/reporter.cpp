@@ -24,4 +24,13 @@ void Reporter::ShowError(const std::string& text) const {
 
 bool Reporter::Ask(const std::string& text) const { return dialogs_ != nullptr && dialogs_->AskYesNo(text); }
 
+QuestionAnswer Reporter::Question(const std::string& text) const {
+  if (dialogs_ == nullptr) return QuestionAnswer::Unanswered;
+  switch (dialogs_->Message(kMessageCaption, text, MessageIcon::Question, MessageButtons::YesNo)) {
+    case MessageAnswer::Yes: return QuestionAnswer::Yes;
+    case MessageAnswer::No: return QuestionAnswer::No;
+    default: return QuestionAnswer::Unanswered;
+  }
+}
+
 }  // namespace torq

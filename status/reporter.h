@@ -13,6 +13,10 @@ namespace torq {
 class Dialogs;
 class LogSink;
 
+// A Yes/No question's outcome. Unanswered: the box could not be shown, or was closed
+// without a button; that is neither Yes nor No.
+enum class QuestionAnswer { Yes, No, Unanswered };
+
 class Reporter {
  public:
   Reporter() = default;
@@ -23,6 +27,9 @@ class Reporter {
   void ShowError(const std::string& text) const;
   // A Yes/No question box; true only for Yes.
   [[nodiscard]] bool Ask(const std::string& text) const;
+  // The same box, telling a No from a box that got no answer (Unanswered also without
+  // dialogs).
+  [[nodiscard]] QuestionAnswer Question(const std::string& text) const;
 
   // The same log for the controller link; nullptr when there is none.
   [[nodiscard]] LogSink* logSink() const { return log_; }

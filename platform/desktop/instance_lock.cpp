@@ -22,6 +22,18 @@ InstanceLock InstanceLock::TryAcquire(const std::string& lockFile) {
   return InstanceLock(InstanceLockState::Acquired, fd, 0);
 }
 
+InstanceLock InstanceLock::TryAcquireExisting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return InstanceLock(InstanceLockState::Unavailable, -1, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return InstanceLock(InstanceLockState::HeldByAnother, -1, 0);
+    return InstanceLock(InstanceLockState::Unavailable, -1, error);
+  }
+  return InstanceLock(InstanceLockState::Acquired, fd, 0);
+}
+
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
     : state_(other.state_), fd_(std::exchange(other.fd_, -1)), error_(other.error_) {}
 

@@ -18,6 +18,11 @@ class InstanceLock {
  public:
   // Tries once, without waiting, to take the lock on `lockFile`.
   [[nodiscard]] static InstanceLock TryAcquire(const std::string& lockFile);
+  // The same lock on something that exists already and is not ours to create: a device
+  // node (a link to it, as udev makes, is followed to the node) or a file. Opened for
+  // reading only, without waiting and without making it a controlling terminal. Unavailable
+  // (ENOENT) when there is nothing at the path.
+  [[nodiscard]] static InstanceLock TryAcquireExisting(const std::string& path);
   // No lock at all (there is no place for the file); `error` as error() reports it.
   [[nodiscard]] static InstanceLock Unavailable(int error) { return {InstanceLockState::Unavailable, -1, error}; }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/log/log_sink.h"
+#include "platform/files/own_folder.h"
 
 namespace torq {
 
@@ -30,8 +31,10 @@ class EngineLog final : public LogSink {
   EngineLog& operator=(const EngineLog&) = delete;
   ~EngineLog();
 
-  // Creates the file afresh (truncating an old one) and writes `firstLine`. False when the
-  // file cannot be created; lines then still reach the observer.
+  // Creates the file afresh (emptying an old one) and writes `firstLine`. False when the
+  // file cannot be created, or something other than a regular file is in its place (a link,
+  // a named pipe: left as it is, and said on standard error); lines then still reach the
+  // observer.
   [[nodiscard]] bool Open(const std::string& path, std::string_view firstLine);
   void Close();
   [[nodiscard]] bool IsOpen() const;
@@ -46,7 +49,7 @@ class EngineLog final : public LogSink {
 
  private:
   mutable std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  RegularFile file_;
   std::string path_;
   Observer observer_;
 };

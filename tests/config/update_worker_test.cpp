@@ -134,7 +134,7 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   program->live.configDirty = true;
   setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ERASE_SIZE, 0x5A);
   setup.controller->ClearTrace();
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 0);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 0);
 
   // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
   // sets the step before the percentage, so reading them the other way round is safe.
@@ -214,6 +214,8 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
       std::fill(image.begin(), image.end(), static_cast<std::uint8_t>(0x10 + entry));
     });
     for (std::size_t i = 0; i < CUSTOM_IMAGE_SIZE; ++i) program->customImage[i] = static_cast<std::uint8_t>(i * 7);
+    // A picture the player confirmed in this run.
+    program->customImageHeld = true;
 
     for (int slot = 0; slot < 4; ++slot) setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[slot], 0x6000, kOldFlash);
     setup.controller->FillFlash(0x75000, 8192, kOldFlash);
@@ -245,7 +247,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
 };
 
 TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) {
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960 + 8192 + 20480);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 40960 + 8192 + 20480);
   RunWorkerToEnd();
 
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
@@ -268,13 +270,28 @@ TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
   active.bodies[0] = nullptr;
   active.names[0] = nullptr;
   active.gameTitles[0] = nullptr;
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 40960);
   RunWorkerToEnd();
   EXPECT_TRUE(MessageBoxes().empty());
   EXPECT_TRUE(Untouched(0x75000, 8192));
   EXPECT_TRUE(Untouched(0xA5000, 0x5000));
   EXPECT_TRUE(CustomPictureWritten());
   EXPECT_EQ(rendered, 0);
+}
+
+// After a restart the program holds no picture of the player's: a write of the Custom Image
+// slot (its colour changed, say, or a profile loaded) leaves the controller's picture as it
+// is instead of writing the empty buffer over it; the record still says a picture is there.
+TEST_F(FullUpdateThreaded, WithoutAHeldPictureTheControllersPictureStays) {
+  program->customImageHeld = false;
+  program->customImage.fill(0);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 8192 + 20480);
+  RunWorkerToEnd();
+  EXPECT_TRUE(MessageBoxes().empty());
+  ExpectRunEnded();
+  EXPECT_TRUE(SlotWritten(1));
+  EXPECT_TRUE(Untouched(0x81000, 40960));
+  EXPECT_EQ(device->overallDone.load(), (22528 + 17424 + 8192 + 20480) / 16);
 }
 
 struct FailureRow {

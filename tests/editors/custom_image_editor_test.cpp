@@ -326,11 +326,13 @@ TEST_F(CustomImageTest, ConfirmingMarksTheRecordAndOnlyTheEditedSlot) {
   }
 }
 
-TEST_F(CustomImageTest, ConfirmingWithoutAPictureOnlyBlanksThePixels) {
+// Without a picture the confirm changes nothing, not even the buffer: a picture it holds
+// (put back from a write journal) stays for the next write.
+TEST_F(CustomImageTest, ConfirmingWithoutAPictureChangesNothing) {
   pixels.fill(0x77);
   const ConfigurationRecord before = live.record;
   editor.Apply(live, 0);
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(CUSTOM_IMAGE_SIZE));
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x77), static_cast<long>(CUSTOM_IMAGE_SIZE));
   EXPECT_EQ(std::memcmp(&before, &live.record, sizeof before), 0);
   EXPECT_FALSE(live.configDirty);
   EXPECT_FALSE(live.slotDirty[0]);

@@ -16,6 +16,8 @@
 #include "editors/custom_image_editor.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/editors/page_scenario.h"
+#include "tests/profiles/independent_profile.h"
+#include "tests/profiles/slot_menu_script.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/scenario_run.h"
@@ -209,10 +211,32 @@ TEST_F(CustomImagePage, CancellingAfterALoadLeavesNeitherPictureBit) {
   EXPECT_TRUE(std::equal(before.Bytes().begin(), before.Bytes().end(), after.Bytes().begin()));
 }
 
+// After a restart the program holds no picture of the player's: a profile loaded and
+// written (every slot marked, the Custom Image slot among them) leaves the controller's
+// picture as it is, while the record goes on announcing it. The write used to erase the
+// area and fill it with 40,960 zero bytes.
+TEST_F(CustomImagePage, ProfileLoadedAfterARestartLeavesThePictureOnTheController) {
+  const ConfigurationRecord withPicture = RecordWithPicture(MODE_ALWAYS_ACTIVE, RECORD_SIZE_VALUE | kPictureBits);
+  Plug(withPicture);
+  const std::vector<std::uint8_t> image(withPicture.Bytes().begin(), withPicture.Bytes().end());
+  ASSERT_TRUE(testing::WriteBytes(Path("same.profile"), testing::IndependentProfile(image)));
+  DumpFlash("before", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
+  Line(testing::SlotMenuScript().Click(14, Path("same.profile")));
+  WriteAndDumpFlash();
+  ASSERT_TRUE(RunScript());
+
+  EXPECT_TRUE(ReachedState(12));  // the full update
+  ASSERT_EQ(Dumped("before").size(), CUSTOM_IMAGE_SIZE);
+  EXPECT_EQ(Dumped("picture"), Dumped("before"));
+  EXPECT_EQ(StoredSizeFlags() & kPictureBits, kPictureBits);
+}
+
 // A confirmed picture is replaced by the next load even before that one is confirmed, so
-// cancelling the second load leaves no picture at all: a later confirm writes black.
+// cancelling the second load leaves no picture at all: the write that follows announces
+// none and leaves the controller's picture area as it was.
 TEST_F(CustomImagePage, ReloadingOverAConfirmedPictureAndCancellingLeavesNone) {
   Plug(RecordWithPicture(MODE_ALWAYS_ACTIVE));
+  DumpFlash("before", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
   Open(kSlot);
   LoadImage(Picture(640, 480));
   Confirm();
@@ -231,7 +255,8 @@ TEST_F(CustomImagePage, ReloadingOverAConfirmedPictureAndCancellingLeavesNone) {
   EXPECT_EQ(Record("confirmed").SizeFlags() & kPictureBits, kPictureBits);
   EXPECT_EQ(Record("cancelled").SizeFlags() & kPictureBits, 0);
   EXPECT_EQ(StoredSizeFlags() & kPictureBits, 0);
-  EXPECT_EQ(Dumped("picture"), std::vector<std::uint8_t>(CUSTOM_IMAGE_SIZE, 0));
+  ASSERT_EQ(Dumped("before").size(), CUSTOM_IMAGE_SIZE);
+  EXPECT_EQ(Dumped("picture"), Dumped("before"));
   // The reopened page shows the prompt in its black box, drawn in greys only: no pixel of
   // either picture is left in the preview.
   const std::vector<std::uint8_t> shot = testing::ReadBytes(Path("empty.png"));

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_settings.h"
@@ -67,6 +68,48 @@ TEST_F(NewerVersionPromptTest, NoShowsTheUpgradeErrorAndEnds) {
   EXPECT_EQ(messages[1]["text"], kMustUpgrade) << messages[1];
   EXPECT_TRUE(Events("open-url").empty());
   EXPECT_EQ(Events("exit").size(), 1u);
+}
+
+// A settings server that answers late, while a controller on old firmware is being updated:
+// the newer-version question, either answer to which ends the program, waits until the
+// update and its write of the defaults are done and the "updated" notice was shown. Asked
+// in the middle of the update, it ended the program with the defaults never written.
+TEST(NewerVersionDuringFirmwareUpdate, QuestionWaitsUntilTheUpdateIsDone) {
+  testing::DirectConnection direct;
+  LoopbackHttpServer server(LoopbackHttpServer::Behaviour::AnswerWhenReleased);
+  ASSERT_TRUE(server.Running());
+  server.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
+  // The controller is on the real-time link, so the update takes seconds; the server answers
+  // once it has begun.
+  std::thread release([&server] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    server.ReleaseAnswers();
+  });
+  class Scenario : public testing::ScenarioTest {
+   public:
+    void TestBody() override {}
+    using ScenarioTest::Events;
+    using ScenarioTest::Run;
+    using ScenarioTest::TextAt;
+    using ScenarioTest::Transcript;
+  } scenario;
+  const int code = scenario.Run(
+      "controller plug version=0x0232 link=usb\n"
+      "answer ok\n"   // the record belongs to 0x0233: not valid for this firmware
+      "answer yes\n"  // the firmware update
+      "answer ok\n"   // the updated notice
+      "answer no\n"   // the newer version
+      "answer ok\n"   // the upgrade error that ends the program
+      "wait-idle 120\nframes 5\n",
+      {"--settings-url", server.Url()});
+  release.join();
+  EXPECT_EQ(code, 0) << scenario.Transcript();
+  const std::size_t notice = scenario.TextAt("Your controller had been updated to the latest version.\n \n");
+  const std::size_t question = scenario.TextAt(kNewerVersionPrompt);
+  ASSERT_NE(notice, std::string::npos) << scenario.Transcript();
+  ASSERT_NE(question, std::string::npos) << scenario.Transcript();
+  EXPECT_LT(notice, question);
+  EXPECT_EQ(scenario.Events("exit").size(), 1u);
 }
 
 // A download address that is not a web address is never handed to the desktop.

@@ -141,8 +141,11 @@ bool Answer(RunnerContext& context, const Words& words, std::string& error) {
     context.Dialogs().QueueAnswer(MessageAnswer::No);
   } else if (words[0] == "ok") {
     context.Dialogs().QueueAnswer(MessageAnswer::Ok);
+  } else if (words[0] == "dismiss") {
+    // The box closed without a button (its window closed, or it could not be shown).
+    context.Dialogs().QueueAnswer(MessageAnswer::Failed);
   } else {
-    error = "answer must be yes, no or ok";
+    error = "answer must be yes, no, ok or dismiss";
     return false;
   }
   return true;

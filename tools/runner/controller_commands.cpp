@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "sim/firmware_image_rule.h"
+#include "sim/flash_file.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
@@ -156,6 +157,14 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     }
     VirtualSetup setup = CreateVirtualController({}, mode, false);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
+    // --flash-out follows the controller plugged last.
+    if (context.flashOut != nullptr) {
+      if (context.controller) FlashFile::Detach(*context.controller);
+      if (!context.flashOut->Follow(*setup.controller)) {
+        error = "the flash file cannot be written";
+        return false;
+      }
+    }
     if (context.program != nullptr) {
       context.program->connection.SetTransport(setup.transport);
       context.deviceChanges = setup.transport->WatchDeviceChanges(context.program->deviceChanges);
@@ -222,7 +231,7 @@ bool ControllerFault(RunnerContext& context, const Words& words, std::string& er
   Fault fault;
   if (!ParseFaultKind(words[1], fault.kind)) {
     error = "unknown fault \"" + words[1] +
-            "\" (drop-answer, corrupt-answer, wrong-command, wrong-tag, stall, unplug, bad-crc, erase-fail)";
+            "\" (drop-answer, corrupt-answer, wrong-command, wrong-tag, stall, unplug, bad-crc, erase-fail, kill)";
     return false;
   }
   bool addressGiven = false;

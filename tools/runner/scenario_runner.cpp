@@ -16,6 +16,7 @@
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/window_scale.h"
 #include "sim/firmware_image_rule.h"
+#include "sim/flash_file.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/controller_commands.h"
@@ -228,14 +229,10 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return !file.bad();
 }
 // The whole virtual flash of the run's controller (the one plugged last), kVirtualFlashSize
-// bytes.
-bool WriteWholeFlash(RunnerContext& context, const std::string& path) {
+// bytes, once more at the end (the file has followed it all along).
+bool WriteWholeFlash(RunnerContext& context, const FlashFile& file) {
   if (!context.controller) return false;
-  const std::vector<std::uint8_t> flash = context.controller->ReadFlash(0, kVirtualFlashSize);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
-  file.close();
-  return static_cast<bool>(file);
+  return file.WriteWhole(context.controller->ReadFlash(0, kVirtualFlashSize));
 }
 
 }  // namespace
@@ -338,6 +335,16 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   context.transport = setup.transport;
   context.controller = setup.controller;
+  // The flash file follows the controller from the start, every chunk as it is written: a
+  // run killed in the middle of a write leaves exactly the flash the controller holds.
+  FlashFile flashOut;
+  if (!options.flashOutPath.empty()) {
+    if (flashOut.Open(options.flashOutPath) != FileOutcome::Done || !flashOut.Follow(*setup.controller)) {
+      std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
+      return ProgramEnd{kRunnerBadSetup, fetchStillRunning};
+    }
+    context.flashOut = &flashOut;
+  }
 
   ScriptDriver driver(std::move(lines), registry, context);
   headless->SetFrameDriver([&driver] { return driver.BeforeFrame(); });
@@ -368,7 +375,8 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
 
   // The flash is kept whether the script went through or stopped, so that a later run can
   // start from what this one left (controller plug flash=FILE).
-  if (!options.flashOutPath.empty() && !WriteWholeFlash(context, options.flashOutPath)) {
+  if (context.controller) FlashFile::Detach(*context.controller);
+  if (!options.flashOutPath.empty() && !WriteWholeFlash(context, flashOut)) {
     std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
     (void)transcript.WriteTo(options.transcriptPath);
     return ProgramEnd{kRunnerBadSetup, fetchStillRunning};

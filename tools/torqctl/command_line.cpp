@@ -40,7 +40,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   backup->callback([&] { line.command = Command::Backup; });
 
   CLI::App* restore = app.add_subcommand("restore", "Write a .profile file's settings to the controller");
-  restore->add_option("FILE", line.file, "The profile to read")->required()->check(CLI::ExistingFile);
+  // Whether FILE can be read is the command's to say (exit 1 with the window's read error),
+  // not the command line's.
+  restore->add_option("FILE", line.file, "The profile to read")->required();
   restore->callback([&] { line.command = Command::Restore; });
 
   CLI::App* reset = app.add_subcommand("reset", "Write the default settings to the controller");

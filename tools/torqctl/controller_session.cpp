@@ -23,8 +23,12 @@
 #include "platform/hid/hid_transport.h"
 #include "platform/hid/hidapi/device_open_error.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
+#include "platform/files/picked_file.h"
+#include "platform/log/log_text.h"
+#include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
 #include "sim/virtual_controller.h"
+#include "tools/torqctl/interrupt_watcher.h"
 #include "tools/torqctl/interruptible_transport.h"
 #include "tools/torqctl/one_line.h"
 #include "tools/torqctl/virtual_controller_store.h"
@@ -141,7 +145,6 @@ struct ControllerSession::State {
   // error lines.
   ScriptedDialogs messages;
   VirtualControllerStore store;
-  ControllerLock virtualLock;
   bool virtualLoaded = false;
   std::string path;  // the controller connected to
   // The window's program state over the session's transport; built by Begin.
@@ -151,6 +154,12 @@ struct ControllerSession::State {
       : options(std::move(sessionOptions)), interrupted(interruptFlag) {}
 
   [[nodiscard]] bool Virtual() const { return !options.virtualDir.empty(); }
+
+  // Set by the watcher: which signal interrupted the run.
+  const std::atomic<int>* interruptSignal = nullptr;
+  [[nodiscard]] std::string InterruptedBy() const {
+    return std::string("interrupted by ") + InterruptName(interruptSignal != nullptr ? interruptSignal->load() : SIGINT);
+  }
 
   // The controller to use: the one named, else the first on the bus.
   [[nodiscard]] std::optional<std::string> ChooseController() const {
@@ -183,7 +192,7 @@ struct ControllerSession::State {
     messages.ClearCalls();
     program->connection.WriteRadioState(devicePath.c_str());
     if (interrupted && !program->shell.controllerConnected)
-      return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
+      return Outcome::Fail(ExitCode::Failed, InterruptedBy() + " while connecting to " + devicePath);
     if (const std::optional<LockHolder>& holder = program->connection.RefusedBy()) {
       return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " + DescribeLockHolder(*holder) +
                                                ": close that program and try again");
@@ -213,15 +222,15 @@ struct ControllerSession::State {
 
   [[nodiscard]] Outcome Interrupted(const std::string& what) const {
     if (!interruptRecord->flashChanged)
-      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
+      return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() + ": nothing on the controller was changed");
     if (interruptRecord->stoppedWrite) {
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 " interrupted by Ctrl-C after the report in flight: the "
+      return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                                 " after the report in flight: the "
                                                  "controller's flash is only partly written; run the same "
                                                  "command again to write it whole");
     }
-    return Outcome::Fail(ExitCode::Failed, what +
-                                               " interrupted by Ctrl-C after the report in flight; run the same "
+    return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                               " after the report in flight; run the same "
                                                "command again to finish it");
   }
 
@@ -231,8 +240,8 @@ struct ControllerSession::State {
     std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
     if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
       if (interrupted) {
-        return Outcome::Fail(ExitCode::Failed, what +
-                                                   " interrupted by Ctrl-C after the record was written whole, "
+        return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                                   " after the record was written whole, "
                                                    "before it was read back: check it with 'torqctl info'");
       }
       return Outcome::Fail(ExitCode::Failed, what +
@@ -285,9 +294,9 @@ struct ControllerSession::State {
     if (program->shell.stopAfterError || !box.empty()) {
       if (interrupted) {
         return Outcome::Fail(ExitCode::Failed,
-                             "firmware update interrupted by Ctrl-C after the new firmware was "
-                             "installed, before the default settings were written: run "
-                             "'torqctl reset --yes'");
+                             "firmware update " + InterruptedBy() +
+                                 " after the new firmware was installed, before the default settings were "
+                                 "written: run 'torqctl reset --yes'");
       }
       const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
       return Outcome::Fail(ExitCode::Failed,
@@ -312,20 +321,8 @@ Outcome ControllerSession::Begin() {
   State& state = *state_;
   std::shared_ptr<HidTransport> bus;
   if (state.Virtual()) {
-    const std::string flashPath = VirtualControllerStore::FlashPath(state.options.virtualDir);
-    switch (state.virtualLock.Acquire(flashPath, kProgramName)) {
-      case LockOutcome::HeldByOther:
-        return Outcome::Fail(ExitCode::Busy, "virtual controller " + state.options.virtualDir + " is in use by " +
-                                                 DescribeLockHolder(state.virtualLock.Holder()) +
-                                                 ": wait for it to finish and try again");
-      case LockOutcome::Failed:
-        return Outcome::Fail(ExitCode::Failed, "cannot lock the virtual controller: " + state.virtualLock.Error() +
-                                                   ": check $XDG_RUNTIME_DIR");
-      case LockOutcome::Taken:
-      case LockOutcome::NotNeeded:
-        break;
-    }
-    if (Outcome loaded = state.store.Load(state.options.virtualDir); !loaded.Ok()) return loaded;
+    // The store locks the flash file itself for the whole run.
+    if (Outcome loaded = state.store.Load(state.options.virtualDir, kProgramName); !loaded.Ok()) return loaded;
     state.virtualLoaded = true;
     bus = state.store.Transport();
   } else {
@@ -426,6 +423,12 @@ Outcome ControllerSession::Backup(const std::string& file) {
   return Outcome::Success();
 }
 
+Outcome ControllerSession::CheckProfileReadable(const std::string& file) {
+  if (ReadPickedFile(file, PROFILE_FILE_SIZE + 1)) return Outcome::Success();
+  return Outcome::Fail(ExitCode::Failed, "restore: " + OneLine(kProfileReadError) + " (" + MaskedForLog(file) +
+                                             "; nothing was written): check that the file exists and is readable");
+}
+
 Outcome ControllerSession::Restore(const std::string& file) {
   State& state = *state_;
   state.messages.ClearCalls();
@@ -487,8 +490,7 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
     const char* step = shell.progressStep.load();
     if (state.interrupted) {
       if (!state.interruptRecord->flashChanged) return state.Interrupted("firmware update");
-      return Outcome::Fail(ExitCode::Failed, std::string("firmware update interrupted by Ctrl-C after the report in "
-                                                         "flight (") +
+      return Outcome::Fail(ExitCode::Failed, "firmware update " + state.InterruptedBy() + " after the report in flight (" +
                                                  (step != nullptr ? step : "") +
                                                  "): the new firmware is not in place, so the controller starts "
                                                  "its boot program; run 'torqctl firmware update --yes' to finish");
@@ -506,10 +508,9 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
   }
   if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) {
     if (!state.interrupted) return connected;
-    return Outcome::Fail(ExitCode::Failed,
-                         "firmware update interrupted by Ctrl-C after the new firmware was "
-                         "installed, before the default settings were written: run "
-                         "'torqctl reset --yes'");
+    return Outcome::Fail(ExitCode::Failed, "firmware update " + state.InterruptedBy() +
+                                               " after the new firmware was installed, before the default "
+                                               "settings were written: run 'torqctl reset --yes'");
   }
   if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
   if (shell.controllerFirmware != carried) {
@@ -519,6 +520,8 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
   }
   return Outcome::Success();
 }
+
+void ControllerSession::SetInterruptSignal(const std::atomic<int>* signal) { state_->interruptSignal = signal; }
 
 bool ControllerSession::InterruptStoppedWrite() const { return state_->interruptRecord->stoppedWrite; }
 

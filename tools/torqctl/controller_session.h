@@ -59,6 +59,10 @@ enum class FirmwareState { UpToDate, UpdateAvailable, Newer };
 
 class ControllerSession {
  public:
+  // Before anything is opened: whether the profile at file can be read at all (a missing
+  // file, a folder, a pipe are refused with the window's read error).
+  [[nodiscard]] static Outcome CheckProfileReadable(const std::string& file);
+
   // interrupted: set by Ctrl-C; from then on no further report goes to the controller.
   ControllerSession(SessionOptions options, const std::atomic<bool>& interrupted);
   ~ControllerSession();
@@ -79,6 +83,10 @@ class ControllerSession {
   [[nodiscard]] Outcome Restore(const std::string& file);
   [[nodiscard]] Outcome ResetToDefaults();
   [[nodiscard]] Outcome UpdateFirmware(const ProgressListener& progress);
+
+  // Which signal set the interrupted flag (SIGINT or SIGTERM), for the messages; without
+  // one they speak of Ctrl-C.
+  void SetInterruptSignal(const std::atomic<int>* signal);
 
   // True when Ctrl-C stopped a report that would have changed the controller's flash.
   [[nodiscard]] bool InterruptStoppedWrite() const;

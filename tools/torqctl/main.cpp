@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
+
+#include "platform/log/log_text.h"
 
 #include "tools/torqctl/combo_catalogue.h"
 #include "tools/torqctl/command_line.h"
@@ -17,11 +20,27 @@
 namespace torq::torqctl {
 namespace {
 
-void PrintLine(const CommandLine& line, const std::string& text) {
-  if (!line.quiet) std::printf("%s\n", text.c_str());
+// Every line reaches a terminal, and may hold outside text (file names, device paths, another
+// program's note of itself): each is masked, so no escape, bell or line break in it acts.
+std::string ForTerminal(const std::string& text) {
+  std::string shown;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    shown += MaskedForLog(std::string_view(text).substr(start, stop - start));
+    if (end == std::string::npos) break;
+    shown += '\n';
+    start = end + 1;
+  }
+  return shown;
 }
 
-void PrintOutput(const std::string& text) { std::fputs(text.c_str(), stdout); }
+void PrintLine(const CommandLine& line, const std::string& text) {
+  if (!line.quiet) std::printf("%s\n", MaskedForLog(text).c_str());
+}
+
+void PrintOutput(const std::string& text) { std::fputs(ForTerminal(text).c_str(), stdout); }
 
 Outcome ListControllers(const CommandLine& line, ControllerSession& session) {
   const std::vector<ListedController> controllers = session.List();
@@ -148,6 +167,7 @@ Outcome ShowCombos(const CommandLine& line) {
 
 Outcome RunSession(const CommandLine& line, const InterruptWatcher& watcher) {
   ControllerSession session(line.session, watcher.Flag());
+  session.SetInterruptSignal(&watcher.Signal());
   Outcome outcome = session.Begin();
   if (outcome.Ok()) outcome = RunOnController(line, session, watcher);
   // The connection ends and a virtual controller's flash is kept whatever happened above.
@@ -160,19 +180,32 @@ int Run(int argc, char** argv) {
   InterruptWatcher watcher;
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.kind == ParsedCommandLine::Kind::Exit) {
-    if (!parsed.error.empty()) std::fprintf(stderr, "torqctl: %s\n", parsed.error.c_str());
+    if (!parsed.error.empty()) std::fprintf(stderr, "torqctl: %s\n", MaskedForLog(parsed.error).c_str());
     return static_cast<int>(parsed.exitCode);
   }
   const CommandLine& line = parsed.line;
 
   Outcome outcome = RefuseUnconfirmed(line);
+  if (outcome.Ok() && line.command == Command::Restore) outcome = ControllerSession::CheckProfileReadable(line.file);
   if (outcome.Ok()) outcome = line.command == Command::Combos ? ShowCombos(line) : RunSession(line, watcher);
   std::fflush(stdout);
-  if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", outcome.error.c_str());
+  if (!outcome.Ok()) std::fprintf(stderr, "torqctl: %s\n", MaskedForLog(outcome.error).c_str());
   return static_cast<int>(outcome.code);
 }
 
 }  // namespace
 }  // namespace torq::torqctl
 
-int main(int argc, char** argv) { return torq::torqctl::Run(argc, argv); }
+int main(int argc, char** argv) {
+  // torqctl ends with one line and an exit code, never through an uncaught exception.
+  try {
+    return torq::torqctl::Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "torqctl: internal error: %s\n", torq::MaskedForLog(error.what()).c_str());
+  } catch (...) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "torqctl: internal error\n");
+  }
+  return static_cast<int>(torq::torqctl::ExitCode::Failed);
+}

@@ -1,9 +1,16 @@
 // The log file: where it lives, its first line, one line per call, from many threads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -111,6 +118,51 @@ TEST_F(EngineLogThreaded, LinesFromManyThreadsArriveWholeAndAllOfThem) {
                                " of a longer text"));
   }
   EXPECT_EQ(logLines.size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+// A log name that is a link is not followed: the file it points at keeps its bytes and the
+// link stays where it was; no log file is written then.
+TEST(EngineLogPlanted, LinkInTheLogsPlaceIsNotFollowed) {
+  TempDir dir;
+  const std::string victim = dir.File("victim");
+  {
+    std::ofstream(victim) << "keep me\n";
+  }
+  const std::string path = dir.File("TorqCustomizer.log");
+  std::filesystem::create_symlink(victim, path);
+  EngineLog log;
+  EXPECT_FALSE(log.Open(path, "Torq Customizer v1.2"));
+  log.WriteLine("a line");
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(path)));
+  EXPECT_EQ(ReadLines(victim), std::vector<std::string>{"keep me"});
+}
+
+// A named pipe in the log's place is refused at once instead of waiting for a reader.
+TEST(EngineLogPlanted, NamedPipeInTheLogsPlaceDoesNotBlock) {
+  TempDir dir;
+  const std::string path = dir.File("TorqCustomizer.log");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> done = false;
+  bool opened = true;
+  std::thread opener([&] {
+    EngineLog log;
+    opened = log.Open(path, "title");
+    done = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!done && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool returnedInTime = done;
+  if (!returnedInTime) {
+    // Let the blocked open go so that the test can end: be the reader it waits for.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    opener.join();
+    if (reader >= 0) ::close(reader);
+  } else {
+    opener.join();
+  }
+  EXPECT_TRUE(returnedInTime) << "opening the log blocked on a named pipe";
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // torq-demo --headless: scripts drive the real program; the transcript records what it did.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,15 @@ class RunnerTest : public testing::ScenarioTest {
 
   std::vector<nlohmann::json> events;
 };
+
+// A named pipe where the log goes (the program's own folder) is left alone: the program
+// starts and runs without a log file instead of waiting for a reader for good.
+TEST_F(RunnerTest, NamedPipeInTheLogsPlaceDoesNotHoldTheStart) {
+  const std::string log = Path("TorqCustomizer.log");
+  ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+  EXPECT_EQ(Run("frames 3\n"), 0);
+  EXPECT_EQ(std::filesystem::status(log).type(), std::filesystem::file_type::fifo);
+}
 
 TEST_F(RunnerTest, AboutButtonShowsTheAboutTextThenEscapeEnds) {
   ASSERT_EQ(Run("# the About box, then leave\nclick 940 8\nanswer ok\nkey escape\n"), 0);

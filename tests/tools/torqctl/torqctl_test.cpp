@@ -2,6 +2,12 @@
 // on the real HID backend of a machine without a controller.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -18,6 +24,7 @@
 #include "device/controller_lock.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
+#include "platform/files/own_folder.h"
 #include "sim/virtual_controller.h"
 #include "tests/profiles/independent_profile.h"
 #include "tests/support/file_bytes.h"
@@ -49,9 +56,9 @@ class Torqctl : public ::testing::Test {
   void SetUp() override { std::filesystem::create_directories(dir.path() / "run"); }
 
   // Runs torqctl in the test's folder, without a terminal, with its own runtime folder.
-  RunResult Run(const std::string& arguments) {
-    const std::string command = "cd '" + dir.path().string() + "' && XDG_RUNTIME_DIR='" + dir.File("run") + "' '" +
-                                TORQCTL_BINARY + "' " + arguments + " >out.txt 2>err.txt </dev/null";
+  RunResult Run(const std::string& arguments, const std::string& wrapper = "") {
+    const std::string command = "cd '" + dir.path().string() + "' && XDG_RUNTIME_DIR='" + dir.File("run") + "' " +
+                                wrapper + "'" + TORQCTL_BINARY + "' " + arguments + " >out.txt 2>err.txt </dev/null";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -60,6 +67,11 @@ class Torqctl : public ::testing::Test {
     return result;
   }
   RunResult RunVirtual(const std::string& arguments) { return Run("--virtual D " + arguments); }
+  // The same, stopped with SIGTERM after `seconds` and killed 3 s later should it not end:
+  // 124 (stopped) or 137 (killed) then.
+  RunResult RunVirtualWithin(int seconds, const std::string& arguments) {
+    return Run("--virtual D " + arguments, "timeout -k 3 " + std::to_string(seconds) + " ");
+  }
 
   [[nodiscard]] std::string FlashPath() const { return (dir.path() / "D" / "controller.flash").string(); }
   [[nodiscard]] std::vector<std::uint8_t> Flash() const { return ReadBytes(FlashPath()); }
@@ -149,6 +161,35 @@ TEST_F(Torqctl, RestoredProfileIsWhatTheNextBackupSaves) {
   EXPECT_EQ(ReadBytes(dir.File("c.profile")), saved);
 }
 
+// A profile with a valid file checksum but a record identifier of 0: written as it stood,
+// the next connect refused the record and reset the set-up. It is written as a record the
+// controller takes back; a record with a value it cannot hold is refused and nothing is
+// written.
+TEST_F(Torqctl, RestoredRecordPassesTheNextConnectsChecks) {
+  ASSERT_EQ(RunVirtual("backup a.profile").exitCode, 0);
+  const std::vector<std::uint8_t> saved = ReadBytes(dir.File("a.profile"));
+  ASSERT_EQ(saved.size(), 1556u);
+  std::vector<std::uint8_t> record(saved.begin() + 8, saved.end());
+  std::fill_n(record.begin(), 4, std::uint8_t{0});  // versionId
+  record[offsetof(ConfigurationRecord, lowRecoil) + 3 * 2] = 42;
+  ASSERT_TRUE(WriteBytes(dir.File("zero-id.profile"), testing::IndependentProfile(record)));
+
+  const RunResult restored = RunVirtual("restore zero-id.profile");
+  ASSERT_EQ(restored.exitCode, 0) << restored.err;
+  const json info = InfoJson();
+  EXPECT_TRUE(info["recordValid"].get<bool>()) << info.dump();
+  EXPECT_EQ(StoredRecord()[offsetof(ConfigurationRecord, lowRecoil) + 3 * 2], 42);
+
+  std::vector<std::uint8_t> unknownFeature(saved.begin() + 8, saved.end());
+  unknownFeature[offsetof(ConfigurationRecord, slots) + 2 * 2 + 1] = 215;
+  ASSERT_TRUE(WriteBytes(dir.File("unknown.profile"), testing::IndependentProfile(unknownFeature)));
+  const std::vector<std::uint8_t> before = Flash();
+  const RunResult refused = RunVirtual("restore unknown.profile");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("Profile data is not valid!"), std::string::npos) << refused.err;
+  EXPECT_EQ(Flash(), before);
+}
+
 TEST_F(Torqctl, BadProfileIsRefusedWithTheWindowsTextAndLeavesTheFlash) {
   ASSERT_EQ(RunVirtual("backup good.profile").exitCode, 0);
   const std::vector<std::uint8_t> good = ReadBytes(dir.File("good.profile"));
@@ -229,6 +270,154 @@ TEST_F(Torqctl, SecondProgramOnTheControllerIsRefusedAndToldWhoHoldsIt) {
   EXPECT_EQ(RunVirtual("restore a.profile").exitCode, 0);
 }
 
+// What stands in controller.flash's place may be anything: a folder (which ended torqctl with
+// an uncaught exception), a link to /dev/zero (read until memory ran out), a named pipe
+// (blocked for good, deaf to SIGINT and SIGTERM). Each is refused at once with one line,
+// exit 1, and left as it is.
+TEST_F(Torqctl, FlashThatIsNotAFileIsRefusedAtOnce) {
+  std::filesystem::create_directories(dir.path() / "D");
+  struct Case {
+    const char* name;
+    void (*plant)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+      {"named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"short file", [](const std::string& path) { std::ofstream(path) << "not a flash"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(FlashPath());
+    c.plant(FlashPath());
+    const RunResult result = RunVirtualWithin(8, "info");
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("controller.flash"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(FlashPath()))) << "left as it is";
+  }
+}
+
+// Another program holds the virtual controller, and there is no runtime folder to keep a
+// note in: the lock on the flash file itself still refuses the second program (it used to
+// be skipped, and an `info` read the controller in the middle of a firmware update).
+TEST_F(Torqctl, VirtualControllerIsLockedWithoutARuntimeFolder) {
+  ASSERT_EQ(RunVirtual("info").exitCode, 0);
+  RegularFile held;
+  ASSERT_EQ(OpenRegularFile(FlashPath(), FileAccess::ReadWrite, held), FileOutcome::Done);
+  ASSERT_EQ(held.TryLock(), FileOutcome::Done);
+  const std::string command = "cd '" + dir.path().string() + "' && env -u XDG_RUNTIME_DIR '" + TORQCTL_BINARY +
+                              "' --virtual D info >out.txt 2>err.txt </dev/null";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 5) << ReadText(dir.File("err.txt"));
+  EXPECT_NE(ReadText(dir.File("err.txt")).find("in use by another program"), std::string::npos)
+      << ReadText(dir.File("err.txt"));
+}
+
+// Runs torqctl in the test's folder with standard error on a pipe; once a line containing
+// `trigger` has come, sends it `signal`. The exit status and everything it wrote there.
+RunResult RunAndSignalOnLine(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                             const std::string& trigger, int signal) {
+  RunResult result;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return result;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TORQCTL_BINARY));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TORQCTL_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  bool signalled = false;
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    result.err.append(buffer, static_cast<std::size_t>(got));
+    if (!signalled && result.err.find(trigger) != std::string::npos) {
+      ::kill(child, signal);
+      signalled = true;
+    }
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// SIGTERM in the middle of a firmware update is reported as SIGTERM, not as Ctrl-C.
+TEST_F(Torqctl, SigtermIsCalledByItsName) {
+  std::filesystem::create_directories(dir.path() / "D");
+  bool seen = false;
+  // The update is quick on the virtual controller; the signal may come after it ended.
+  for (int attempt = 0; attempt < 8 && !seen; ++attempt) {
+    ASSERT_TRUE(WriteBytes(FlashPath(), OldControllerFlash(true)));
+    const RunResult result = RunAndSignalOnLine(dir.path(), {"--virtual", "D", "firmware", "update", "--yes"},
+                                                "Initialising Firmware Upgrade", SIGTERM);
+    if (result.exitCode == 0) continue;
+    seen = true;
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("interrupted by SIGTERM"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Ctrl-C"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(seen) << "the signal never came before the update ended";
+}
+
+// A profile that is missing or a folder is a failure (exit 1, the window's read error),
+// not a usage error; nothing is opened or created for it.
+TEST_F(Torqctl, MissingOrFolderProfileFailsWithTheReadError) {
+  std::filesystem::create_directories(dir.path() / "folder.profile");
+  for (const char* file : {"missing.profile", "folder.profile"}) {
+    SCOPED_TRACE(file);
+    const RunResult result = RunVirtual(std::string("restore ") + file);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("READ ERROR"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(file), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "D"));
+}
+
+// A file name reaches the terminal in torqctl's lines: escape, bell and line feed in it are
+// masked, so one line stays one line and no sequence reaches the terminal.
+TEST_F(Torqctl, FileNamesAreMaskedOnTheTerminal) {
+  const std::string name = "evil\x1b]0;owned\x07\nline\xc2\x9b" "31m.profile";
+  auto clean = [](const std::string& text) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        ++lines;
+        continue;
+      }
+      if (c < 0x20 || c == 0x7F) return false;
+      if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+    }
+    return lines == 1;
+  };
+  const RunResult saved = RunVirtual("backup '" + name + "'");
+  ASSERT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_TRUE(clean(saved.out)) << saved.out;
+  const RunResult restored = RunVirtual("restore 'missing-" + name + "'");
+  EXPECT_EQ(restored.exitCode, 1);
+  EXPECT_TRUE(clean(restored.err)) << restored.err;
+  std::ofstream(dir.File("bad-" + name)) << "not a profile";
+  const RunResult refused = RunVirtual("restore 'bad-" + name + "'");
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(clean(refused.err)) << refused.err;
+}
+
 TEST_F(Torqctl, ListOnTheRealBusWithoutAControllerShowsNothing) {
   const RunResult list = Run("list");
   EXPECT_EQ(list.exitCode, 3);
@@ -272,7 +461,7 @@ TEST_F(Torqctl, CombosComeFromTheBuiltInDatabaseAndNameTheActiveOnes) {
 }
 
 TEST_F(Torqctl, UsageErrorsExitWithTwoAndNothingIsCreated) {
-  for (const char* arguments : {"", "frobnicate", "backup", "firmware", "restore missing.profile", "reset"}) {
+  for (const char* arguments : {"", "frobnicate", "backup", "firmware", "reset"}) {
     const RunResult result = RunVirtual(arguments);
     EXPECT_EQ(result.exitCode, 2) << arguments;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << arguments << ": " << result.err;
