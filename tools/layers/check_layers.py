@@ -15,7 +15,7 @@ import pathlib
 import re
 import sys
 
-RECORDS = ["config", "firmware", "combos", "profiles", "online"]
+RECORDS = ["config", "setup", "firmware", "combos", "profiles", "online"]
 BELOW_RECORDS = ["device", "platform", "assets", "build_settings.h"]
 
 # Folder -> the folders (or generated headers) its files may include, itself included.
