@@ -26,7 +26,11 @@ bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Rep
     ReportError(reporter, kProfileReadError);
     return false;
   }
-  const std::optional<ConfigurationRecord> record = ParseProfile(*bytes);
+  return LoadProfileBytes(*bytes, live, reporter);
+}
+
+bool LoadProfileBytes(std::span<const std::uint8_t> bytes, LiveConfiguration& live, const Reporter& reporter) {
+  const std::optional<ConfigurationRecord> record = ParseProfile(bytes);
   if (!record) {
     ReportError(reporter, kProfileNotValid);
     return false;

@@ -2,6 +2,8 @@
 // of the profile commands after the file chooser. Both show and log their own failures.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "config/configuration_record.h"
@@ -23,6 +25,10 @@ inline constexpr const char* kProfileNotValid = "Profile data is not valid!";
 // version) and marks everything for upload; leaves it alone when the file cannot be read or
 // is not a valid profile.
 [[nodiscard]] bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter);
+// The same for a profile already read (from standard input, say).
+[[nodiscard]] bool LoadProfileBytes(std::span<const std::uint8_t> bytes, LiveConfiguration& live,
+                                    const Reporter& reporter);
+
 // Saves record as a profile at path, replacing the file whole or not at all.
 [[nodiscard]] bool SaveProfileTo(const std::string& path, const ConfigurationRecord& record, const Reporter& reporter);
 

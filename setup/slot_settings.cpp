@@ -24,7 +24,7 @@ std::string Joined(const std::vector<std::string>& words) {
   return text;
 }
 
-std::string KeyList(int feature) {
+std::string KeyNames(int feature) {
   std::vector<std::string> names;
   for (const SettingKey& key : CommonSlotKeys()) names.emplace_back(key.name);
   if (const FeatureDescription* description = DescribeFeature(feature))
@@ -275,7 +275,7 @@ ErrorOrDone ApplyInOrder(SetupTarget& target, int slot, const ordered_json& chan
       const FeatureDescription* description = DescribeFeature(feature);
       return SetupError{name, std::string("slot ") + std::to_string(slot + 1) + " holds " +
                                   (description != nullptr ? description->id : "no known feature") +
-                                  ", which has no such key (keys: " + KeyList(feature) + ")"};
+                                  ", which has no such key (keys: " + KeyNames(feature) + ")"};
     }
   }
   if (changes.contains("mode")) {
@@ -369,6 +369,8 @@ ordered_json ReadSlotSettings(const ConfigurationRecord& record, const ComboStat
   }
   return settings;
 }
+
+std::string SlotKeyList(int feature) { return KeyNames(feature); }
 
 const SettingKey* FindSlotKey(int feature, std::string_view key) {
   for (const SettingKey& common : CommonSlotKeys())

@@ -36,6 +36,9 @@ struct SetupTarget {
 // A "remap.INPUT" key is the remap key.
 [[nodiscard]] const SettingKey* FindSlotKey(int feature, std::string_view key);
 
+// "feature, mode, colour, rate, buttons": the keys of a slot holding feature.
+[[nodiscard]] std::string SlotKeyList(int feature);
+
 // A command-line value ("RT,A", "on", "150") as the key's JSON value; checks the range.
 [[nodiscard]] ErrorOr<nlohmann::json> ParseSettingText(const SettingKey& key, std::string_view name,
                                                        std::string_view text);

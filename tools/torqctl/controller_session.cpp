@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/journal_steps.h"
 #include "app/program.h"
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
@@ -23,9 +24,13 @@
 #include "platform/hid/hid_transport.h"
 #include "platform/hid/hidapi/device_open_error.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
+#include "platform/files/picked_file.h"
+#include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
+#include "profiles/write_journal.h"
 #include "sim/virtual_controller.h"
 #include "tools/torqctl/interruptible_transport.h"
+#include "tools/torqctl/link_trace.h"
 #include "tools/torqctl/one_line.h"
 #include "tools/torqctl/virtual_controller_store.h"
 
@@ -144,6 +149,8 @@ struct ControllerSession::State {
   ControllerLock virtualLock;
   bool virtualLoaded = false;
   std::string path;  // the controller connected to
+  ConfigurationRecord readRecord{};  // as read at the last connect
+  bool readRecordValid = false;      // ... and it was the controller's own, not the defaults
   // The window's program state over the session's transport; built by Begin.
   std::unique_ptr<Program> program;
 
@@ -249,24 +256,23 @@ struct ControllerSession::State {
     return Outcome::Success();
   }
 
-  // The record-only write of the live record, as the window's write button does it when
-  // only record fields changed, then checked.
-  [[nodiscard]] Outcome WriteRecord(const std::string& what) {
-    // A record is written for the firmware this tool carries; older firmware would refuse
-    // it at the next connect, so the window never gets this far without the update.
-    if (program->shell.firmwareOutOfDate) {
-      return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
-                                                 Hex4(static_cast<std::uint16_t>(program->shell.controllerFirmware.load())) +
-                                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
-                                                 ": run 'torqctl firmware update' first; nothing was written");
-    }
-    if (!program->updater.WriteRecordOnly(program->connection.Device())) {
-      if (interrupted) return Interrupted(what);
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 ": writing the record to the controller failed: unplug it, "
-                                                 "plug it in again and retry");
-    }
-    return VerifyRecord(what);
+  // The full update as the window's write runs it; the message box it showed, if any.
+  [[nodiscard]] std::optional<std::string> RunFullUpdate(const ProgressListener& progress) {
+    messages.ClearCalls();
+    (void)progressTap->Take();
+    program->updater.Start(program->connection.Device());
+    FollowWorker([this] { return program->shell.workerBusy.load(); }, *progressTap, progress);
+    program->updater.Join();
+    const std::string box = LastBoxText(messages, "");
+    if (program->shell.stopAfterError || !box.empty()) return box.empty() ? "the controller update failed" : OneLine(box);
+    return std::nullopt;
+  }
+
+  [[nodiscard]] std::optional<ControllerIdentity> Identity() const {
+    const std::shared_ptr<HidDevice> device = program->connection.Device();
+    if (!device || !device->HidDevHandle) return std::nullopt;
+    const HidConnection& handle = *device->HidDevHandle;
+    return ControllerIdentity{handle.VendorId(), handle.ProductId(), handle.SerialNumber()};
   }
 
   // After a firmware update the controller starts from the built-in configuration, which
@@ -276,24 +282,18 @@ struct ControllerSession::State {
     live.record = DefaultRecord();
     live.configDirty = true;
     for (auto& dirty : live.slotDirty) dirty = true;
-    messages.ClearCalls();
-    (void)progressTap->Take();
-    program->updater.Start(program->connection.Device());
-    FollowWorker([this] { return program->shell.workerBusy.load(); }, *progressTap, progress);
-    program->updater.Join();
-    const std::string box = LastBoxText(messages, "");
-    if (program->shell.stopAfterError || !box.empty()) {
+    if (const std::optional<std::string> failed = RunFullUpdate(progress)) {
+      const std::string box = *failed;
       if (interrupted) {
         return Outcome::Fail(ExitCode::Failed,
                              "firmware update interrupted by Ctrl-C after the new firmware was "
                              "installed, before the default settings were written: run "
                              "'torqctl reset --yes'");
       }
-      const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
       return Outcome::Fail(ExitCode::Failed,
                            "firmware update: the firmware is in place but writing the default "
                            "settings failed (" +
-                               text + "): run 'torqctl reset --yes'");
+                               box + "): run 'torqctl reset --yes'");
     }
     live.unsavedChanges = false;
     return Outcome::Success();
@@ -331,6 +331,7 @@ Outcome ControllerSession::Begin() {
   } else {
     bus = CreateHidapiTransport();
   }
+  if (state.options.linkTrace) bus = std::make_shared<TracingTransport>(bus, state.options.linkTrace);
   // No engine: the window's log lines are not written by this tool.
   state.program = std::make_unique<Program>(nullptr, &state.messages,
                                             std::make_shared<InterruptibleTransport>(
@@ -391,7 +392,12 @@ Outcome ControllerSession::Connect() {
     return Outcome::Fail(ExitCode::NoController,
                          "no controller found: plug the controller in and try again ('torqctl list' shows the bus)");
   }
-  return state.ConnectTo(*path);
+  Outcome connected = state.ConnectTo(*path);
+  if (connected.Ok()) {
+    state.readRecord = state.program->live.record;
+    state.readRecordValid = !state.program->live.configDirty;
+  }
+  return connected;
 }
 
 ControllerSnapshot ControllerSession::Snapshot() const {
@@ -410,12 +416,25 @@ ControllerSnapshot ControllerSession::Snapshot() const {
   return snapshot;
 }
 
+SetupTarget ControllerSession::Setup() {
+  Program& program = *state_->program;
+  return SetupTarget{program.live, &program.combos, &program.comboDatabase};
+}
+
+const ConfigurationRecord& ControllerSession::RecordAsRead() const { return state_->readRecord; }
+
 Outcome ControllerSession::Backup(const std::string& file) {
   Program& program = *state_->program;
   if (program.live.configDirty) {
     return Outcome::Fail(ExitCode::Failed,
                          "backup: the controller's record is not valid, so there is nothing to "
                          "back up: restore a profile or run 'torqctl reset --yes'");
+  }
+  if (file == "-") {
+    const ProfileBytes bytes = BuildProfile(program.live.record);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+      return Outcome::Fail(ExitCode::Failed, "backup: cannot write the profile to standard output");
+    return Outcome::Success();
   }
   state_->messages.ClearCalls();
   if (!SaveProfileTo(file, program.live.record, program.reporter)) {
@@ -426,22 +445,85 @@ Outcome ControllerSession::Backup(const std::string& file) {
   return Outcome::Success();
 }
 
-Outcome ControllerSession::Restore(const std::string& file) {
+Outcome ControllerSession::LoadProfile(std::span<const std::uint8_t> bytes, const std::string& name) {
   State& state = *state_;
   state.messages.ClearCalls();
-  if (!LoadProfileFrom(file, state.program->live, state.program->reporter)) {
+  if (!LoadProfileBytes(bytes, state.program->live, state.program->reporter)) {
     const std::string text = LastBoxText(state.messages, kProfileNotValid);
-    const std::string hint =
-        text == kProfileNotValid ? "choose a profile saved by this tool" : "check that the file exists and is readable";
-    return Outcome::Fail(ExitCode::Failed,
-                         "restore: " + OneLine(text) + " (" + file + "; nothing was written): " + hint);
+    return Outcome::Fail(ExitCode::Failed, "restore: " + OneLine(text) + " (" + name +
+                                               "; nothing was written): choose a profile saved by this tool");
   }
-  return state.WriteRecord("restore");
+  return Outcome::Success();
 }
 
-Outcome ControllerSession::ResetToDefaults() {
+Outcome ControllerSession::LoadPrevious() {
+  State& state = *state_;
+  const std::optional<ControllerIdentity> controller = state.Identity();
+  const WriteJournal journal(state.options.stateFolder);
+  if (!controller || !journal.Enabled())
+    return Outcome::Fail(ExitCode::Failed, "restore --previous: no folder to keep settings in ($HOME is not set)");
+  const std::string path = journal.LastReadPath(*controller);
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadPickedFile(path, PROFILE_FILE_SIZE + 1);
+  if (!bytes) {
+    return Outcome::Fail(ExitCode::Failed, "restore --previous: no earlier settings of this controller are kept (" +
+                                               path + "); nothing was written");
+  }
+  return LoadProfile(*bytes, path);
+}
+
+void ControllerSession::LoadDefaults() {
+  // As the window's "reset to defaults": the built-in record, everything marked for writing.
   state_->program->live.record = DefaultRecord();
-  return state_->WriteRecord("reset");
+  state_->program->live.MarkAllDirty();
+}
+
+Outcome ControllerSession::Write(const std::string& what, WriteSummary& summary) {
+  State& state = *state_;
+  Program& program = *state.program;
+  if (program.shell.firmwareOutOfDate) {
+    return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
+                                               Hex4(static_cast<std::uint16_t>(program.shell.controllerFirmware.load())) +
+                                               " is older than " + Hex4(CarriedFirmwareVersion()) +
+                                               ": run 'torqctl firmware update' first; nothing was written");
+  }
+  const auto started = std::chrono::steady_clock::now();
+  summary.fullUpdate = program.live.configDirty;
+  // What the controller holds now, and what this write puts there, go to the window's
+  // folder first: the window then offers a write that was cut off back, and
+  // 'restore --previous' finds the record this write replaces.
+  program.journal.SetFolder(state.options.stateFolder);
+  if (const std::optional<ControllerIdentity> controller = state.Identity();
+      controller && program.journal.Enabled()) {
+    if (state.readRecordValid && !program.journal.KeepLastRead(*controller, state.readRecord))
+      std::fprintf(stderr, "torqctl: warning: the controller's settings could not be kept in %s\n",
+                   program.journal.LastReadPath(*controller).c_str());
+  }
+  KeepWriteJournal(program, summary.fullUpdate ? WriteKind::Full : WriteKind::RecordOnly);
+  Outcome written = Outcome::Success();
+  if (summary.fullUpdate) {
+    if (const std::optional<std::string> failed = state.RunFullUpdate(nullptr)) {
+      written = state.interrupted ? state.Interrupted(what)
+                                  : Outcome::Fail(ExitCode::Failed, what + ": " + *failed +
+                                                                         ": unplug the controller, plug it in again "
+                                                                         "and run the command again");
+    }
+  } else if (!program.updater.WriteRecordOnly(program.connection.Device())) {
+    written = state.interrupted ? state.Interrupted(what)
+                                : Outcome::Fail(ExitCode::Failed, what +
+                                                                      ": writing the record to the controller failed: "
+                                                                      "unplug it, plug it in again and retry");
+  }
+  if (written.Ok()) written = state.VerifyRecord(what);
+  EndWriteJournal(program, written.Ok());
+  program.journal.SetFolder({});
+  if (written.Ok()) {
+    program.live.unsavedChanges = false;
+    state.readRecord = program.live.record;
+    state.readRecordValid = true;
+  }
+  summary.durationMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  return written;
 }
 
 Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {

@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "config/configuration_record.h"
+#include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"
 
 namespace torq::torqctl {
@@ -20,6 +22,17 @@ namespace torq::torqctl {
 struct SessionOptions {
   std::string devicePath;  // empty: the first controller found
   std::string virtualDir;  // set: the virtual controller kept in this folder instead of the bus
+  // Where the controller's last record and the write journal are kept before a write (the
+  // window's folder); empty: nothing is kept.
+  std::string stateFolder;
+  // Set (-vv): every report to and from the controller, as a line.
+  std::function<void(const std::string&)> linkTrace;
+};
+
+// What a write did: the window's choice of record-only or full update, and how long it took.
+struct WriteSummary {
+  bool fullUpdate = false;
+  std::int64_t durationMs = 0;
 };
 
 // What the progress panel of the window would show at one moment.
@@ -75,9 +88,23 @@ class ControllerSession {
   [[nodiscard]] Outcome Connect();
   [[nodiscard]] ControllerSnapshot Snapshot() const;
 
+  // The live set-up that get reads and set changes; the controller sees it after Write.
+  [[nodiscard]] SetupTarget Setup();
+  // The record as it was read at connect, before any change.
+  [[nodiscard]] const ConfigurationRecord& RecordAsRead() const;
+
+  // file "-": standard output.
   [[nodiscard]] Outcome Backup(const std::string& file);
-  [[nodiscard]] Outcome Restore(const std::string& file);
-  [[nodiscard]] Outcome ResetToDefaults();
+  // Loads a profile's bytes (named name in messages) into the live set-up, as the window's
+  // profile load does; nothing is written yet.
+  [[nodiscard]] Outcome LoadProfile(std::span<const std::uint8_t> bytes, const std::string& name);
+  // The controller's record as kept before the last write (by this tool or the window).
+  [[nodiscard]] Outcome LoadPrevious();
+  void LoadDefaults();
+  // Writes the live set-up as the window's write button would (the full update when
+  // anything beyond the record is marked, else the record alone), keeping the controller's
+  // last record and the write journal first, then reads the record back and compares.
+  [[nodiscard]] Outcome Write(const std::string& what, WriteSummary& summary);
   [[nodiscard]] Outcome UpdateFirmware(const ProgressListener& progress);
 
   // True when Ctrl-C stopped a report that would have changed the controller's flash.

@@ -27,6 +27,8 @@ class InterruptibleConnection final : public HidConnection {
 
   std::uint16_t VendorId() const override { return inner_->VendorId(); }
   std::uint16_t ProductId() const override { return inner_->ProductId(); }
+  // The write journal's files are named after it, so they must match the window's.
+  std::string SerialNumber() const override { return inner_->SerialNumber(); }
   std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
   std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
 
