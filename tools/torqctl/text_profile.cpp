@@ -56,6 +56,7 @@ struct TextEntry {
   std::string key;                 // "rate", "remap.A"
   json value;
   int line = 0;
+  int tableLine = 0;  // of the table's header
 };
 
 SetupError At(const std::string& file, int line, const std::string& reason) {
@@ -71,6 +72,7 @@ class TomlReader {
   ErrorOr<std::vector<TextEntry>> Read() {
     std::vector<TextEntry> entries;
     std::vector<std::string> table;
+    int tableLine = 0;
     for (;;) {
       SkipBlank(true);
       if (AtEnd()) return entries;
@@ -78,6 +80,7 @@ class TomlReader {
       if (Peek() == '[') {
         ++pos_;
         table = TRY(Keys(']'));
+        tableLine = line;
         ++pos_;
       } else {
         const std::vector<std::string> keys = TRY(Keys('='));
@@ -86,7 +89,7 @@ class TomlReader {
         json value = TRY(Value());
         std::string key;
         for (const std::string& part : keys) key += (key.empty() ? "" : ".") + part;
-        entries.push_back({table, key, std::move(value), line});
+        entries.push_back({table, key, std::move(value), line, tableLine});
       }
       SkipBlank(false);
       if (!AtEnd() && Peek() != '\n') return Error("expected the end of the line");
@@ -248,16 +251,21 @@ ErrorOr<std::vector<TextEntry>> ReadJson(const std::string& file, const std::str
         for (const auto& [key, setting] : slot["settings"].items()) {
           if (key == "remap" && setting.is_object()) {
             for (const auto& [input, output] : setting.items())
-              entries.push_back({{"slot", number}, "remap." + input, output, JsonKeyLine(text, index, input)});
+              entries.push_back({{"slot", number},
+                                 "remap." + input,
+                                 output,
+                                 JsonKeyLine(text, index, input),
+                                 JsonKeyLine(text, index, "slot")});
           } else {
-            entries.push_back({{"slot", number}, key, setting, JsonKeyLine(text, index, key)});
+            entries.push_back(
+                {{"slot", number}, key, setting, JsonKeyLine(text, index, key), JsonKeyLine(text, index, "slot")});
           }
         }
       }
     } else if (name == "record") {
-      entries.push_back({{"record"}, "bytes", value, line});
+      entries.push_back({{"record"}, "bytes", value, line, line});
     } else {
-      entries.push_back({{}, name, value, line});
+      entries.push_back({{}, name, value, line, line});
     }
   }
   return entries;
@@ -322,7 +330,7 @@ ErrorOr<ConfigurationRecord> Build(const std::string& file, const std::vector<Te
     } else if (entry.table.size() == 2 && entry.table[0] == "slot") {
       const std::string& number = entry.table[1];
       if (number.size() != 1 || number[0] < '1' || number[0] > '4')
-        return At(file, entry.line, "slot " + number + " is not 1 to 4");
+        return At(file, entry.tableLine, "slot " + number + " is not 1 to 4");
       SlotText& slot = slots[number[0] - '1'];
       if (slot.firstLine == 0) slot.firstLine = entry.line;
       if (entry.key.starts_with("remap.")) {
@@ -334,7 +342,7 @@ ErrorOr<ConfigurationRecord> Build(const std::string& file, const std::vector<Te
     } else {
       std::string name;
       for (const std::string& part : entry.table) name += (name.empty() ? "" : ".") + part;
-      return At(file, entry.line, "unknown table [" + name + "]");
+      return At(file, entry.tableLine, "unknown table [" + name + "]");
     }
   }
   if (!format) return At(file, 1, "no 'format' key: this is not a text profile from torqctl");
