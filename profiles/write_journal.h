@@ -24,7 +24,7 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "config/flash_areas.h"
 
 namespace torq {
 

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/palette.h"
+#include "config/feature_names.h"
+#include "config/icon_colours.h"
 
 namespace torq::torqctl {
 namespace {
@@ -85,7 +86,7 @@ const char* ModeName(int mode) {
 }
 
 std::string FeatureName(int feature) {
-  if (const FeatureInfo* info = FindFeature(feature)) return info->name;
+  if (const char* name = FindFeatureName(feature)) return name;
   return "unknown feature (code " + std::to_string(feature + FEATURE_CODE_BASE) + ")";
 }
 
@@ -98,7 +99,7 @@ const char* OutputName(int code) {
 
 std::string Swatch(std::int32_t colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(IconColourFor(colour).swatch & 0xFFFFFF));
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(IconColourSwatch(colour) & 0xFFFFFF));
   return text;
 }
 
