@@ -13,8 +13,9 @@ inline constexpr std::array<const char*, 10> kFeatureNames = {
 
 // nullptr outside 0..9.
 [[nodiscard]] constexpr const char* FindFeatureName(int feature) {
-  return feature >= 0 && feature < static_cast<int>(kFeatureNames.size()) ? kFeatureNames[static_cast<std::size_t>(feature)]
-                                                                           : nullptr;
+  return feature >= 0 && feature < static_cast<int>(kFeatureNames.size())
+             ? kFeatureNames[static_cast<std::size_t>(feature)]
+             : nullptr;
 }
 
 }  // namespace torq

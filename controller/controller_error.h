@@ -14,10 +14,10 @@ namespace torq {
 
 enum class ControllerStage {
   // Connecting.
-  NotFound,         // no controller at the path (or none on the bus)
-  Locked,           // another program holds the controller's lock
-  NotOpened,        // the system would not open the controller
-  NoAnswer,         // it opened but did not answer the connect sequence
+  NotFound,   // no controller at the path (or none on the bus)
+  Locked,     // another program holds the controller's lock
+  NotOpened,  // the system would not open the controller
+  NoAnswer,   // it opened but did not answer the connect sequence
   // Writing.
   FirmwareTooOld,   // the record belongs to newer firmware than the controller runs
   Write,            // a transfer of the write failed
@@ -29,12 +29,12 @@ enum class ControllerStage {
   ProfileInvalid,   // the file is not a valid profile
   ProfileWrite,     // the profile file could not be written
   // The firmware update.
-  ClearIdentity,    // dropping the installed application failed
-  AwaitBootProgram, // the controller did not come back in its boot program
-  Reprogram,        // a step of the reprogramming failed
-  AwaitRestart,     // the controller did not come back with the new firmware
-  WriteDefaults,    // the firmware is in place but the default settings were not written
-  VersionCheck,     // the controller reports another version after the update
+  ClearIdentity,     // dropping the installed application failed
+  AwaitBootProgram,  // the controller did not come back in its boot program
+  Reprogram,         // a step of the reprogramming failed
+  AwaitRestart,      // the controller did not come back with the new firmware
+  WriteDefaults,     // the firmware is in place but the default settings were not written
+  VersionCheck,      // the controller reports another version after the update
 };
 
 struct ControllerError {

@@ -61,15 +61,16 @@ ControllerResult<void> ControllerService::VerifyRecord() const {
   const std::shared_ptr<HidDevice> device = parts_.connection.Device();
   std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
   if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
-    return Fail(ControllerError::At(ControllerStage::ReadBack, "the record could not be read back", "",
-                                    CONFIG_RECORD_ADDRESS));
+    return Fail(
+        ControllerError::At(ControllerStage::ReadBack, "the record could not be read back", "", CONFIG_RECORD_ADDRESS));
   }
   const auto written = parts_.live.record.Bytes();
   const auto differs = std::mismatch(written.begin(), written.end(), stored.begin());
   if (differs.first != written.end()) {
     const auto offset = static_cast<std::uint32_t>(differs.first - written.begin());
-    return Fail(ControllerError::At(ControllerStage::ReadBackDiffers, "the record read back differs from the one written",
-                                    "", CONFIG_RECORD_ADDRESS + offset));
+    return Fail(ControllerError::At(ControllerStage::ReadBackDiffers,
+                                    "the record read back differs from the one written", "",
+                                    CONFIG_RECORD_ADDRESS + offset));
   }
   return Success<ControllerError>();
 }
@@ -78,7 +79,8 @@ ControllerResult<void> ControllerService::WriteRecordChecked() {
   // A record is written for the firmware this tool carries; older firmware would refuse it
   // at the next connect, so the window never gets this far without the update.
   if (parts_.status.firmwareOutOfDate) {
-    return Fail(ControllerError::At(ControllerStage::FirmwareTooOld, "the controller's firmware is older than the carried one"));
+    return Fail(ControllerError::At(ControllerStage::FirmwareTooOld,
+                                    "the controller's firmware is older than the carried one"));
   }
   TORQ_TRY(parts_.updater.WriteRecordOnly(parts_.connection.Device()));
   return VerifyRecord();
@@ -93,7 +95,8 @@ ControllerResult<void> ControllerService::WriteFull(ProgressSink& progress) {
 ControllerResult<void> ControllerService::Commit(ProgressSink& progress) {
   if (!parts_.live.configDirty) return WriteRecordChecked();
   if (parts_.status.firmwareOutOfDate) {
-    return Fail(ControllerError::At(ControllerStage::FirmwareTooOld, "the controller's firmware is older than the carried one"));
+    return Fail(ControllerError::At(ControllerStage::FirmwareTooOld,
+                                    "the controller's firmware is older than the carried one"));
   }
   TORQ_TRY(WriteFull(progress));
   parts_.live.unsavedChanges = false;
@@ -162,7 +165,8 @@ ControllerResult<FirmwareUpdateOutcome> ControllerService::UpdateFirmware(Contro
   }
   live.unsavedChanges = false;
   if (status.controllerFirmware != carried) {
-    return Fail(ControllerError::At(ControllerStage::VersionCheck, "the controller reports another version after the update"));
+    return Fail(
+        ControllerError::At(ControllerStage::VersionCheck, "the controller reports another version after the update"));
   }
   return FirmwareUpdateOutcome::Updated;
 }

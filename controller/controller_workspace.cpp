@@ -11,14 +11,14 @@ namespace torq {
 
 void InstallComboImageRenderer(ControllerUpdater& updater, const ComboState& combos, const ComboImageArtwork& artwork,
                                const int& ellipsisWidth, const Reporter& reporter) {
-  updater.SetComboImageRenderer([&combos, &artwork, &ellipsisWidth, &reporter](
-                                    int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
-    const ActiveCombos& active = combos.active;
-    const auto i = static_cast<std::size_t>(entry);
-    if (!RenderComboSlotImage(artwork, ellipsisWidth, active.gameTitles[i], active.names[i], image)) {
-      reporter.Log("Combo image %d could not be drawn", entry + 1);
-    }
-  });
+  updater.SetComboImageRenderer(
+      [&combos, &artwork, &ellipsisWidth, &reporter](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
+        const ActiveCombos& active = combos.active;
+        const auto i = static_cast<std::size_t>(entry);
+        if (!RenderComboSlotImage(artwork, ellipsisWidth, active.gameTitles[i], active.names[i], image)) {
+          reporter.Log("Combo image %d could not be drawn", entry + 1);
+        }
+      });
 }
 
 void LoadBuiltInComboDatabase(ComboDatabase& database, const Reporter& reporter) {

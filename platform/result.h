@@ -87,14 +87,14 @@ template <typename E = Error>
 #define TORQ_RESULT_CONCAT_INNER(a, b) a##b
 #define TORQ_RESULT_CONCAT(a, b) TORQ_RESULT_CONCAT_INNER(a, b)
 
-#define TORQ_TRY(expression)                                                   \
-  do {                                                                         \
-    auto&& torq_try_result = (expression);                                     \
+#define TORQ_TRY(expression)                                                               \
+  do {                                                                                     \
+    auto&& torq_try_result = (expression);                                                 \
     if (!torq_try_result.Ok()) return ::torq::Fail(std::move(torq_try_result).GetError()); \
   } while (false)
 
-#define TORQ_TRY_ASSIGN(name, expression)                                                          \
-  auto TORQ_RESULT_CONCAT(torq_try_, __LINE__) = (expression);                                     \
-  if (!TORQ_RESULT_CONCAT(torq_try_, __LINE__).Ok())                                               \
-    return ::torq::Fail(std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).GetError());            \
+#define TORQ_TRY_ASSIGN(name, expression)                                               \
+  auto TORQ_RESULT_CONCAT(torq_try_, __LINE__) = (expression);                          \
+  if (!TORQ_RESULT_CONCAT(torq_try_, __LINE__).Ok())                                    \
+    return ::torq::Fail(std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).GetError()); \
   name = std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).Value()
