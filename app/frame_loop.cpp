@@ -11,7 +11,7 @@
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/journal_steps.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log_text.h"
 
@@ -87,7 +87,7 @@ bool FrameFunction(Program& program) {
   }
   if (shell.syncWriteRequested) {
     KeepWriteJournal(program, WriteKind::RecordOnly);
-    const bool written = program.updater.WriteRecordOnly(program.connection.Device());
+    const bool written = program.updater.WriteRecordOnly(program.connection.Device()).Ok();
     EndWriteJournal(program, written);
     if (!written) {
       shell.dialogs->ShowError(kRecordWriteFailed);

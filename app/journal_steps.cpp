@@ -19,21 +19,7 @@ std::optional<ControllerIdentity> ConnectedController(const Program& program) {
 }
 
 WriteJournalEntry EntryFor(const Program& program, WriteKind kind) {
-  const LiveConfiguration& live = program.live;
-  WriteJournalEntry entry;
-  entry.record = live.record;
-  entry.fullUpdate = kind == WriteKind::Full;
-  const ActiveCombos& active = program.combos.active;
-  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
-  entry.comboIds.assign(active.ids.begin(), active.ids.begin() + count);
-  if (!entry.fullUpdate) return entry;
-  bool customImage = false;
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-    entry.slots[slot] = live.slotDirty[slot];
-    customImage = customImage || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
-  }
-  if (customImage) entry.customImage.emplace(program.customImage.begin(), program.customImage.end());
-  return entry;
+  return JournalEntryFor(program.live, program.combos, program.customImage, kind == WriteKind::Full);
 }
 
 void PutBack(Program& program, const WriteJournalEntry& entry) {

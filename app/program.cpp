@@ -6,6 +6,7 @@
 #include "app/journal_steps.h"
 #include "combos/combo_selection.h"
 #include "app/open_refusal.h"
+#include "controller/controller_workspace.h"
 
 namespace torq {
 namespace {
@@ -40,18 +41,6 @@ void InstallPageClosedHook(Program& program) {
   };
 }
 
-// Each active sequence's pair of pictures: its game's title over its name.
-void InstallComboImageRenderer(Program& program) {
-  program.updater.SetComboImageRenderer([&program](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
-    const ActiveCombos& active = program.combos.active;
-    const auto i = static_cast<std::size_t>(entry);
-    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i], active.names[i],
-                              image)) {
-      program.reporter.Log("Combo image %d could not be drawn", entry + 1);
-    }
-  });
-}
-
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
@@ -67,7 +56,7 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
   InstallPageClosedHook(*this);
-  InstallComboImageRenderer(*this);
+  InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 
 }  // namespace torq

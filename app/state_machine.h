@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "app/shell_state.h"
+#include "controller/firmware_update.h"
+#include "controller/update_worker.h"
 #include "ui/tween.h"
 
 namespace torq {
@@ -59,9 +61,7 @@ enum StateUpdate : int {
 void RenderAppState(Program& program);
 
 // The texts the state machine shows.
-inline constexpr const char* kWriteHeading = "Please Wait - Do NOT unplug your controller!";
 inline constexpr const char* kUpdatedNotice = "Your controller had been updated to the latest version.\n \n";
-inline constexpr const char* kResettingHeading = "Controller resetting please wait!";
 inline constexpr const char* kUpdateErrorText =
     "An error occurred when updating your controller\nplease contact customer services to inform them of the "
     "problem\n \n";

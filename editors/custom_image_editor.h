@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "platform/engine/engine.h"
 
 namespace torq {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "combos/combo_block.h"
+#include "config/feature_names.h"
 
 namespace torq {
 namespace {
@@ -54,16 +55,16 @@ constexpr std::array<SettingKey, 3> kLeftHandedKeys = {{
 }};
 
 const std::array<FeatureDescription, FEATURE_COUNT> kFeatures = {{
-    {FEATURE_COMBO_SEQUENCES, "combo-sequences", "Combo Sequences", true, kComboKeys},
-    {FEATURE_SNIPER_MODE, "sniper-mode", "Sniper Mode", false, kSniperKeys},
-    {FEATURE_RAPID_FIRE, "rapid-fire", "Rapid Fire", false, kFireKeys},
-    {FEATURE_LOW_RECOIL, "low-recoil", "Low Recoil", false, kRecoilKeys},
-    {FEATURE_BUTTON_REMAPPING, "button-remapping", "Button Remapping", false, kRemapKeys},
-    {FEATURE_REVERSE_Y_AXIS, "reverse-y-axis", "Reverse Y-Axis", true, kReverseKeys},
-    {FEATURE_ANALOG_SENSITIVITY, "analog-sensitivity", "Analog Sensitivity", false, kAnalogKeys},
-    {FEATURE_LEFT_HANDED_MODE, "left-handed-mode", "Left Handed Mode", true, kLeftHandedKeys},
-    {FEATURE_CUSTOM_IMAGE, "custom-image", "Custom Image", true, {}},
-    {FEATURE_AUTO_FIRE, "auto-fire", "Auto Fire", false, kFireKeys},
+    {FEATURE_COMBO_SEQUENCES, "combo-sequences", kFeatureNames[0], true, kComboKeys},
+    {FEATURE_SNIPER_MODE, "sniper-mode", kFeatureNames[1], false, kSniperKeys},
+    {FEATURE_RAPID_FIRE, "rapid-fire", kFeatureNames[2], false, kFireKeys},
+    {FEATURE_LOW_RECOIL, "low-recoil", kFeatureNames[3], false, kRecoilKeys},
+    {FEATURE_BUTTON_REMAPPING, "button-remapping", kFeatureNames[4], false, kRemapKeys},
+    {FEATURE_REVERSE_Y_AXIS, "reverse-y-axis", kFeatureNames[5], true, kReverseKeys},
+    {FEATURE_ANALOG_SENSITIVITY, "analog-sensitivity", kFeatureNames[6], false, kAnalogKeys},
+    {FEATURE_LEFT_HANDED_MODE, "left-handed-mode", kFeatureNames[7], true, kLeftHandedKeys},
+    {FEATURE_CUSTOM_IMAGE, "custom-image", kFeatureNames[8], true, {}},
+    {FEATURE_AUTO_FIRE, "auto-fire", kFeatureNames[9], false, kFireKeys},
 }};
 
 constexpr std::array<ModeName, 6> kModes = {{

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "connection/controller_connection.h"
 #include "device/protocol.h"
 #include "tests/config/controller_fixture.h"

@@ -1,4 +1,4 @@
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "combos/combo_block.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {

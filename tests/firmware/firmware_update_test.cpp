@@ -1,4 +1,4 @@
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/firmware_image_rule.h"

@@ -25,10 +25,13 @@ ALLOWED = {
     "device": ["device", "platform"],
     **{layer: RECORDS + BELOW_RECORDS for layer in RECORDS},
     "connection": ["connection"] + RECORDS + BELOW_RECORDS,
+    "controller": ["controller", "connection"] + RECORDS + BELOW_RECORDS,
     "ui": ["ui", "platform", "assets"],
-    "editors": ["editors", "ui", "connection"] + RECORDS + BELOW_RECORDS,
-    "app": ["app", "editors", "ui", "connection"] + RECORDS + BELOW_RECORDS,
-    "desktop": ["desktop", "app", "editors", "ui", "connection"] + RECORDS + BELOW_RECORDS,
+    "editors": ["editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
+    "app": ["app", "editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
+    "desktop": ["desktop", "app", "editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
+    # torqctl stands on the controller service and what is under it, never on the window.
+    "tools/torqctl": ["tools/torqctl", "controller", "connection", "sim"] + RECORDS + BELOW_RECORDS,
     "sim": ["sim", "device", "firmware/firmware_layout.h", "platform"],
 }
 # programs/ (the executables), tools/, tests/, bench/ and fuzz/ may include every layer.

@@ -9,7 +9,7 @@
 
 #include "app/program_entry.h"
 #include "app/program.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "sim/firmware_image_rule.h"

@@ -1,7 +1,7 @@
-// torqctl's one door into the tool's core: finding and opening the controller through the
-// window's own connect sequence, and running the window's own operations on it (profile
-// load and save, the record write, the firmware update and the full update after it).
-// Nothing outside this file and virtual_controller_store.cpp calls into the core.
+// torqctl's one door into the tool's core: the bus it finds controllers on, and the
+// controller service the window uses too (connect, backup, restore, reset, firmware
+// update), whose typed failures become torqctl's error lines. Nothing outside this file and
+// virtual_controller_store.cpp calls into the core.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/configuration_record.h"
+#include "controller/controller_service.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"
 
@@ -54,18 +55,10 @@ struct ListedController {
   std::string holder;  // Busy: who holds it
 };
 
-struct ControllerSnapshot {
+// What the service read, and the path of the controller it was read from.
+struct ControllerSnapshot : torq::ControllerSnapshot {
   std::string path;
-  std::uint16_t reportedFirmware = 0;
-  std::uint16_t carriedFirmware = 0;
-  bool firmwareHeader = false;  // the application area starts with this tool's marker
-  bool recordValid = false;     // false: the controller's record was refused (defaults shown)
-  ConfigurationRecord record{};
-  std::vector<std::uint32_t> activeComboIds;
 };
-
-enum class FirmwareState { UpToDate, UpdateAvailable, Newer };
-[[nodiscard]] FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried);
 
 // What to do when the system refuses to open the controller: install the udev rule.
 [[nodiscard]] std::string PermissionHint();

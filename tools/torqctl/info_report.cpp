@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "combos/combo_block.h"
+#include "config/feature_names.h"
 #include "setup/feature_catalogue.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/json_contract.h"
@@ -90,7 +91,7 @@ const char* ModeName(int mode) {
 }
 
 std::string FeatureName(int feature) {
-  if (const FeatureDescription* info = DescribeFeature(feature)) return info->name;
+  if (const char* name = FindFeatureName(feature)) return name;
   return "unknown feature (code " + std::to_string(feature + FEATURE_CODE_BASE) + ")";
 }
 

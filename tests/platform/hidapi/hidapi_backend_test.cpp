@@ -163,7 +163,7 @@ TEST_F(HidapiBackend, FirmwareUpdateResetsTheControllerWhichLeavesAndComesBack) 
   program->connection.WriteRadioState(nullptr);
   ASSERT_TRUE(program->shell.controllerConnected);
   program->shell.firmwareBusy = true;
-  program->firmware.Reprogram(program->connection.Device());
+  (void)program->firmware.Reprogram(program->connection.Device());
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_TRUE(IsFirmwareHeader(controller_->ReadFlash(FIRMWARE_FLASH_ADDRESS, FIRMWARE_HEADER_SIZE)));
