@@ -54,6 +54,11 @@ constexpr std::array<SettingKey, 3> kLeftHandedKeys = {{
     {"swap-triggers", KeyKind::Switch, 0, 1, "swap the triggers and the bumper buttons"},
 }};
 
+constexpr std::array<SettingKey, 2> kCustomImageKeys = {{
+    {"picture", KeyKind::File, 0, 0, "a PNG, JPEG or BMP picture of at least 160 x 128 (set only)"},
+    {"offset", KeyKind::Point, 0, 0, "the top-left corner of the 160 x 128 window in the picture (set only)"},
+}};
+
 const std::array<FeatureDescription, FEATURE_COUNT> kFeatures = {{
     {FEATURE_COMBO_SEQUENCES, "combo-sequences", kFeatureNames[0], true, kComboKeys},
     {FEATURE_SNIPER_MODE, "sniper-mode", kFeatureNames[1], false, kSniperKeys},
@@ -63,7 +68,7 @@ const std::array<FeatureDescription, FEATURE_COUNT> kFeatures = {{
     {FEATURE_REVERSE_Y_AXIS, "reverse-y-axis", kFeatureNames[5], true, kReverseKeys},
     {FEATURE_ANALOG_SENSITIVITY, "analog-sensitivity", kFeatureNames[6], false, kAnalogKeys},
     {FEATURE_LEFT_HANDED_MODE, "left-handed-mode", kFeatureNames[7], true, kLeftHandedKeys},
-    {FEATURE_CUSTOM_IMAGE, "custom-image", kFeatureNames[8], true, {}},
+    {FEATURE_CUSTOM_IMAGE, "custom-image", kFeatureNames[8], true, kCustomImageKeys},
     {FEATURE_AUTO_FIRE, "auto-fire", kFeatureNames[9], false, kFireKeys},
 }};
 

@@ -19,6 +19,8 @@ enum class KeyKind {
   ButtonList,  // fire buttons, comma separated
   RemapTable,  // remap.INPUT = OUTPUT for each remappable input
   ComboList,   // combo sequence ids, comma separated
+  File,        // a picture file, read by the front end (torqctl set)
+  Point,       // X,Y
 };
 
 struct SettingKey {

@@ -278,6 +278,11 @@ ErrorOrDone ApplyInOrder(SetupTarget& target, int slot, const ordered_json& chan
                                   ", which has no such key (keys: " + KeyNames(feature) + ")"};
     }
   }
+  for (const auto& [name, value] : changes.items()) {
+    const SettingKey* key = FindSlotKey(feature, name);
+    if (key->kind == KeyKind::File || key->kind == KeyKind::Point)
+      return SetupError{name, "the picture is set on the controller with 'torqctl set', not kept in a profile"};
+  }
   if (changes.contains("mode")) {
     const json& value = changes["mode"];
     const std::optional<int> mode = value.is_string() ? ModeById(value.get<std::string>()) : std::nullopt;
@@ -434,6 +439,16 @@ ErrorOr<json> ParseSettingText(const SettingKey& key, std::string_view name, std
         list.push_back(*id);
       }
       return list;
+    }
+    case KeyKind::File:
+      if (text.empty()) return SetupError{std::string(name), "name the picture file"};
+      return json(std::string(text));
+    case KeyKind::Point: {
+      const std::size_t comma = text.find(',');
+      const std::optional<long long> x = comma == std::string_view::npos ? std::nullopt : integer(text.substr(0, comma));
+      const std::optional<long long> y = comma == std::string_view::npos ? std::nullopt : integer(text.substr(comma + 1));
+      if (!x || !y) return SetupError{std::string(name), "'" + std::string(text) + "' is not X,Y"};
+      return json::array({*x, *y});
     }
     case KeyKind::RemapTable: {
       if (!name.starts_with(kRemapPrefix))

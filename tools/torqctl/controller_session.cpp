@@ -424,6 +424,8 @@ SetupTarget ControllerSession::Setup() {
   return SetupTarget{workspace.live, &workspace.combos, &workspace.comboDatabase};
 }
 
+CustomImageBuffer& ControllerSession::CustomImage() { return state_->workspace->customImage; }
+
 const ConfigurationRecord& ControllerSession::RecordAsRead() const { return state_->readRecord; }
 
 Outcome ControllerSession::Backup(const std::string& file) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "config/configuration_record.h"
+#include "config/flash_areas.h"
 #include "controller/controller_service.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"
@@ -83,6 +84,8 @@ class ControllerSession {
 
   // The live set-up that get reads and set changes; the controller sees it after Write.
   [[nodiscard]] SetupTarget Setup();
+  // The custom picture the next full update writes.
+  [[nodiscard]] CustomImageBuffer& CustomImage();
   // The record as it was read at connect, before any change.
   [[nodiscard]] const ConfigurationRecord& RecordAsRead() const;
 

@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/image/image_codec.h"
+#include "setup/custom_image_rules.h"
 #include "setup/feature_catalogue.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/commands.h"
@@ -30,6 +32,10 @@ const char* KindName(KeyKind kind) {
       return "remap";
     case KeyKind::ComboList:
       return "combo-list";
+    case KeyKind::File:
+      return "file";
+    case KeyKind::Point:
+      return "point";
   }
   return "";
 }
@@ -81,6 +87,9 @@ ordered_json KeyJson(const SettingKey& key) {
     case KeyKind::ComboList:
       entry["max"] = key.max;
       break;
+    case KeyKind::File:
+    case KeyKind::Point:
+      break;
   }
   return entry;
 }
@@ -107,6 +116,10 @@ std::string KeyForm(const SettingKey& key) {
       return "remap.INPUT=OUTPUT|none (" + joined(RemapNames(), " ") + ")";
     case KeyKind::ComboList:
       return std::string(key.name) + "=ID,... (at most " + std::to_string(key.max) + ")";
+    case KeyKind::File:
+      return std::string(key.name) + "=FILE";
+    case KeyKind::Point:
+      return std::string(key.name) + "=X,Y";
   }
   return key.name;
 }
@@ -163,6 +176,23 @@ ErrorOr<ordered_json> ChangesOf(const CommandLine& line, const ConfigurationReco
     }
   }
   return changes;
+}
+
+// The Custom Image page's load and confirm: decoded as the window's engine decodes, cut and
+// converted by the page's rules.
+Outcome ApplyPicture(ControllerSession& session, int slot, const std::string& file, int offsetX, int offsetY) {
+  const std::optional<std::vector<std::uint8_t>> bytes = image::ReadPictureFile(file.c_str());
+  std::optional<image::DecodedImage> decoded;
+  if (bytes) decoded = image::DecodeImage(bytes->data(), bytes->size());
+  if (!decoded)
+    return Refused(slot,
+                   SetupError{"picture", file + ": ERROR LOADING IMAGE FILE (a PNG, JPEG or BMP file is needed)"});
+  const SetupTarget target = session.Setup();
+  const ErrorOrDone applied =
+      ApplyCustomPicture(target.live, session.CustomImage(), slot,
+                         {decoded->argb.data(), decoded->width, decoded->height}, offsetX, offsetY);
+  if (applied.IsError()) return Refused(slot, applied.Error());
+  return Outcome::Success();
 }
 
 }  // namespace
@@ -246,8 +276,21 @@ Outcome RunSet(const CommandContext& context, ControllerSession& session) {
 
   ErrorOr<ordered_json> changes = ChangesOf(line, before, slot);
   if (changes.IsError()) return Refused(slot, changes.Error());
+  // The picture is the page's, confirmed after the slot's feature and mode are in place.
+  ordered_json picture = changes.Value().value("picture", ordered_json());
+  ordered_json offset = changes.Value().value("offset", ordered_json::array({0, 0}));
+  if (picture.is_null() && changes.Value().contains("offset"))
+    return Refused(slot, SetupError{"offset", "goes with picture=FILE"});
+  changes.Value().erase("picture");
+  changes.Value().erase("offset");
   if (const ErrorOrDone applied = ApplySlotSettings(target, slot, changes.Value()); applied.IsError())
     return Refused(slot, applied.Error());
+  if (!picture.is_null()) {
+    if (Outcome loaded =
+            ApplyPicture(session, slot, picture.get<std::string>(), offset[0].get<int>(), offset[1].get<int>());
+        !loaded.Ok())
+      return loaded;
+  }
   out.Step("slot " + std::to_string(slot + 1) + ": changes checked against the window's rules");
 
   std::vector<KeyChange> keys = ChangedKeys(before, &combosBefore, target.live.record, target.combos);

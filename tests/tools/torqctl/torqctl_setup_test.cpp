@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "config/configuration_record.h"
+#include "config/flash_areas.h"
 #include "profiles/profile_file.h"
+#include "setup/custom_image_rules.h"
 #include "tests/profiles/independent_profile.h"
+#include "tests/support/pattern_picture.h"
 #include "tests/tools/torqctl/torqctl_fixture.h"
 
 namespace torq {
@@ -195,6 +198,29 @@ TEST_F(Torqctl, RestoreAsksAndBackupAndRestoreUseTheStandardStreams) {
   const RunResult restored = RunWithInput("--virtual D restore - --yes", dir.File("a.profile"));
   ASSERT_EQ(restored.exitCode, 0) << restored.err;
   EXPECT_EQ(AsRecord(StoredRecord()).stickScale[0][0], 100);
+}
+
+TEST_F(Torqctl, PictureIsCutAtTheOffsetConvertedAndAnnouncedAsThePageDoes) {
+  ASSERT_TRUE(testing::WritePatternPng(dir.File("pattern.png"), 640, 480));
+  ASSERT_TRUE(testing::WritePatternPng(dir.File("small.png"), 159, 128));
+  const RunResult set = RunVirtual("set 3 feature=custom-image mode=always picture=pattern.png offset=50,20");
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  const std::vector<std::uint8_t> flash = Flash();
+  // Pixel (row 1, column 2) of the window is picture pixel (52, 21), RGB565 high byte first.
+  const std::uint16_t pixel = PackCustomImagePixel(testing::PatternPixel(52, 21));
+  const std::size_t at = CUSTOM_IMAGE_ADDRESS + 2 * (CUSTOM_IMAGE_WIDTH * 1 + 2);
+  EXPECT_EQ(flash[at], pixel >> 8);
+  EXPECT_EQ(flash[at + 1], pixel & 0xFF);
+  const ConfigurationRecord record = AsRecord(StoredRecord());
+  EXPECT_EQ(record.SizeFlags() & (SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT),
+            SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
+
+  for (const char* refused : {"set 3 picture=small.png", "set 3 picture=pattern.png offset=481,0",
+                              "set 3 picture=missing.png", "set 3 offset=1,1"}) {
+    const RunResult result = RunVirtual(refused);
+    EXPECT_EQ(result.exitCode, 2) << refused;
+    EXPECT_EQ(Flash(), flash) << refused;
+  }
 }
 
 TEST_F(Torqctl, CompletionsOfferEveryCommandFeatureKeyAndMode) {

@@ -7,7 +7,7 @@ _torqctl() {
   local globals="--device --virtual --json --quiet -q --verbose -v --help --version"
   local features="combo-sequences sniper-mode rapid-fire low-recoil button-remapping reverse-y-axis analog-sensitivity left-handed-mode custom-image auto-fire"
   local modes="off f1-toggle f2-toggle always f1-hold f2-hold"
-  local keys="feature= mode= colour= combos= left-x= left-y= right-x= right-y= rate= buttons= rumble-left= rumble-right= reverse-left= reverse-right= left-stick= left-trigger= right-stick= right-trigger= swap-dpad= swap-sticks= swap-triggers="
+  local keys="feature= mode= colour= combos= left-x= left-y= right-x= right-y= rate= buttons= rumble-left= rumble-right= reverse-left= reverse-right= left-stick= left-trigger= right-stick= right-trigger= swap-dpad= swap-sticks= swap-triggers= picture= offset="
   local inputs="A B X Y UP DOWN LEFT RIGHT LB LT LS RB RT RS"
   local fire_buttons="A B X Y LS LB LT START RS RB RT BACK"
 
@@ -75,6 +75,9 @@ _torqctl() {
           remap.*) values="$inputs none" ;;
           colour) values=$(seq 0 17) ;;
           rate) values=$(seq 1 8) ;;
+          picture)
+            COMPREPLY=($(compgen -P "$key=" -f -X '!*.@(png|jpg|jpeg|bmp|PNG|JPG|JPEG|BMP)' -- "$value"))
+            return ;;
         esac
         COMPREPLY=($(compgen -P "$key=" -W "$values" -- "$value"))
       else

@@ -3,7 +3,7 @@
 set -l commands list info features get set backup restore reset firmware combos profile diff
 set -l features combo-sequences sniper-mode rapid-fire low-recoil button-remapping reverse-y-axis analog-sensitivity left-handed-mode custom-image auto-fire
 set -l modes off f1-toggle f2-toggle always f1-hold f2-hold
-set -l keys feature mode colour combos left-x left-y right-x right-y rate buttons rumble-left rumble-right reverse-left reverse-right left-stick left-trigger right-stick right-trigger swap-dpad swap-sticks swap-triggers
+set -l keys feature mode colour combos left-x left-y right-x right-y rate buttons rumble-left rumble-right reverse-left reverse-right left-stick left-trigger right-stick right-trigger swap-dpad swap-sticks swap-triggers picture offset
 set -l inputs A B X Y UP DOWN LEFT RIGHT LB LT LS RB RT RS
 set -l fire_buttons A B X Y LS LB LT START RS RB RT BACK
 
