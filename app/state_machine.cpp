@@ -7,6 +7,8 @@
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/configuration_record.h"
+#include "controller/firmware_sequence.h"
+#include "controller/status_progress.h"
 #include "controller/update_worker.h"
 #include "controller/firmware_update.h"
 #include "platform/dialogs/dialogs.h"
@@ -58,22 +60,13 @@ void WaitForWriteWorker(Program& program) {
 
 void BeginFirmwareUpdate(Program& program) {
   ShellState& shell = program.shell;
-  shell.firmwareBusy = true;
-  shell.progressPercent = 0;
-  shell.progressStep = nullptr;
-  shell.progressHeading = nullptr;
+  StatusProgress progress(shell);
   shell.appState = STATE_FIRMWARE_UPDATE;
-  if (shell.alreadyUpgraded) {
-    // The controller must first drop its current application; the update then starts by
-    // itself when it comes back.
-    shell.autoUpdate = true;
-    if (ClearFirmwareId(program.connection.Device(), shell)) {
-      shell.progressStep = "";
-      shell.progressHeading = kResettingHeading;
-    } else {
-      shell.appState = STATE_UPDATE_ERROR;
-    }
-  } else {
+  const ControllerResult<FirmwareStart> started =
+      StartFirmwareSequence(shell, program.connection.Device(), progress);
+  if (!started.Ok()) {
+    shell.appState = STATE_UPDATE_ERROR;
+  } else if (*started == FirmwareStart::Reprogram) {
     program.firmware.Start(program.connection.Device());
   }
 }
@@ -94,9 +87,7 @@ void WaitForControllerToReturn(Program& program) {
   shell.progressHeading = "";
   // The new firmware starts from the built-in configuration; the full update writes it.
   LiveConfiguration& live = program.live;
-  live.record = DefaultRecord();
-  live.configDirty = true;
-  for (auto& dirty : live.slotDirty) dirty = true;
+  LoadDefaultsAfterFirmware(live);
   shell.savedState = STATE_WORKING;
   shell.appState = STATE_FLASH_WRITE_START;
   shell.showUpdatedNotice = true;

@@ -7,6 +7,7 @@
 #include "config/program_status.h"
 #include "config/reporter.h"
 #include "connection/controller_connection.h"
+#include "controller/firmware_sequence.h"
 #include "controller/firmware_update.h"
 #include "controller/update_worker.h"
 #include "device/hid_device.h"
@@ -135,17 +136,8 @@ ControllerResult<FirmwareUpdateOutcome> ControllerService::UpdateFirmware(Contro
       FirmwareState::UpdateAvailable)
     return FirmwareUpdateOutcome::NotNeeded;
 
-  status.firmwareBusy = true;
-  progress.Percent(0);
-  progress.Step(nullptr);
-  progress.Heading(nullptr);
-  if (status.alreadyUpgraded) {
-    // The installed application must go first: its header is cleared and the controller
-    // reset, and it comes back in its boot program.
-    progress.Heading(kResettingHeading);
-    TORQ_TRY(ClearFirmwareId(parts_.connection.Device(), status));
-    TORQ_TRY(returns.AwaitReconnect(ControllerStage::AwaitBootProgram));
-  }
+  TORQ_TRY_ASSIGN(const FirmwareStart start, StartFirmwareSequence(status, parts_.connection.Device(), progress));
+  if (start == FirmwareStart::AwaitBootProgram) TORQ_TRY(returns.AwaitReconnect(ControllerStage::AwaitBootProgram));
 
   if (ControllerResult<void> reprogrammed = parts_.firmware.Run(parts_.connection.Device()); !reprogrammed.Ok()) {
     status.firmwareBusy = false;
@@ -155,8 +147,7 @@ ControllerResult<FirmwareUpdateOutcome> ControllerService::UpdateFirmware(Contro
 
   // The new firmware starts from the built-in configuration; the full update writes it.
   LiveConfiguration& live = parts_.live;
-  live.record = DefaultRecord();
-  live.MarkAllDirty();
+  LoadDefaultsAfterFirmware(live);
   progress.Heading(kWriteHeading);
   if (ControllerResult<void> written = parts_.updater.WriteAll(parts_.connection.Device(), progress); !written.Ok()) {
     ControllerError error = std::move(written).GetError();
