@@ -7,6 +7,7 @@
 
 #include "combos/combo_block.h"
 #include "config/feature_names.h"
+#include "config/icon_colours.h"
 #include "setup/feature_catalogue.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/json_contract.h"
@@ -100,6 +101,12 @@ const char* OutputName(int code) {
   for (const RemapInput& input : kRemapInputs)
     if (code == input.index + 1) return input.name;
   return nullptr;
+}
+
+std::string Swatch(std::int32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(IconColourSwatch(colour) & 0xFFFFFF));
+  return text;
 }
 
 std::vector<std::string> FireButtons(const FireRecord& fire) {
@@ -295,7 +302,8 @@ std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<Catal
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const std::int32_t colour = snapshot.record.IconColour(slot);
     out << "slot " << slot + 1 << "      " << FeatureName(snapshot.record.SlotFeature(slot)) << ", "
-        << ModeName(snapshot.record.slotMode[slot] & SLOT_MODE_MASK) << ", icon colour " << colour << "\n";
+        << ModeName(snapshot.record.slotMode[slot] & SLOT_MODE_MASK) << ", icon colour " << colour << " ("
+        << Swatch(colour) << ")\n";
     const std::string settings = SettingsText(snapshot, slot, games);
     if (!settings.empty()) out << "            " << settings << "\n";
   }
