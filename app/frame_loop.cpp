@@ -13,7 +13,7 @@
 #include "app/journal_steps.h"
 #include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/log_text.h"
+#include "platform/log/log_text.h"
 
 namespace torq {
 namespace {

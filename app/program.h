@@ -18,7 +18,7 @@
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
 #include "config/configuration_record.h"
-#include "config/reporter.h"
+#include "status/reporter.h"
 #include "controller/update_worker.h"
 #include "connection/controller_connection.h"
 #include "editors/custom_image_editor.h"

@@ -1,11 +1,11 @@
 // The window's part of the program state: the engine and the window, the fonts and the
 // atlas every screen draws with, the pointer of the frame and the web addresses, on top of
-// the status the main thread shares with the workers (config/program_status.h).
+// the status the main thread shares with the workers (status/program_status.h).
 #pragma once
 
 #include <string>
 
-#include "config/program_status.h"
+#include "status/program_status.h"
 #include "platform/engine/engine.h"
 
 namespace torq {

@@ -6,16 +6,13 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/flash_map.h"
+
 namespace torq {
 
-constexpr std::uint32_t COMBO_BLOCK_ADDRESS = 0x75000;
-constexpr std::size_t COMBO_BLOCK_SIZE = 8192;
 constexpr int MAX_ACTIVE_COMBOS = 18;
 constexpr std::size_t COMBO_DIRECTORY_SIZE = MAX_ACTIVE_COMBOS * 8;  // 144
 constexpr std::size_t COMBO_DATA_CAPACITY = COMBO_BLOCK_SIZE - COMBO_DIRECTORY_SIZE;  // 8048
-// A body's address as the controller sees it: its own address space maps flash offset x
-// to 0x200000 + x.
-constexpr std::uint32_t COMBO_BODY_ADDRESS_BASE = 0x275000;
 
 // One directory entry, as stored: u32 address, u16 length, u16 id, little-endian.
 struct ComboDirectoryEntry {

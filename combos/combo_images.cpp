@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "assets/embedded_assets.h"
-#include "config/pixel_packing.h"
+#include "formats/pixel_packing.h"
 
 namespace torq {
 namespace {

@@ -2,7 +2,7 @@
 // the record back.
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/reporter.h"
+#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/reporter.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {

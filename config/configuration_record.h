@@ -15,6 +15,8 @@
 
 #include "device/little_endian.h"
 
+#include "formats/flash_map.h"
+
 namespace torq {
 
 struct HidDevice;
@@ -24,8 +26,6 @@ class Reporter;
 // ---- Constants -------------------------------------------------------------------------
 
 constexpr std::size_t CONFIG_RECORD_SIZE = 1548;
-constexpr std::uint32_t CONFIG_RECORD_ADDRESS = 0x8C000;
-constexpr std::uint32_t CONFIG_RECORD_PAGE_SIZE = 4096;
 constexpr std::uint32_t RECORD_VERSION_ID = 0x013579BD;
 constexpr std::uint16_t RECORD_SIZE_MASK = 0x0FFF;
 constexpr std::uint16_t RECORD_SIZE_VALUE = 0x060C;

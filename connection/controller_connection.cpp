@@ -7,8 +7,8 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/program_status.h"
-#include "config/reporter.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"

@@ -20,7 +20,7 @@
 #include "config/configuration_record.h"
 #include "device/link_context.h"
 #include "platform/hid/device_open_failure.h"
-#include "platform/result.h"
+#include "platform/result/result.h"
 
 namespace torq {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/result.h"
+#include "platform/result/result.h"
 
 namespace torq {
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "combos/combo_block.h"
-#include "config/program_status.h"
-#include "config/reporter.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 #include "connection/controller_connection.h"
 #include "controller/firmware_sequence.h"
 #include "controller/firmware_update.h"

@@ -1,6 +1,6 @@
 #include "controller/firmware_sequence.h"
 
-#include "config/program_status.h"
+#include "status/program_status.h"
 #include "controller/firmware_update.h"
 
 namespace torq {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "config/program_status.h"
-#include "config/reporter.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "device/crc32.h"

@@ -2,7 +2,7 @@
 // draws them each frame, and the link's transfers move the same percentage.
 #pragma once
 
-#include "config/program_status.h"
+#include "status/program_status.h"
 #include "controller/progress_sink.h"
 
 namespace torq {

@@ -26,6 +26,8 @@
 #include <optional>
 #include <span>
 
+#include "formats/flash_map.h"
+
 namespace torq {
 
 constexpr std::size_t FIRMWARE_IMAGE_SIZE = 65536;
@@ -34,9 +36,6 @@ constexpr std::size_t FIRMWARE_MARKER_SIZE = 9;
 inline constexpr char FIRMWARE_MARKER[] = "QUARN_DFU";
 static_assert(sizeof(FIRMWARE_MARKER) == FIRMWARE_MARKER_SIZE + 1);
 
-// Flash offsets of the application area.
-constexpr std::uint32_t FIRMWARE_FLASH_ADDRESS = 0x20000;
-constexpr std::uint32_t FIRMWARE_AREA_SIZE = 0x20000;
 constexpr std::uint32_t FIRMWARE_BODY_ADDRESS = FIRMWARE_FLASH_ADDRESS + FIRMWARE_HEADER_SIZE;
 // The body length the controller checks: the image rounded up to whole words, less the
 // header. 65520 is a multiple of 16, so the body goes out in whole 16-byte chunks.

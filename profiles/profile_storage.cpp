@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/reporter.h"
+#include "status/reporter.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"

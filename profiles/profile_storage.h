@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/configuration_record.h"
-#include "platform/result.h"
+#include "platform/result/result.h"
 
 namespace torq {
 

@@ -24,7 +24,7 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/flash_areas.h"
+#include "formats/flash_map.h"
 
 namespace torq {
 

@@ -3,13 +3,17 @@
 // page and torqctl's picture key both go through them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "config/configuration_record.h"
-#include "config/flash_areas.h"
+#include "formats/flash_map.h"
 #include "setup/error_or.h"
 
 namespace torq {
+
+// The controller's picture as the update writes it (the same type the updater names).
+using CustomImageBuffer = std::array<std::uint8_t, CUSTOM_IMAGE_SIZE>;
 
 // One 0xAARRGGBB pixel in the controller's RGB565; alpha is ignored.
 [[nodiscard]] std::uint16_t PackCustomImagePixel(std::uint32_t argb);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/log_text.h"
+#include "platform/log/log_text.h"
 
 namespace torq {
 

@@ -12,7 +12,7 @@
 #include "app/shell_state.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/program_status.h"
+#include "status/program_status.h"
 #include "controller/update_worker.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"

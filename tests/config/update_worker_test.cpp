@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assets/embedded_assets.h"
-#include "config/pixel_packing.h"
+#include "formats/pixel_packing.h"
 #include "device/protocol.h"
 #include "tests/config/controller_fixture.h"
 

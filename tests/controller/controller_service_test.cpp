@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/flash_areas.h"
+#include "formats/flash_map.h"
 #include "controller/controller_workspace.h"
 #include "controller/update_worker.h"
 #include "device/protocol.h"

@@ -1,6 +1,6 @@
 #include "tools/assetc/raw_pixels.h"
 
-#include "config/pixel_packing.h"
+#include "formats/pixel_packing.h"
 
 namespace torq::assetc {
 

@@ -1,102 +1,282 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer above its own.
+"""Fails when a source file reaches a layer its library does not link.
 
-The program is built in layers that depend downward only. Each folder below is one layer
-(or part of one) and may include the folders listed for it; a project header from anywhere
-else is an upward (or sideways) dependency and is reported with its file and line. Third-party
-headers (<...>) are checked too: only the platform backends may include the system libraries
-the program is built on.
+The program is built in layers, one static library each, that link only the layers below
+them (cmake/TorqLayer.cmake; every layer is also linked on its own, so an upward call
+fails to link). This check reads the same graph from the CMakeLists.txt files and holds
+the sources to it before anything is compiled:
 
-Usage: check_layers.py ROOT [KNOWN]. KNOWN lists upward includes that are still being taken
-out, one "file: included header" a line; they are reported as known and do not fail the
-check, but a listed one that is gone fails it too, so that the list only ever shrinks.
+- a project header (quoted or in angle brackets) may be included only from the library
+  that owns it or from a library that links that one, directly or through others;
+- a class forward-declared in a file must be defined in a library the file's library may
+  use (a declaration written by hand is still a dependency);
+- no two top-level folders depend on each other, directly or through a chain;
+- only the backend libraries include the system libraries the program is built on;
+- torqctl links neither the window nor anything above the controller layers;
+- every rule below names something that exists.
+
+Tests, benchmarks and fuzz targets are held by the linker alone: each links the layers it
+tests.
+
+Usage: check_layers.py ROOT [KNOWN]. KNOWN lists findings that are still being taken out,
+one a line; they are reported as known and do not fail the check, but a listed one that is
+gone fails it too, so that the list only ever shrinks.
 """
+import collections
 import pathlib
 import re
 import sys
 
-RECORDS = ["config", "setup", "firmware", "combos", "profiles", "online"]
-BELOW_RECORDS = ["device", "platform", "assets", "build_settings.h"]
+# Folders whose sources are held to no layer (the linker holds them).
+UNCHECKED = ("tests", "bench", "fuzz", "cmake", "build", ".")
 
-# Folder -> the folders (or generated headers) its files may include, itself included.
-ALLOWED = {
-    "platform": ["platform"],
-    "assets": ["assets"],
-    "device": ["device", "platform"],
-    **{layer: RECORDS + BELOW_RECORDS for layer in RECORDS},
-    "connection": ["connection"] + RECORDS + BELOW_RECORDS,
-    "controller": ["controller", "connection"] + RECORDS + BELOW_RECORDS,
-    "ui": ["ui", "platform", "assets"],
-    "editors": ["editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
-    "app": ["app", "editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
-    "desktop": ["desktop", "app", "editors", "ui", "controller", "connection"] + RECORDS + BELOW_RECORDS,
-    # torqctl stands on the controller service and what is under it, never on the window.
-    "tools/torqctl": ["tools/torqctl", "controller", "connection", "sim"] + RECORDS + BELOW_RECORDS,
-    "sim": ["sim", "device", "firmware/firmware_layout.h", "platform"],
-}
-# programs/ (the executables), tools/, tests/, bench/ and fuzz/ may include every layer.
-
-# System libraries only their backend may include.
+# System libraries only these libraries may include.
 BACKEND_HEADERS = {
-    re.compile(r"^SDL"): "platform/engine/",
-    re.compile(r"^hidapi"): "platform/hid/hidapi/",
-    re.compile(r"^libudev"): "platform/hid/hidapi/",
-    re.compile(r"^curl/"): "platform/http/curl/",
-    re.compile(r"^(png|pngconf)\.h$"): "platform/engine/image/",
-    re.compile(r"^(jpeglib|jerror)\.h$"): "platform/engine/image/",
+    re.compile(r"^SDL"): {"torq_engine_sdl", "torq_dialogs_system"},
+    re.compile(r"^hidapi"): {"torq_hid_hidapi"},
+    re.compile(r"^libudev"): {"torq_hid_hidapi"},
+    re.compile(r"^curl/"): {"torq_http_curl"},
+    re.compile(r"^(png|pngconf)\.h$"): {"torq_engine_sdl", "torq_assetc"},
+    re.compile(r"^(jpeglib|jerror)\.h$"): {"torq_engine_sdl"},
 }
-# The engine's backends that may include SDL.
-SDL_FOLDERS = ("platform/engine/sdl/", "platform/engine/headless/", "platform/engine/renderer/",
-               "platform/engine/image/", "platform/dialogs/system/")
+
+# Libraries torqctl must never link: it stands on the controller service like the window,
+# not on the window.
+TORQCTL_FORBIDDEN = {"torq_app", "torq_editors", "torq_ui", "torq_runner", "torq_desktop"}
+
+# Headers a generated source or the build defines, by the library that provides them.
+GENERATED_HEADERS = {"build_settings.h": "torq_build_settings"}
+# Folders of headers whose library is built from generated sources.
+GENERATED_FOLDERS = {"assets": "torq_assets"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+FORWARD = re.compile(r"^(?:class|struct)\s+([A-Za-z_]\w*)\s*;")
+DEFINITION = re.compile(r"^(?:class|struct)\s+([A-Za-z_]\w*)(?:\s+final)?\s*(?::[^;{]*)?\{")
+COMMAND = re.compile(r"\b(torq_layer|add_library|add_executable|target_link_libraries)\s*\(", re.S)
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "STATIC", "SHARED", "OBJECT", "EXCLUDE_FROM_ALL", "EXCLUDE"}
 
 
-def layer_of(path: str):
-    for layer in sorted(ALLOWED, key=len, reverse=True):
-        if path == layer or path.startswith(layer + "/"):
-            return layer
-    return None
+def cmake_calls(text):
+    """(command, arguments) for each call of interest, comments dropped."""
+    text = re.sub(r"#[^\n]*", "", text)
+    for match in COMMAND.finditer(text):
+        depth, index = 1, match.end()
+        while depth and index < len(text):
+            depth += {"(": 1, ")": -1}.get(text[index], 0)
+            index += 1
+        yield match.group(1), text[match.end():index - 1].split()
 
 
-def allowed(target: str, rules) -> bool:
-    return any(target == rule or target.startswith(rule.rstrip("/") + "/") for rule in rules)
+class Build:
+    """The libraries and executables of the build, the files each owns, what each links."""
+
+    def __init__(self, root: pathlib.Path):
+        self.root = root
+        self.links = collections.defaultdict(set)
+        self.folders = {}  # folder (relative) -> target, for torq_layer libraries
+        self.files = {}    # file (relative) -> target, for explicitly listed sources
+        self.source_folders = {}  # folder -> the first target listing a source in it
+        self.compiled = collections.defaultdict(set)  # target -> the sources it lists
+        self.excluded = set()  # files in a layer's folder that another target builds
+        self.targets = set()
+        self.problems = []
+        for cmake in sorted(root.rglob("CMakeLists.txt")):
+            relative_dir = cmake.parent.relative_to(root).as_posix()
+            if relative_dir != "." and relative_dir.startswith(UNCHECKED):
+                continue
+            base = "" if relative_dir == "." else relative_dir + "/"
+            for command, args in cmake_calls(cmake.read_text()):
+                if not args:
+                    continue
+                target = args[0]
+                if command == "torq_layer":
+                    folder = (base + args[1]).rstrip("/.").rstrip("/") if args[1] != "." else base.rstrip("/")
+                    self.folders[folder] = target
+                    self.targets.add(target)
+                    self.links[target] |= self._targets(args[2:], exclude_after="EXCLUDE")
+                    if "EXCLUDE" in args:
+                        for excluded in args[args.index("EXCLUDE") + 1:]:
+                            self.excluded.add(f"{folder}/{excluded}")
+                            self.excluded.add(f"{folder}/{excluded}"[:-4] + ".h")
+                    if not (root / folder).is_dir():
+                        self.problems.append(f"{cmake.relative_to(root)}: layer {target} names missing folder '{folder}'")
+                elif command in ("add_library", "add_executable"):
+                    self.targets.add(target)
+                    for source in args[1:]:
+                        if source.startswith("${CMAKE_SOURCE_DIR}/"):
+                            path = source[len("${CMAKE_SOURCE_DIR}/"):]
+                        elif source.startswith("${CMAKE_CURRENT_SOURCE_DIR}/"):
+                            path = base + source[len("${CMAKE_CURRENT_SOURCE_DIR}/"):]
+                        elif source in KEYWORDS or source.startswith("$"):
+                            continue
+                        else:
+                            path = base + source
+                        if path.endswith(".cpp") and (root / path).is_file():
+                            self.compiled[target].add(path)
+                            self.files.setdefault(path, target)
+                            header = path[:-4] + ".h"
+                            if (root / header).is_file():
+                                self.files.setdefault(header, target)
+                            self.source_folders.setdefault(path.rsplit("/", 1)[0], target)
+                elif command == "target_link_libraries":
+                    self.links[target] |= self._targets(args[1:])
+
+    @staticmethod
+    def _targets(args, exclude_after=None):
+        found = set()
+        for arg in args:
+            if arg == exclude_after:
+                break
+            if arg.startswith("torq_"):
+                found.add(arg)
+        return found
+
+    def owner(self, relative: str):
+        if relative in GENERATED_HEADERS:
+            return GENERATED_HEADERS[relative]
+        folder = relative.rsplit("/", 1)[0] if "/" in relative else ""
+        if folder in self.folders and relative not in self.excluded:
+            return self.folders[folder]
+        return self.files.get(relative) or GENERATED_FOLDERS.get(folder) or self.source_folders.get(folder)
+
+    def closure(self, target):
+        # A target that compiles another layer's sources itself (a build-time tool that
+        # cannot link the layer its output goes into) may use what those sources use.
+        seen = {target} | {self.owner(source) for source in self.compiled.get(target, ())} - {None}
+        stack = list(seen)
+        while stack:
+            for dependency in self.links.get(stack.pop(), ()):
+                if dependency not in seen:
+                    seen.add(dependency)
+                    stack.append(dependency)
+        return seen
+
+
+def top_folder(relative: str) -> str:
+    return relative.split("/", 1)[0] if "/" in relative else "."
+
+
+def folder_cycles(graph):
+    """The strongly connected groups of more than one folder (Tarjan)."""
+    index, low, on_stack, stack, groups, counter = {}, {}, set(), [], [], [0]
+
+    def visit(node):
+        index[node] = low[node] = counter[0]
+        counter[0] += 1
+        stack.append(node)
+        on_stack.add(node)
+        for successor in graph.get(node, ()):
+            if successor not in index:
+                visit(successor)
+                low[node] = min(low[node], low[successor])
+            elif successor in on_stack:
+                low[node] = min(low[node], index[successor])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == node:
+                    break
+            if len(group) > 1:
+                groups.append(sorted(group))
+
+    for node in sorted(graph):
+        if node not in index:
+            visit(node)
+    return groups
 
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
-    problems = []
+    build = Build(root)
+    project_folders = {p.name for p in root.iterdir() if p.is_dir() and not p.name.startswith(".")}
+    problems = [(message, message) for message in build.problems]
+
+    sources = []
     for file in sorted(root.rglob("*")):
         if file.suffix not in (".h", ".cpp") or not file.is_file():
             continue
         relative = file.relative_to(root).as_posix()
-        if relative.startswith(("build", ".")):
+        if relative.startswith(UNCHECKED):
             continue
-        layer = layer_of(relative)
-        for number, line in enumerate(file.read_text(errors="replace").splitlines(), start=1):
+        sources.append((relative, file.read_text(errors="replace").splitlines()))
+
+    definitions = collections.defaultdict(set)
+    for relative, lines in sources:
+        owner = build.owner(relative)
+        for line in lines:
+            match = DEFINITION.match(line)
+            if match and owner:
+                definitions[match.group(1)].add(owner)
+
+    folder_graph = collections.defaultdict(set)
+    for relative, lines in sources:
+        owner = build.owner(relative)
+        if owner is None:
+            problems.append((f"{relative}: no library", f"{relative}: belongs to no library of the build"))
+            continue
+        usable = build.closure(owner)
+        for number, line in enumerate(lines, start=1):
             match = INCLUDE.match(line)
-            if not match:
-                continue
-            quoted, target = match.group(1) == '"', match.group(2)
-            if quoted and layer is not None and "/" in target or target == "build_settings.h":
-                if layer is not None and not allowed(target, ALLOWED[layer]):
-                    problems.append((f"{relative}: {target}",
-                                     f"{relative}:{number}: layer '{layer}' may not include \"{target}\""))
-            elif not quoted and layer is not None:
-                for pattern, owner in BACKEND_HEADERS.items():
-                    if pattern.search(target):
-                        owners = SDL_FOLDERS if owner == "platform/engine/" else (owner,)
-                        if not relative.startswith(owners):
+            if match:
+                quoted, target = match.group(1) == '"', match.group(2)
+                is_project = target in GENERATED_HEADERS or (
+                    "/" in target and target.split("/", 1)[0] in project_folders and (root / target).is_file())
+                if is_project:
+                    target_owner = build.owner(target)
+                    if target.split("/", 1)[0] != "." and top_folder(target) != top_folder(relative):
+                        folder_graph[top_folder(relative)].add(top_folder(target))
+                    if not quoted:
+                        problems.append((f"{relative}: <{target}>",
+                                         f"{relative}:{number}: a project header is included with quotes: \"{target}\""))
+                    if target_owner is None:
+                        problems.append((f"{relative}: {target}",
+                                         f"{relative}:{number}: \"{target}\" belongs to no library of the build"))
+                    elif target_owner not in usable:
+                        problems.append((f"{relative}: {target}",
+                                         f"{relative}:{number}: {owner} does not link {target_owner}, "
+                                         f"so it may not include \"{target}\""))
+                elif not quoted:
+                    for pattern, owners in BACKEND_HEADERS.items():
+                        if pattern.search(target) and owner not in owners:
                             problems.append((f"{relative}: <{target}>",
-                                             f"{relative}:{number}: only {owner} may include <{target}>"))
+                                             f"{relative}:{number}: only {', '.join(sorted(owners))} may include <{target}>"))
+                continue
+            match = FORWARD.match(line)
+            if match:
+                name = match.group(1)
+                defined_in = definitions.get(name, set())
+                if defined_in and not defined_in & usable:
+                    problems.append((f"{relative}: class {name}",
+                                     f"{relative}:{number}: {name} is declared here but defined in "
+                                     f"{', '.join(sorted(defined_in))}, which {owner} does not link"))
+
+    for group in folder_cycles(folder_graph):
+        key = "cycle: " + " ".join(group)
+        problems.append((key, f"the folders {', '.join(group)} include one another"))
+
+    for forbidden in sorted(build.closure("torqctl") & TORQCTL_FORBIDDEN):
+        problems.append((f"torqctl links {forbidden}", f"torqctl links {forbidden}: it may use the controller service "
+                                                       "and the layers below it, never the window"))
+    named = set().union(*BACKEND_HEADERS.values()) | TORQCTL_FORBIDDEN | set(GENERATED_HEADERS.values()) | set(
+        GENERATED_FOLDERS.values())
+    for name in sorted(named - build.targets):
+        problems.append((f"rule {name}", f"check_layers.py names {name}, which the build does not define"))
+    for folder in sorted(GENERATED_FOLDERS):
+        if not (root / folder).is_dir():
+            problems.append((f"rule {folder}", f"check_layers.py names the folder {folder}, which does not exist"))
+
     known = set()
     if len(sys.argv) > 2:
         for line in pathlib.Path(sys.argv[2]).read_text().splitlines():
             if line.strip() and not line.startswith("#"):
                 known.add(line.strip())
-    found = {key for key, _ in problems}
     failed = False
+    found = set()
     for key, message in problems:
+        found.add(key)
         if key in known:
             print(f"known: {message}")
         else:
@@ -106,7 +286,7 @@ def main() -> int:
         print(f"error: '{gone}' no longer occurs: take it off {sys.argv[2]}")
         failed = True
     if failed:
-        print("the layering is broken; the rules are in tools/layers/check_layers.py")
+        print("the layering is broken; the layers are the libraries of the CMakeLists.txt files")
         return 1
     return 0
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "config/program_status.h"
+#include "status/program_status.h"
 #include "connection/controller_connection.h"
 #include "controller/controller_workspace.h"
 #include "controller/firmware_update.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "config/flash_areas.h"
+#include "formats/flash_map.h"
+#include "setup/custom_image_rules.h"
 #include "controller/controller_service.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"

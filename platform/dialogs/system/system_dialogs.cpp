@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/dialogs/system/child_process.h"
-#include "platform/log_text.h"
+#include "platform/log/log_text.h"
 
 namespace torq {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "config/flash_areas.h"
+#include "formats/flash_map.h"
 #include "profiles/profile_file.h"
 #include "setup/custom_image_rules.h"
 #include "tests/profiles/independent_profile.h"

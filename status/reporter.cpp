@@ -1,4 +1,4 @@
-#include "config/reporter.h"
+#include "status/reporter.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "config/pixel_packing.h"
+#include "formats/pixel_packing.h"
 
 #include <algorithm>
 
