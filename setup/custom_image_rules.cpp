@@ -43,27 +43,28 @@ std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags) {
   return static_cast<std::uint16_t>(sizeFlags & ~(SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT));
 }
 
-ErrorOrDone ApplyCustomPicture(LiveConfiguration& live, CustomImageBuffer& pixels, int slot, PictureView picture,
-                               int offsetX, int offsetY) {
+Result<void, SetupError> ApplyCustomPicture(LiveConfiguration& live, CustomImageBuffer& pixels, int slot,
+                                            PictureView picture, int offsetX, int offsetY) {
   if (live.record.SlotFeature(slot) != FEATURE_CUSTOM_IMAGE)
-    return SetupError{"picture", "slot " + std::to_string(slot + 1) + " does not hold custom-image"};
+    return Fail(SetupError{"picture", "slot " + std::to_string(slot + 1) + " does not hold custom-image"});
   if (picture.width < CUSTOM_IMAGE_WIDTH || picture.height < CUSTOM_IMAGE_HEIGHT) {
-    return SetupError{"picture", std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-                                     " is too small: the controller's screen is " + std::to_string(CUSTOM_IMAGE_WIDTH) +
-                                     " x " + std::to_string(CUSTOM_IMAGE_HEIGHT)};
+    return Fail(SetupError{"picture", std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+                                          " is too small: the controller's screen is " +
+                                          std::to_string(CUSTOM_IMAGE_WIDTH) + " x " +
+                                          std::to_string(CUSTOM_IMAGE_HEIGHT)});
   }
   const int maxX = picture.width - CUSTOM_IMAGE_WIDTH;
   const int maxY = picture.height - CUSTOM_IMAGE_HEIGHT;
   if (offsetX < 0 || offsetY < 0 || offsetX > maxX || offsetY > maxY) {
-    return SetupError{"offset", std::to_string(offsetX) + "," + std::to_string(offsetY) + " is outside 0,0 to " +
-                                    std::to_string(maxX) + "," + std::to_string(maxY) + " for this picture"};
+    return Fail(SetupError{"offset", std::to_string(offsetX) + "," + std::to_string(offsetY) + " is outside 0,0 to " +
+                                         std::to_string(maxX) + "," + std::to_string(maxY) + " for this picture"});
   }
   (void)ConvertWindow(picture.argb, picture.width, picture.height, offsetX, offsetY, pixels);
   live.record.SetSizeFlags(AppliedSizeFlags(live.record.SizeFlags(), live.record.slotMode[slot]));
   live.configDirty = true;
   live.slotDirty[static_cast<std::size_t>(slot)] = true;
   live.unsavedChanges = true;
-  return Done{};
+  return Success<SetupError>();
 }
 
 }  // namespace torq

@@ -8,7 +8,7 @@
 
 #include "config/configuration_record.h"
 #include "formats/flash_map.h"
-#include "setup/error_or.h"
+#include "setup/setup_error.h"
 
 namespace torq {
 
@@ -40,7 +40,7 @@ struct PictureView {
 // The page's load and confirm for the slot holding Custom Image: refuses a picture under
 // 160 x 128 and a window that does not lie inside it (keys "picture" and "offset"), else
 // fills pixels, announces the picture in sizeFlags and marks the slot for the full update.
-ErrorOrDone ApplyCustomPicture(LiveConfiguration& live, CustomImageBuffer& pixels, int slot, PictureView picture,
-                               int offsetX, int offsetY);
+Result<void, SetupError> ApplyCustomPicture(LiveConfiguration& live, CustomImageBuffer& pixels, int slot,
+                                            PictureView picture, int offsetX, int offsetY);
 
 }  // namespace torq

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "config/configuration_record.h"
-#include "setup/error_or.h"
 #include "setup/feature_catalogue.h"
+#include "setup/setup_error.h"
 
 namespace torq {
 
@@ -40,14 +40,14 @@ struct SetupTarget {
 [[nodiscard]] std::string SlotKeyList(int feature);
 
 // A command-line value ("RT,A", "on", "150") as the key's JSON value; checks the range.
-[[nodiscard]] ErrorOr<nlohmann::json> ParseSettingText(const SettingKey& key, std::string_view name,
-                                                       std::string_view text);
+[[nodiscard]] Result<nlohmann::json, SetupError> ParseSettingText(const SettingKey& key, std::string_view name,
+                                                                  std::string_view text);
 
 // Applies changes (key -> value) to the slot in the window's order: the feature first (so
 // the single-slot rule and the assignment's mode and colour reset come before the rest),
 // then mode, colour and the feature's page. A key whose value the slot already holds
 // changes nothing; nothing at all changes when any key is refused.
-ErrorOrDone ApplySlotSettings(SetupTarget& target, int slot, const nlohmann::ordered_json& changes);
+Result<void, SetupError> ApplySlotSettings(SetupTarget& target, int slot, const nlohmann::ordered_json& changes);
 
 // The window's "Reset feature to default setting" on the slot, with its effect on the combo
 // list. True when the custom picture must be discarded too.

@@ -30,16 +30,16 @@ struct LoadedProfile {
   bool text = false;
 };
 
-ErrorOr<LoadedProfile> LoadAnyProfile(const std::string& command, const std::string& path) {
+Result<LoadedProfile, SetupError> LoadAnyProfile(const std::string& command, const std::string& path) {
   const std::string name = path == "-" ? "standard input" : path;
   const std::optional<std::vector<std::uint8_t>> bytes = ReadInput(path, kMaxTextProfileBytes);
-  if (!bytes) return SetupError{"", command + ": cannot read " + name + ": check that it exists and is readable"};
+  if (!bytes) return Fail(SetupError{"", command + ": cannot read " + name + ": check that it exists and is readable"});
   if (const std::optional<ConfigurationRecord> record = ParseProfile(*bytes)) return LoadedProfile{*record, false};
   const bool binary = std::find(bytes->begin(), bytes->end(), 0) != bytes->end() ||
                       (bytes->size() >= 4 && std::equal(bytes->begin(), bytes->begin() + 4, "BTCP"));
-  if (binary) return SetupError{"", command + ": " + name + ": " + kProfileNotValid};
-  ErrorOr<ConfigurationRecord> record = ImportTextProfile(name, std::string(bytes->begin(), bytes->end()));
-  if (record.IsError()) return SetupError{"", command + ": " + record.Error().Message()};
+  if (binary) return Fail(SetupError{"", command + ": " + name + ": " + kProfileNotValid});
+  Result<ConfigurationRecord, SetupError> record = ImportTextProfile(name, std::string(bytes->begin(), bytes->end()));
+  if (!record.Ok()) return Fail(SetupError{"", command + ": " + record.GetError().Message()});
   return LoadedProfile{record.Value(), true};
 }
 
@@ -90,8 +90,8 @@ bool WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
 
 Outcome RunProfileShow(const CommandContext& context) {
   const CommandLine& line = context.line;
-  ErrorOr<LoadedProfile> loaded = LoadAnyProfile("profile show", line.file);
-  if (loaded.IsError()) return Failed(ExitCode::Failed, loaded.Error());
+  Result<LoadedProfile, SetupError> loaded = LoadAnyProfile("profile show", line.file);
+  if (!loaded.Ok()) return Failed(ExitCode::Failed, loaded.GetError());
   const ConfigurationRecord& record = loaded.Value().record;
   context.out.Object(Contract("profile show", {{"file", line.file},
                                                {"text", loaded.Value().text},
@@ -104,8 +104,8 @@ Outcome RunProfileShow(const CommandContext& context) {
 
 Outcome RunProfileExport(const CommandContext& context) {
   const CommandLine& line = context.line;
-  ErrorOr<LoadedProfile> loaded = LoadAnyProfile("profile export", line.file);
-  if (loaded.IsError()) return Failed(ExitCode::Failed, loaded.Error());
+  Result<LoadedProfile, SetupError> loaded = LoadAnyProfile("profile export", line.file);
+  if (!loaded.Ok()) return Failed(ExitCode::Failed, loaded.GetError());
   const ConfigurationRecord& record = loaded.Value().record;
   ordered_json profileJson;
   std::string text;
@@ -138,8 +138,8 @@ Outcome RunProfileExport(const CommandContext& context) {
 
 Outcome RunProfileImport(const CommandContext& context) {
   const CommandLine& line = context.line;
-  ErrorOr<LoadedProfile> loaded = LoadAnyProfile("profile import", line.file);
-  if (loaded.IsError()) return Failed(ExitCode::Failed, loaded.Error());
+  Result<LoadedProfile, SetupError> loaded = LoadAnyProfile("profile import", line.file);
+  if (!loaded.Ok()) return Failed(ExitCode::Failed, loaded.GetError());
   const ProfileBytes profile = BuildProfile(loaded.Value().record);
   if (!WriteOutput(line.output, profile)) {
     return Outcome::Fail(ExitCode::Failed, "profile import: cannot write " + line.output +
@@ -155,8 +155,8 @@ Outcome RunProfileImport(const CommandContext& context) {
 
 Outcome RunDiff(const CommandContext& context, ControllerSession* session) {
   const CommandLine& line = context.line;
-  ErrorOr<LoadedProfile> a = LoadAnyProfile("diff", line.file);
-  if (a.IsError()) return Failed(ExitCode::Usage, a.Error());
+  Result<LoadedProfile, SetupError> a = LoadAnyProfile("diff", line.file);
+  if (!a.Ok()) return Failed(ExitCode::Usage, a.GetError());
   ConfigurationRecord b{};
   const ComboState* combos = nullptr;
   std::string other = line.other;
@@ -164,8 +164,8 @@ Outcome RunDiff(const CommandContext& context, ControllerSession* session) {
     b = session->Setup().live.record;
     other = "controller";
   } else {
-    ErrorOr<LoadedProfile> loaded = LoadAnyProfile("diff", line.other);
-    if (loaded.IsError()) return Failed(ExitCode::Usage, loaded.Error());
+    Result<LoadedProfile, SetupError> loaded = LoadAnyProfile("diff", line.other);
+    if (!loaded.Ok()) return Failed(ExitCode::Usage, loaded.GetError());
     b = loaded.Value().record;
   }
   // Profiles hold no combo list, so the controller's is left out of the comparison too.

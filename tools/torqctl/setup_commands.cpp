@@ -20,22 +20,14 @@ using nlohmann::ordered_json;
 const char* KindName(KeyKind kind) {
   switch (kind) {
     case KeyKind::Feature:
-    case KeyKind::Mode:
-      return "choice";
-    case KeyKind::Number:
-      return "number";
-    case KeyKind::Switch:
-      return "switch";
-    case KeyKind::ButtonList:
-      return "button-list";
-    case KeyKind::RemapTable:
-      return "remap";
-    case KeyKind::ComboList:
-      return "combo-list";
-    case KeyKind::File:
-      return "file";
-    case KeyKind::Point:
-      return "point";
+    case KeyKind::Mode: return "choice";
+    case KeyKind::Number: return "number";
+    case KeyKind::Switch: return "switch";
+    case KeyKind::ButtonList: return "button-list";
+    case KeyKind::RemapTable: return "remap";
+    case KeyKind::ComboList: return "combo-list";
+    case KeyKind::File: return "file";
+    case KeyKind::Point: return "point";
   }
   return "";
 }
@@ -61,19 +53,13 @@ ordered_json KeyJson(const SettingKey& key) {
                         {"kind", KindName(key.kind)},
                         {"description", key.summary}};
   switch (key.kind) {
-    case KeyKind::Feature:
-      entry["values"] = FeatureIds();
-      break;
-    case KeyKind::Mode:
-      entry["values"] = ModeIds();
-      break;
+    case KeyKind::Feature: entry["values"] = FeatureIds(); break;
+    case KeyKind::Mode: entry["values"] = ModeIds(); break;
     case KeyKind::Number:
       entry["min"] = key.min;
       entry["max"] = key.max;
       break;
-    case KeyKind::Switch:
-      entry["values"] = {"on", "off"};
-      break;
+    case KeyKind::Switch: entry["values"] = {"on", "off"}; break;
     case KeyKind::ButtonList:
       entry["values"] = Names(FireButtonNames(), [](const FireButtonName& button) { return button.id; });
       break;
@@ -84,12 +70,9 @@ ordered_json KeyJson(const SettingKey& key) {
       entry["values"] = outputs;
       break;
     }
-    case KeyKind::ComboList:
-      entry["max"] = key.max;
-      break;
+    case KeyKind::ComboList: entry["max"] = key.max; break;
     case KeyKind::File:
-    case KeyKind::Point:
-      break;
+    case KeyKind::Point: break;
   }
   return entry;
 }
@@ -101,25 +84,17 @@ std::string KeyForm(const SettingKey& key) {
     return text;
   };
   switch (key.kind) {
-    case KeyKind::Feature:
-      return std::string(key.name) + "=ID";
-    case KeyKind::Mode:
-      return std::string(key.name) + "=" + joined(ModeIds(), "|");
-    case KeyKind::Number:
-      return std::string(key.name) + "=" + std::to_string(key.min) + ".." + std::to_string(key.max);
-    case KeyKind::Switch:
-      return std::string(key.name) + "=on|off";
+    case KeyKind::Feature: return std::string(key.name) + "=ID";
+    case KeyKind::Mode: return std::string(key.name) + "=" + joined(ModeIds(), "|");
+    case KeyKind::Number: return std::string(key.name) + "=" + std::to_string(key.min) + ".." + std::to_string(key.max);
+    case KeyKind::Switch: return std::string(key.name) + "=on|off";
     case KeyKind::ButtonList:
       return std::string(key.name) + "=BUTTON,... (" +
              joined(Names(FireButtonNames(), [](const FireButtonName& button) { return button.id; }), " ") + ")";
-    case KeyKind::RemapTable:
-      return "remap.INPUT=OUTPUT|none (" + joined(RemapNames(), " ") + ")";
-    case KeyKind::ComboList:
-      return std::string(key.name) + "=ID,... (at most " + std::to_string(key.max) + ")";
-    case KeyKind::File:
-      return std::string(key.name) + "=FILE";
-    case KeyKind::Point:
-      return std::string(key.name) + "=X,Y";
+    case KeyKind::RemapTable: return "remap.INPUT=OUTPUT|none (" + joined(RemapNames(), " ") + ")";
+    case KeyKind::ComboList: return std::string(key.name) + "=ID,... (at most " + std::to_string(key.max) + ")";
+    case KeyKind::File: return std::string(key.name) + "=FILE";
+    case KeyKind::Point: return std::string(key.name) + "=X,Y";
   }
   return key.name;
 }
@@ -146,15 +121,15 @@ Outcome Refused(int slot, const SetupError& error) {
 
 // The assignments as one change of the slot: each value read as its key's kind for the
 // feature the slot will hold.
-ErrorOr<ordered_json> ChangesOf(const CommandLine& line, const ConfigurationRecord& record, int slot) {
+Result<ordered_json, SetupError> ChangesOf(const CommandLine& line, const ConfigurationRecord& record, int slot) {
   int feature = record.SlotFeature(slot);
   ordered_json changes = ordered_json::object();
   for (const std::string& assignment : line.assignments) {
     const auto pair = SplitAssignment(assignment);
-    if (!pair) return SetupError{"", "'" + assignment + "' is not KEY=VALUE"};
+    if (!pair) return Fail(SetupError{"", "'" + assignment + "' is not KEY=VALUE"});
     if (pair->first != "feature") continue;
     const std::optional<int> id = FeatureById(pair->second);
-    if (!id) return SetupError{"feature", "'" + pair->second + "' is not a feature ('torqctl features')"};
+    if (!id) return Fail(SetupError{"feature", "'" + pair->second + "' is not a feature ('torqctl features')"});
     feature = *id;
     changes["feature"] = pair->second;
   }
@@ -164,11 +139,11 @@ ErrorOr<ordered_json> ChangesOf(const CommandLine& line, const ConfigurationReco
     const SettingKey* description = FindSlotKey(feature, key);
     if (description == nullptr) {
       const FeatureDescription* held = DescribeFeature(feature);
-      return SetupError{key, std::string("slot ") + std::to_string(slot + 1) + " holds " +
-                                 (held != nullptr ? held->id : "no known feature") +
-                                 ", which has no such key (keys: " + SlotKeyList(feature) + ")"};
+      return Fail(SetupError{key, std::string("slot ") + std::to_string(slot + 1) + " holds " +
+                                      (held != nullptr ? held->id : "no known feature") +
+                                      ", which has no such key (keys: " + SlotKeyList(feature) + ")"});
     }
-    ordered_json value = TRY(ParseSettingText(*description, key, text));
+    ordered_json value = TORQ_TRY_VALUE(ParseSettingText(*description, key, text));
     if (description->kind == KeyKind::RemapTable) {
       changes["remap"].update(value);
     } else {
@@ -188,10 +163,10 @@ Outcome ApplyPicture(ControllerSession& session, int slot, const std::string& fi
     return Refused(slot,
                    SetupError{"picture", file + ": ERROR LOADING IMAGE FILE (a PNG, JPEG or BMP file is needed)"});
   const SetupTarget target = session.Setup();
-  const ErrorOrDone applied =
+  const Result<void, SetupError> applied =
       ApplyCustomPicture(target.live, session.CustomImage(), slot,
                          {decoded->argb.data(), decoded->width, decoded->height}, offsetX, offsetY);
-  if (applied.IsError()) return Refused(slot, applied.Error());
+  if (!applied.Ok()) return Refused(slot, applied.GetError());
   return Outcome::Success();
 }
 
@@ -274,8 +249,8 @@ Outcome RunSet(const CommandContext& context, ControllerSession& session) {
   const ConfigurationRecord before = target.live.record;
   const ComboState combosBefore = *target.combos;
 
-  ErrorOr<ordered_json> changes = ChangesOf(line, before, slot);
-  if (changes.IsError()) return Refused(slot, changes.Error());
+  Result<ordered_json, SetupError> changes = ChangesOf(line, before, slot);
+  if (!changes.Ok()) return Refused(slot, changes.GetError());
   // The picture is the page's, confirmed after the slot's feature and mode are in place.
   ordered_json picture = changes.Value().value("picture", ordered_json());
   ordered_json offset = changes.Value().value("offset", ordered_json::array({0, 0}));
@@ -283,8 +258,8 @@ Outcome RunSet(const CommandContext& context, ControllerSession& session) {
     return Refused(slot, SetupError{"offset", "goes with picture=FILE"});
   changes.Value().erase("picture");
   changes.Value().erase("offset");
-  if (const ErrorOrDone applied = ApplySlotSettings(target, slot, changes.Value()); applied.IsError())
-    return Refused(slot, applied.Error());
+  if (const Result<void, SetupError> applied = ApplySlotSettings(target, slot, changes.Value()); !applied.Ok())
+    return Refused(slot, applied.GetError());
   if (!picture.is_null()) {
     if (Outcome loaded =
             ApplyPicture(session, slot, picture.get<std::string>(), offset[0].get<int>(), offset[1].get<int>());

@@ -59,8 +59,8 @@ struct TextEntry {
   int tableLine = 0;  // of the table's header
 };
 
-SetupError At(const std::string& file, int line, const std::string& reason) {
-  return SetupError{"", file + ":" + std::to_string(line) + ": " + reason};
+Failure<SetupError> At(const std::string& file, int line, const std::string& reason) {
+  return Fail(SetupError{"", file + ":" + std::to_string(line) + ": " + reason});
 }
 
 // The part of TOML a text profile uses: tables, dotted keys, strings, integers, booleans
@@ -69,7 +69,7 @@ class TomlReader {
  public:
   TomlReader(const std::string& file, const std::string& text) : file_(file), text_(text) {}
 
-  ErrorOr<std::vector<TextEntry>> Read() {
+  Result<std::vector<TextEntry>, SetupError> Read() {
     std::vector<TextEntry> entries;
     std::vector<std::string> table;
     int tableLine = 0;
@@ -79,14 +79,14 @@ class TomlReader {
       const int line = line_;
       if (Peek() == '[') {
         ++pos_;
-        table = TRY(Keys(']'));
+        table = TORQ_TRY_VALUE(Keys(']'));
         tableLine = line;
         ++pos_;
       } else {
-        const std::vector<std::string> keys = TRY(Keys('='));
+        const std::vector<std::string> keys = TORQ_TRY_VALUE(Keys('='));
         ++pos_;
         SkipBlank(false);
-        json value = TRY(Value());
+        json value = TORQ_TRY_VALUE(Value());
         std::string key;
         for (const std::string& part : keys) key += (key.empty() ? "" : ".") + part;
         entries.push_back({table, key, std::move(value), line, tableLine});
@@ -99,7 +99,7 @@ class TomlReader {
  private:
   [[nodiscard]] bool AtEnd() const { return pos_ >= text_.size(); }
   [[nodiscard]] char Peek() const { return text_[pos_]; }
-  SetupError Error(const std::string& reason) const { return At(file_, line_, reason); }
+  Failure<SetupError> Error(const std::string& reason) const { return At(file_, line_, reason); }
 
   void SkipBlank(bool newlines) {
     while (!AtEnd()) {
@@ -118,13 +118,13 @@ class TomlReader {
   }
 
   // Dotted keys up to end (not consumed).
-  ErrorOr<std::vector<std::string>> Keys(char end) {
+  Result<std::vector<std::string>, SetupError> Keys(char end) {
     std::vector<std::string> keys;
     for (;;) {
       SkipBlank(false);
       if (AtEnd()) return Error("unfinished key");
       if (Peek() == '"') {
-        keys.push_back(TRY(String()));
+        keys.push_back(TORQ_TRY_VALUE(String()));
       } else {
         std::string key;
         while (!AtEnd() && (std::isalnum(static_cast<unsigned char>(Peek())) != 0 || Peek() == '-' || Peek() == '_'))
@@ -140,7 +140,7 @@ class TomlReader {
     }
   }
 
-  ErrorOr<std::string> String() {
+  Result<std::string, SetupError> String() {
     ++pos_;  // the opening quote
     std::string value;
     while (!AtEnd() && Peek() != '"' && Peek() != '\n') {
@@ -150,17 +150,10 @@ class TomlReader {
         const char escaped = text_[pos_++];
         switch (escaped) {
           case '"':
-          case '\\':
-            c = escaped;
-            break;
-          case 'n':
-            c = '\n';
-            break;
-          case 't':
-            c = '\t';
-            break;
-          default:
-            return Error(std::string("unknown escape \\") + escaped);
+          case '\\': c = escaped; break;
+          case 'n': c = '\n'; break;
+          case 't': c = '\t'; break;
+          default: return Error(std::string("unknown escape \\") + escaped);
         }
       }
       value += c;
@@ -170,10 +163,10 @@ class TomlReader {
     return value;
   }
 
-  ErrorOr<json> Value() {
+  Result<json, SetupError> Value() {
     if (AtEnd() || Peek() == '\n') return Error("expected a value");
     const char c = Peek();
-    if (c == '"') return json(TRY(String()));
+    if (c == '"') return json(TORQ_TRY_VALUE(String()));
     if (c == '[') {
       ++pos_;
       json array = json::array();
@@ -184,7 +177,7 @@ class TomlReader {
           ++pos_;
           return array;
         }
-        array.push_back(TRY(Value()));
+        array.push_back(TORQ_TRY_VALUE(Value()));
         SkipBlank(true);
         if (!AtEnd() && Peek() == ',') {
           ++pos_;
@@ -229,7 +222,7 @@ int JsonKeyLine(const std::string& text, std::size_t slotIndex, const std::strin
   return LineAt(text, found == std::string::npos ? at : found);
 }
 
-ErrorOr<std::vector<TextEntry>> ReadJson(const std::string& file, const std::string& text) {
+Result<std::vector<TextEntry>, SetupError> ReadJson(const std::string& file, const std::string& text) {
   ordered_json document;
   try {
     document = ordered_json::parse(text);
@@ -271,7 +264,7 @@ ErrorOr<std::vector<TextEntry>> ReadJson(const std::string& file, const std::str
   return entries;
 }
 
-ErrorOr<ConfigurationRecord> RecordFrom(const std::string& file, const TextEntry& entry) {
+Result<ConfigurationRecord, SetupError> RecordFrom(const std::string& file, const TextEntry& entry) {
   if (!entry.value.is_array()) return At(file, entry.line, "'bytes' is a list of hexadecimal strings");
   std::string hex;
   for (const json& part : entry.value) {
@@ -306,7 +299,7 @@ struct SlotText {
   int firstLine = 0;
 };
 
-ErrorOr<ConfigurationRecord> Build(const std::string& file, const std::vector<TextEntry>& entries) {
+Result<ConfigurationRecord, SetupError> Build(const std::string& file, const std::vector<TextEntry>& entries) {
   std::optional<ConfigurationRecord> base;
   std::optional<long long> format;
   std::map<int, SlotText> slots;
@@ -326,7 +319,7 @@ ErrorOr<ConfigurationRecord> Build(const std::string& file, const std::vector<Te
       }
     } else if (entry.table.size() == 1 && entry.table[0] == "record") {
       if (entry.key != "bytes") return At(file, entry.line, "unknown key '" + entry.key + "' in [record]");
-      base = TRY(RecordFrom(file, entry));
+      base = TORQ_TRY_VALUE(RecordFrom(file, entry));
     } else if (entry.table.size() == 2 && entry.table[0] == "slot") {
       const std::string& number = entry.table[1];
       if (number.size() != 1 || number[0] < '1' || number[0] > '4')
@@ -351,9 +344,9 @@ ErrorOr<ConfigurationRecord> Build(const std::string& file, const std::vector<Te
   live.record = base.value_or(DefaultRecord());
   SetupTarget target{live};
   for (const auto& [slot, text] : slots) {
-    const ErrorOrDone applied = ApplySlotSettings(target, slot, text.changes);
-    if (applied.IsError()) {
-      const SetupError& error = applied.Error();
+    const Result<void, SetupError> applied = ApplySlotSettings(target, slot, text.changes);
+    if (!applied.Ok()) {
+      const SetupError& error = applied.GetError();
       auto line = text.lines.find(error.key);
       if (line == text.lines.end() && error.key == "remap") {
         line = std::find_if(text.lines.begin(), text.lines.end(),
@@ -396,11 +389,11 @@ ordered_json ExportProfileJson(const ConfigurationRecord& record) {
   return {{"format", kTextProfileFormat}, {"slots", slots}, {"record", RecordLines(record)}};
 }
 
-ErrorOr<ConfigurationRecord> ImportTextProfile(const std::string& file, const std::string& text) {
+Result<ConfigurationRecord, SetupError> ImportTextProfile(const std::string& file, const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first != std::string::npos && text[first] == '{') return Build(file, TRY(ReadJson(file, text)));
+  if (first != std::string::npos && text[first] == '{') return Build(file, TORQ_TRY_VALUE(ReadJson(file, text)));
   TomlReader reader(file, text);
-  return Build(file, TRY(reader.Read()));
+  return Build(file, TORQ_TRY_VALUE(reader.Read()));
 }
 
 }  // namespace torq::torqctl

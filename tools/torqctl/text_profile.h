@@ -11,7 +11,7 @@
 #include <string>
 
 #include "config/configuration_record.h"
-#include "setup/error_or.h"
+#include "setup/setup_error.h"
 #include "tools/torqctl/command_line.h"
 
 namespace torq::torqctl {
@@ -23,6 +23,7 @@ inline constexpr int kTextProfileFormat = 1;
 
 // The record a text profile (TOML, or JSON when it starts with '{') stands for. A refusal's
 // reason starts with "FILE:LINE: ".
-[[nodiscard]] ErrorOr<ConfigurationRecord> ImportTextProfile(const std::string& file, const std::string& text);
+[[nodiscard]] Result<ConfigurationRecord, SetupError> ImportTextProfile(const std::string& file,
+                                                                        const std::string& text);
 
 }  // namespace torq::torqctl
