@@ -253,9 +253,16 @@ Result<void, SetupError> ApplyPage(SetupTarget& target, int slot, const ordered_
   return Success<SetupError>();
 }
 
-Result<void, SetupError> ApplyInOrder(SetupTarget& target, int slot, const ordered_json& changes) {
+Result<void, SetupError> ApplyInOrder(SetupTarget& target, int slot, const ordered_json& requested) {
   LiveConfiguration& live = target.live;
   ConfigurationRecord& record = live.record;
+  // A key that gives back what the slot shows changes nothing, even when the record holds a
+  // value no key can set (a colour of -1 from between the picker's swatches, mode bits no
+  // menu row writes, an unknown feature code): so a text made from a record gives it back.
+  const ordered_json shown = ReadSlotSettings(record, target.combos, slot);
+  ordered_json changes = ordered_json::object();
+  for (const auto& [name, value] : requested.items())
+    if (!(name != "remap" && shown.contains(name) && shown[name] == value)) changes[name] = value;
   if (changes.contains("feature")) {
     const json& value = changes["feature"];
     const std::optional<int> feature = value.is_string() ? FeatureById(value.get<std::string>()) : std::nullopt;
