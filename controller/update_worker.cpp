@@ -299,7 +299,7 @@ ControllerResult<void> ControllerUpdater::WriteAll(const std::shared_ptr<HidDevi
   return result;
 }
 
-void ControllerUpdater::Run(std::shared_ptr<HidDevice> device) {
+void ControllerUpdater::Run(const std::shared_ptr<HidDevice>& device) {
   ProgramStatus& shell = target_.status;
   if (!WriteAll(device, statusProgress_).Ok()) {
     target_.reporter.ShowError(kUpdateFailedText);
@@ -316,7 +316,7 @@ void ControllerUpdater::Start(std::shared_ptr<HidDevice> device) {
 
   target_.status.progressHeading = kWriteHeading;
   target_.status.workerBusy = true;
-  thread_ = std::thread([this, device = std::move(device)]() mutable { Run(std::move(device)); });
+  thread_ = std::thread([this, device = std::move(device)] { Run(device); });
 }
 
 void ControllerUpdater::Join() {

@@ -127,7 +127,7 @@ class ControllerUpdater {
 
   // The thread body: WriteAll with the program's progress values, then a message box on
   // failure (and stopAfterError), and workerBusy, which it clears last.
-  void Run(std::shared_ptr<HidDevice> device);
+  void Run(const std::shared_ptr<HidDevice>& device);
 
   // The full update on the calling thread: the record, then the marked slots' pictures, the
   // combo block and images and the custom picture, then the closing version read. Shows no
