@@ -33,7 +33,7 @@ namespace torq::testing {
 struct ProgramEnd {
   bool firmwareBusy = false;
   bool stopAfterError = false;
-  int appState = 0;
+  AppState appState = STATE_WAITING;
   std::string progressHeading;
 };
 
