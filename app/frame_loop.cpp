@@ -74,7 +74,7 @@ bool FrameFunction(Program& program) {
 
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
-  if (shell.stopAfterError) return true;
+  if (WriteFailed(shell)) return true;
   // The newer-version prompt wins when both prompts are pending.
   if (shell.updateAvailable) return AskForNewerVersion(shell);
   if (shell.firmwareOutOfDate) {

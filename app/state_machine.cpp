@@ -47,9 +47,9 @@ void StartWrite(Program& program) {
 
 void WaitForWriteWorker(Program& program) {
   ShellState& shell = program.shell;
-  if (shell.workerBusy) return;
+  if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
-  EndWriteJournal(program, !shell.stopAfterError);
+  EndWriteJournal(program, !WriteFailed(shell));
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;

@@ -39,17 +39,24 @@ inline constexpr int MAX_APP_STATES = 18;
 // The state's number, as the log and the scenario transcripts show it.
 [[nodiscard]] constexpr int StateNumber(AppState state) { return static_cast<int>(state); }
 
+// How the update worker's last run stands; the worker stores its end once, as its last act.
+enum class WriteOutcome {
+  None,     // no write has run
+  Running,  // the worker is writing
+  Written,  // the last write succeeded
+  Failed,   // the last write failed: its box was shown and the program ends
+};
+
 struct ProgramStatus {
   std::atomic<bool> updateAvailable{false};
   std::atomic<bool> firmwareOutOfDate{false};
   std::atomic<bool> syncWriteRequested{false};
-  std::atomic<bool> stopAfterError{false};
   std::atomic<bool> quitRequested{false};
   std::atomic<bool> controllerConnected{false};
   std::atomic<int> controllerFirmware{0};
   std::atomic<bool> alreadyUpgraded{false};
   std::atomic<bool> autoUpdate{false};
-  std::atomic<bool> workerBusy{false};
+  std::atomic<WriteOutcome> writeOutcome{WriteOutcome::None};
   std::atomic<bool> firmwareBusy{false};
   // Set by a firmware update that failed (its text stays on screen); cleared when an update
   // starts and when a controller is connected after it.
@@ -64,5 +71,11 @@ struct ProgramStatus {
   std::atomic<const char*> progressStep{nullptr};
   std::atomic<const char*> progressHeading{nullptr};
 };
+
+[[nodiscard]] inline bool WriteRunning(const ProgramStatus& status) {
+  return status.writeOutcome == WriteOutcome::Running;
+}
+// A failed write ends the program at the next frame.
+[[nodiscard]] inline bool WriteFailed(const ProgramStatus& status) { return status.writeOutcome == WriteOutcome::Failed; }
 
 }  // namespace torq

@@ -153,7 +153,7 @@ TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
     const auto state = static_cast<AppState>(number);
     if (state == STATE_FLASH_WRITE_START || state == STATE_FIRMWARE_INITIALISE) continue;  // they start work
     program->shell.appState = state;
-    program->shell.workerBusy = true;
+    program->shell.writeOutcome = WriteOutcome::Running;
     program->shell.firmwareBusy = true;
     program->shell.controllerConnected = state == STATE_FIRMWARE_UPDATE;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
@@ -162,17 +162,17 @@ TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
     EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
     EXPECT_FALSE(program->shell.quitRequested) << number;
   }
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
   program->shell.savedState = STATE_WORKING;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   program->shell.showUpdatedNotice = true;
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_WAIT);
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
   dialogs.QueueAnswer(MessageAnswer::Ok);
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);

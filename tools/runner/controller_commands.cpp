@@ -349,7 +349,7 @@ Activity CurrentActivity(const RunnerContext& context) {
   const ShellState& shell = context.program->shell;
   Activity activity;
   activity.appState = shell.appState;
-  activity.workerBusy = shell.workerBusy;
+  activity.workerBusy = WriteRunning(shell);
   activity.firmwareBusy = shell.firmwareBusy;
   activity.connected = shell.controllerConnected;
   activity.firmwareOutOfDate = shell.firmwareOutOfDate;

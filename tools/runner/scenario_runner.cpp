@@ -196,7 +196,7 @@ class ScriptDriver {
   void AdvanceControllerClock() {
     if (!context_.transport || context_.program == nullptr) return;
     ++frames_;
-    if (context_.program->shell.workerBusy || context_.program->firmware.Running()) {
+    if (WriteRunning(context_.program->shell) || context_.program->firmware.Running()) {
       advancedMs_ = frames_ * 1000 / 60;
       return;
     }
