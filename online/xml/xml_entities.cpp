@@ -40,7 +40,7 @@ bool DecodeNumbered(const char* ampersand, const char* end, std::string& out, co
   if (hexadecimal) ++position;
   const char* digits = position;
   long value = 0;
-  for (int digit; position < end && (digit = DigitValue(*position, hexadecimal)) >= 0; ++position) {
+  for (int digit = 0; position < end && (digit = DigitValue(*position, hexadecimal)) >= 0; ++position) {
     // Saturate: anything this large is refused as too large anyway.
     if (value < 0x10000) value = value * (hexadecimal ? 16 : 10) + digit;
   }

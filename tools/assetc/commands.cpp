@@ -100,6 +100,7 @@ bool RunAtlasCommand(const std::vector<std::string>& args, std::string& error) {
   std::vector<ManifestEntry> entries;
   if (!ReadManifest(args[0], entries, error)) return false;
   std::vector<PackedRect> sizes;
+  sizes.reserve(entries.size());
   for (const ManifestEntry& entry : entries) sizes.push_back({0, 0, entry.width, entry.height});
   std::vector<PackedRect> placed;
   if (!PackRects(sizes, kAtlasWidth, kAtlasHeight, kAtlasGap, placed, error)) return false;

@@ -26,7 +26,8 @@ std::optional<std::string> FindProgram(const std::string& program) {
     std::string folder = path.substr(start, end - start);
     // An empty entry would mean the current folder; never run programs from there.
     if (!folder.empty() && folder.front() == '/') {
-      std::string candidate = folder + "/" + program;
+      std::string candidate = folder;
+      candidate.append("/").append(program);
       struct stat info {};
       if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
         return candidate;
@@ -67,6 +68,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, bool captureOutput, s
     return result;
   }
   std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
 
