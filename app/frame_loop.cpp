@@ -74,7 +74,7 @@ bool FrameFunction(Program& program) {
 
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
-  if (shell.stopAfterError) return true;
+  if (WriteFailed(shell)) return true;
   // The newer-version prompt wins when both prompts are pending.
   if (shell.updateAvailable) return AskForNewerVersion(shell);
   if (shell.firmwareOutOfDate) {
@@ -82,8 +82,7 @@ bool FrameFunction(Program& program) {
       shell.dialogs->ShowError(kMustUpgradeFirmware);
       return true;
     }
-    shell.appState = STATE_FIRMWARE_INITIALISE;
-    shell.firmwareOutOfDate = false;
+    RequestState(shell, StateRequest::FirmwareUpdate);
   }
   if (shell.syncWriteRequested) {
     KeepWriteJournal(program, WriteKind::RecordOnly);
@@ -93,8 +92,7 @@ bool FrameFunction(Program& program) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
-    shell.appState = shell.savedState.load();
-    shell.syncWriteRequested = false;
+    RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
   if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
 

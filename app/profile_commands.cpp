@@ -44,14 +44,7 @@ void WritePendingChangesCommand(Program& program) {
   if (!live.unsavedChanges) return;
   live.unsavedChanges = false;
   ShellState& shell = program.shell;
-  if (live.configDirty) {
-    shell.savedState = shell.appState.load();
-    shell.appState = STATE_FLASH_WRITE_START;
-  } else {
-    shell.syncWriteRequested = true;
-    shell.savedState = shell.appState.load();
-    shell.appState = STATE_WRITING_FLASH;
-  }
+  RequestState(shell, live.configDirty ? StateRequest::Write : StateRequest::RecordOnlyWrite);
 }
 
 }  // namespace torq

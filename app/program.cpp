@@ -18,7 +18,7 @@ void InstallConnectionEvents(Program& program) {
   events.removed = [&program] { BeginControllerFadeOut(program); };
   events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
     program.firmware.Start(std::move(device));
-    program.shell.appState = STATE_FIRMWARE_UPDATE;
+    RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
   };
   events.recordLoaded = [&program](LoadResult loaded) {
     // The block gave back ids only; matched with the database they get the bodies and texts

@@ -33,7 +33,7 @@ StateUpdate WaitingInput(Program& program, const MouseSample& mouse) {
   return PointerUpdate(program.shell.quitRequested, machine.pointerTaken);
 }
 
-void FadeStep(Program& program, int endState) {
+void FadeStep(Program& program, AppState endState) {
   StateMachine& machine = program.machine;
   machine.fadeLevel = machine.controllerTween.Step();
   if (machine.controllerTween.Done()) program.shell.appState = endState;
@@ -47,9 +47,9 @@ void StartWrite(Program& program) {
 
 void WaitForWriteWorker(Program& program) {
   ShellState& shell = program.shell;
-  if (shell.workerBusy) return;
+  if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
-  EndWriteJournal(program, !shell.stopAfterError);
+  EndWriteJournal(program, !WriteFailed(shell));
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;
@@ -94,6 +94,46 @@ void WaitForControllerToReturn(Program& program) {
   live.unsavedChanges = false;
 }
 }  // namespace
+
+void RequestState(ShellState& shell, StateRequest request) {
+  switch (request) {
+    case StateRequest::ShowConnectPanel:
+      shell.appState = STATE_WAITING;
+      return;
+    case StateRequest::FadeIn:
+      shell.appState = STATE_CONTROLLER_TWEEN_IN;
+      return;
+    case StateRequest::FadeOut:
+      shell.appState = STATE_CONTROLLER_TWEEN_OUT;
+      return;
+    case StateRequest::OpenPage:
+      shell.appState = STATE_EDITING_APP;
+      return;
+    case StateRequest::ClosePage:
+      shell.appState = STATE_WORKING;
+      return;
+    case StateRequest::Write:
+      shell.savedState = shell.appState.load();
+      shell.appState = STATE_FLASH_WRITE_START;
+      return;
+    case StateRequest::RecordOnlyWrite:
+      shell.syncWriteRequested = true;
+      shell.savedState = shell.appState.load();
+      shell.appState = STATE_WRITING_FLASH;
+      return;
+    case StateRequest::RecordOnlyWriteDone:
+      shell.appState = shell.savedState.load();
+      shell.syncWriteRequested = false;
+      return;
+    case StateRequest::FirmwareUpdate:
+      shell.appState = STATE_FIRMWARE_INITIALISE;
+      shell.firmwareOutOfDate = false;
+      return;
+    case StateRequest::FirmwareWorkerStarted:
+      shell.appState = STATE_FIRMWARE_UPDATE;
+      return;
+  }
+}
 
 std::int32_t InputEventCode(int buttons, int previousButtons, int wheel, bool withWheel) {
   if (buttons != 0) return UI_EVENT_PRESS;

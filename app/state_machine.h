@@ -30,6 +30,24 @@ struct StateMachine {
 
 struct Program;
 
+// What the screens, the frame function and the connection ask of the state machine. The
+// state is changed here and by the machine's own update, nowhere else.
+enum class StateRequest {
+  ShowConnectPanel,       // the main screen was built: wait for a controller
+  FadeIn,                 // a controller was opened
+  FadeOut,                // the controller left
+  OpenPage,               // a slot's editor page opens
+  ClosePage,              // the page was confirmed or cancelled (or never opened)
+  Write,                  // write the pending changes with the full update
+  RecordOnlyWrite,        // write the record alone, in the next frame
+  RecordOnlyWriteDone,    // that write succeeded
+  FirmwareUpdate,         // the player agreed to update the firmware
+  FirmwareWorkerStarted,  // a connect started the update on a controller back in its boot program
+};
+
+// Carries out request on shell's state (and the state a write returns to).
+void RequestState(ShellState& shell, StateRequest request);
+
 // Results of the state update: end the program, or whether the screen took the pointer
 // this frame (a free pointer may drag the window by its top band).
 enum StateUpdate : int {

@@ -90,7 +90,7 @@ ControllerResult<void> ClearFirmwareId(const std::shared_ptr<HidDevice>& device,
   return Success<ControllerError>();
 }
 
-ControllerResult<void> FirmwareUpdater::Reprogram(std::shared_ptr<HidDevice> device) {
+ControllerResult<void> FirmwareUpdater::Reprogram(const std::shared_ptr<HidDevice>& device) {
   ProgramStatus& shell = status_;
   shell.progressPercent = 0;
   shell.progressStep = kFirmwareStepInitialising;
@@ -140,10 +140,10 @@ void FirmwareUpdater::Begin() {
   if (thread_.joinable()) finishing_.push_back(std::move(thread_));
 }
 
-ControllerResult<void> FirmwareUpdater::Run(std::shared_ptr<HidDevice> device) {
+ControllerResult<void> FirmwareUpdater::Run(const std::shared_ptr<HidDevice>& device) {
   Begin();
   running_.fetch_add(1);
-  ControllerResult<void> result = Reprogram(std::move(device));
+  ControllerResult<void> result = Reprogram(device);
   running_.fetch_sub(1);
   return result;
 }
@@ -151,8 +151,8 @@ ControllerResult<void> FirmwareUpdater::Run(std::shared_ptr<HidDevice> device) {
 void FirmwareUpdater::Start(std::shared_ptr<HidDevice> device) {
   Begin();
   running_.fetch_add(1);
-  std::thread worker([this, device = std::move(device)]() mutable {
-    (void)Reprogram(std::move(device));  // the window follows it through the status values
+  std::thread worker([this, device = std::move(device)] {
+    (void)Reprogram(device);  // the window follows it through the status values
     running_.fetch_sub(1);
   });
   std::lock_guard lock(mutex_);

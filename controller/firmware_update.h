@@ -70,12 +70,12 @@ class FirmwareUpdater {
   void Start(std::shared_ptr<HidDevice> device);
 
   // The same update on the calling thread, for callers that wait for it.
-  [[nodiscard]] ControllerResult<void> Run(std::shared_ptr<HidDevice> device);
+  [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device);
 
   // The thread body, also run directly by the controller service: reports through the
   // progress values, the log and firmwareBusy, which it clears only when the update
   // succeeded, and returns the failed step with its address. Ends after the closing pause.
-  [[nodiscard]] ControllerResult<void> Reprogram(std::shared_ptr<HidDevice> device);
+  [[nodiscard]] ControllerResult<void> Reprogram(const std::shared_ptr<HidDevice>& device);
 
   // True once a successful update has reset the controller and the connection it reset is
   // gone (`connected` is the connection's controller now): the controller has left the bus

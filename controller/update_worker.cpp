@@ -299,24 +299,22 @@ ControllerResult<void> ControllerUpdater::WriteAll(const std::shared_ptr<HidDevi
   return result;
 }
 
-void ControllerUpdater::Run(std::shared_ptr<HidDevice> device) {
+void ControllerUpdater::Run(const std::shared_ptr<HidDevice>& device) {
   ProgramStatus& shell = target_.status;
-  if (!WriteAll(device, statusProgress_).Ok()) {
-    target_.reporter.ShowError(kUpdateFailedText);
-    shell.stopAfterError = true;
-  }
-  shell.workerBusy = false;
+  const bool written = WriteAll(device, statusProgress_).Ok();
+  if (!written) target_.reporter.ShowError(kUpdateFailedText);
+  shell.writeOutcome = written ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 void ControllerUpdater::Start(std::shared_ptr<HidDevice> device) {
-  // A previous run has normally cleared workerBusy already and is at most returning. It is
-  // joined before workerBusy is set again, so that a run that is still ending (its
-  // controller pulled out) cannot clear the flag of this one.
+  // A previous run has normally stored its outcome already and is at most returning. It is
+  // joined before this run counts as running, so that a run that is still ending (its
+  // controller pulled out) cannot store its outcome over this one's.
   Join();
 
   target_.status.progressHeading = kWriteHeading;
-  target_.status.workerBusy = true;
-  thread_ = std::thread([this, device = std::move(device)]() mutable { Run(std::move(device)); });
+  target_.status.writeOutcome = WriteOutcome::Running;
+  thread_ = std::thread([this, device = std::move(device)] { Run(device); });
 }
 
 void ControllerUpdater::Join() {

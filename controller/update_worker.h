@@ -9,8 +9,8 @@
 //
 // The write itself (WriteAll) runs on the caller's thread and reports through a progress sink
 // and its result; Start runs it on a worker thread for the window, which shares with the
-// main thread only atomic values: the program's progress values, workerBusy and
-// stopAfterError, and the record's dirty flags. It keeps its own reference to
+// main thread only atomic values: the program's progress values, the write's outcome
+// and the record's dirty flags. It keeps its own reference to
 // the controller for the whole run, so a removal makes its transfers fail instead of freeing
 // the device under it. The ControllerUpdater that starts it joins it before the state it
 // reads goes away.
@@ -121,13 +121,13 @@ class ControllerUpdater {
   ControllerUpdater(const ControllerUpdater&) = delete;
   ControllerUpdater& operator=(const ControllerUpdater&) = delete;
 
-  // Sets the write heading and workerBusy, and starts the update on its own thread with
-  // device. The state machine then waits until workerBusy is clear.
+  // Sets the write heading, counts the write as running and starts the update on its own
+  // thread with device. The state machine then waits for the write's outcome.
   void Start(std::shared_ptr<HidDevice> device);
 
   // The thread body: WriteAll with the program's progress values, then a message box on
-  // failure (and stopAfterError), and workerBusy, which it clears last.
-  void Run(std::shared_ptr<HidDevice> device);
+  // failure, and the write's outcome, stored last.
+  void Run(const std::shared_ptr<HidDevice>& device);
 
   // The full update on the calling thread: the record, then the marked slots' pictures, the
   // combo block and images and the custom picture, then the closing version read. Shows no

@@ -97,4 +97,4 @@ template <typename E = Error>
   auto TORQ_RESULT_CONCAT(torq_try_, __LINE__) = (expression);                          \
   if (!TORQ_RESULT_CONCAT(torq_try_, __LINE__).Ok())                                    \
     return ::torq::Fail(std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).GetError()); \
-  name = std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).Value()
+  name = std::move(TORQ_RESULT_CONCAT(torq_try_, __LINE__)).Value() /* NOLINT(bugprone-macro-parentheses) */

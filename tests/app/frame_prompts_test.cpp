@@ -171,7 +171,7 @@ TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
 }
 
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
-  program->shell.stopAfterError = true;
+  program->shell.writeOutcome = WriteOutcome::Failed;
   program->shell.updateAvailable = true;
   EXPECT_TRUE(FrameFunction(*program));
   EXPECT_TRUE(dialogs.Calls().empty());

@@ -145,7 +145,7 @@ TEST_F(HidapiBackend, FullUpdateReachesTheControllersFlash) {
   StartWrite(*program);
   program->updater.Join();
   EXPECT_TRUE(BoxCalls().empty());
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteFailed(program->shell));
 
   // Read back through the backend on a fresh connect.
   program->connection.ControllerRemoved();
