@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/hid/forwarding_connection.h"
 #include "tools/torqctl/record_fields.h"
 
 namespace torq::torqctl {
@@ -16,31 +17,22 @@ std::string ReportLine(const char* direction, std::span<const std::uint8_t> repo
   return line;
 }
 
-class TracingConnection final : public HidConnection {
+class TracingConnection final : public ForwardingConnection {
  public:
   TracingConnection(std::unique_ptr<HidConnection> inner, std::shared_ptr<LinkTraceSink> sink)
-      : inner_(std::move(inner)), sink_(std::move(sink)) {}
-
-  std::uint16_t VendorId() const override { return inner_->VendorId(); }
-  std::uint16_t ProductId() const override { return inner_->ProductId(); }
-  std::string SerialNumber() const override { return inner_->SerialNumber(); }
-  std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
-  std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
+      : ForwardingConnection(std::move(inner)), sink_(std::move(sink)) {}
 
   bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
     (*sink_)(ReportLine(">", report));
-    return inner_->WriteReport(report, timeoutMs);
+    return ForwardingConnection::WriteReport(report, timeoutMs);
   }
   bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
-    const bool read = inner_->ReadReport(report, timeoutMs);
+    const bool read = ForwardingConnection::ReadReport(report, timeoutMs);
     (*sink_)(read ? ReportLine("<", report) : std::string("< (no answer)"));
     return read;
   }
-  void FlushInputQueue() override { inner_->FlushInputQueue(); }
-  void SetNumInputBuffers(int count) override { inner_->SetNumInputBuffers(count); }
 
  private:
-  std::unique_ptr<HidConnection> inner_;
   std::shared_ptr<LinkTraceSink> sink_;
 };
 
@@ -62,8 +54,8 @@ std::unique_ptr<HidConnection> TracingTransport::Open(const std::string& path) {
 
 DeviceOpenDiagnosis TracingTransport::DiagnoseOpen(const std::string& path) { return inner_->DiagnoseOpen(path); }
 
-std::unique_ptr<DeviceChangeWatch> TracingTransport::WatchDeviceChanges(Engine& engine) {
-  return inner_->WatchDeviceChanges(engine);
+std::unique_ptr<DeviceChangeWatch> TracingTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return inner_->WatchDeviceChanges(sink);
 }
 std::uint64_t TracingTransport::NowMs() { return inner_->NowMs(); }
 void TracingTransport::SleepMs(int ms) { inner_->SleepMs(ms); }
