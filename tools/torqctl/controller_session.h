@@ -14,6 +14,7 @@
 
 #include "config/configuration_record.h"
 #include "controller/controller_service.h"
+#include "controller/controller_workspace.h"
 #include "tools/torqctl/exit_code.h"
 
 namespace torq::torqctl {
@@ -72,6 +73,10 @@ class ControllerSession {
   [[nodiscard]] Outcome Restore(const std::string& file);
   [[nodiscard]] Outcome ResetToDefaults();
   [[nodiscard]] Outcome UpdateFirmware(const ProgressListener& progress);
+
+  // The service and the state it works on, for commands that build on its operations
+  // (Begin must have succeeded).
+  [[nodiscard]] ControllerWorkspace& Workspace();
 
   // True when Ctrl-C stopped a report that would have changed the controller's flash.
   [[nodiscard]] bool InterruptStoppedWrite() const;
