@@ -104,6 +104,8 @@ Result<void> ControllerConnection::Connect(const char* path) {
   ProgramStatus& status = target_.status;
   const Reporter& reporter = target_.reporter;
   SetDevice(nullptr);
+  // RefusedBy speaks of this connect only, also when it fails before reaching the lock.
+  refusedBy_.reset();
   auto device = std::make_shared<HidDevice>(link_);
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
   const auto failed = [](const char* reason) { return Fail(Error::Because(reason)); };

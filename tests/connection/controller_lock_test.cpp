@@ -128,5 +128,24 @@ TEST_F(ConnectionLock, ControllerHeldByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(late.Acquire(path, "torqctl"), LockOutcome::Taken);
 }
 
+// A refusal speaks of the connect that met it: a later one that fails before the lock (the
+// controller gone meanwhile) must not be reported as held by the other program again.
+TEST_F(ConnectionLock, RefusalIsForgottenByTheNextConnect) {
+  RuntimeFolder runtime;
+  AddController();
+  ASSERT_TRUE(setup.controller->Plug());
+  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport));
+  const std::string path = "/dev/" + setup.controller->DevicePath();
+  ControllerLock other;
+  ASSERT_EQ(other.Acquire(path, "torqctl"), LockOutcome::Taken);
+  program->connection.WriteRadioState(path.c_str());
+  ASSERT_TRUE(program->connection.RefusedBy().has_value());
+
+  ASSERT_TRUE(setup.controller->Unplug());
+  other.Release();
+  EXPECT_FALSE(program->connection.Connect(path.c_str()).Ok());
+  EXPECT_FALSE(program->connection.RefusedBy().has_value());
+}
+
 }  // namespace
 }  // namespace torq

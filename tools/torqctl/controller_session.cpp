@@ -542,6 +542,8 @@ Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
   return Outcome::Success();
 }
 
+ControllerWorkspace& ControllerSession::Workspace() { return *state_->workspace; }
+
 bool ControllerSession::InterruptStoppedWrite() const { return state_->interruptRecord->stoppedWrite; }
 
 Outcome ControllerSession::Finish() {

@@ -17,6 +17,7 @@
 #include "formats/flash_map.h"
 #include "setup/custom_image_rules.h"
 #include "controller/controller_service.h"
+#include "controller/controller_workspace.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"
 
@@ -103,6 +104,10 @@ class ControllerSession {
   // last record and the write journal first, then reads the record back and compares.
   [[nodiscard]] Outcome Write(const std::string& what, WriteSummary& summary);
   [[nodiscard]] Outcome UpdateFirmware(const ProgressListener& progress);
+
+  // The service and the state it works on, for commands that build on its operations
+  // (Begin must have succeeded).
+  [[nodiscard]] ControllerWorkspace& Workspace();
 
   // True when Ctrl-C stopped a report that would have changed the controller's flash.
   [[nodiscard]] bool InterruptStoppedWrite() const;
