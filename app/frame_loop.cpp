@@ -11,6 +11,9 @@
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/journal_steps.h"
+#include "app/keyboard_input.h"
+#include "app/main_screen.h"
+#include "app/setup_undo.h"
 #include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log/log_text.h"
@@ -93,9 +96,12 @@ bool FrameFunction(Program& program) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
+    NoteControllerHolds(program);
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
-  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
+  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+  }
 
   int cursorX = 0, cursorY = 0;
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
@@ -105,13 +111,18 @@ bool FrameFunction(Program& program) {
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;
-  if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
+  if (!program.drag.desktopMoves && update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
     DragWindow(program.drag, engine, cursorX, cursorY);
   }
   WindowDrag& drag = program.drag;
   drag.prevButtons = mouse.buttons;
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
+  // A change of the set-up counts once the gesture that made it is over.
+  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
+      !program.focus.carrying) {
+    TrackSetupChanges(program);
+  }
   return false;
 }
 

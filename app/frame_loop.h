@@ -12,6 +12,9 @@ namespace torq {
 
 // Kept between frames to drag the borderless window by its top band.
 struct WindowDrag {
+  // The desktop moves the window by its band (Engine::Window_SetDragArea); the frame
+  // function then leaves it alone.
+  bool desktopMoves = false;
   int startLeft = 0;
   int startTop = 0;
   int startCursorX = 0;

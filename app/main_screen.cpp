@@ -86,6 +86,7 @@ void RecomputeSlotAreas(MainScreenState& screen) {
 
 void CancelMainScreenGestures(Program& program) {
   program.mainScreen.dragging = false;
+  program.focus.carrying = false;
   if (ContextMenuOpen(program)) CloseContextMenu(program.slotMenu);
 }
 

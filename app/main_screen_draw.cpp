@@ -43,11 +43,16 @@ void DrawTooltip(const Program& program) {
   const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
   hgeFont* font = program.shell.smallFont;
   if (feature == nullptr || font == nullptr) return;
-  const MouseSample& mouse = program.shell.mouse;
+  // Under the pointer, or under the entry the keyboard focus shows as hovered.
+  ScreenPoint anchor{program.shell.mouse.x, program.shell.mouse.y};
+  if (program.focus.hoverShown == screen.hoverTarget && screen.hoverTarget != HOVER_NOTHING) {
+    const ScreenPoint corner = PaletteEntryCorner(screen.hoverTarget);
+    anchor = ScreenPoint{corner.x + PALETTE_ENTRY_SIZE / 2, corner.y + PALETTE_ENTRY_SIZE - 22};
+  }
   const int w = static_cast<int>(font->GetStringWidth(feature->name)) + 22;
   const int h = static_cast<int>(font->GetHeight());
-  int left = mouse.x - w / 2;
-  int top = mouse.y + 25;
+  int left = anchor.x - w / 2;
+  int top = anchor.y + 25;
   // Kept five pixels inside the window.
   if (left < 5) {
     left = 5;

@@ -4,6 +4,7 @@
 
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
+#include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "app/open_refusal.h"
 #include "controller/controller_workspace.h"
@@ -25,6 +26,7 @@ void InstallConnectionEvents(Program& program) {
     // a later rebuild of the block and its images needs.
     if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
       program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
+    NoteControllerHolds(program);
     OfferJournalRestore(program, loaded);
     RecomputeSlotAreas(program.mainScreen);
   };

@@ -10,7 +10,9 @@
 
 #include "app/context_menu.h"
 #include "app/frame_loop.h"
+#include "app/keyboard_focus.h"
 #include "app/main_screen.h"
+#include "app/setup_history.h"
 #include "app/program_services.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
@@ -64,6 +66,9 @@ struct Program {
   ContextMenu slotMenu;
   EditorState editor;
   WindowDrag drag;
+  KeyboardFocus focus;
+  // Undo and redo of the set-up; it lives as long as the program.
+  SetupHistory setupHistory;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.

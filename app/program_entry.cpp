@@ -6,6 +6,7 @@
 
 #include "app/frame_loop.h"
 #include "app/main_screen.h"
+#include "app/title_bar.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
 #include "app/controller_fade.h"
@@ -118,6 +119,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
   BuildMainScreen(program);
+  program.drag.desktopMoves = engine.Window_SetDragArea(TitleBandDragArea(*program.mainScreen.titlePanel));
   ConnectFirstController(program, resources);
 }
 

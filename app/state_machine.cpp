@@ -4,6 +4,8 @@
 
 #include "app/editor_pages.h"
 #include "app/journal_steps.h"
+#include "app/keyboard_input.h"
+#include "app/setup_undo.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "config/configuration_record.h"
@@ -50,6 +52,7 @@ void WaitForWriteWorker(Program& program) {
   if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
   EndWriteJournal(program, !WriteFailed(shell));
+  if (!WriteFailed(shell)) NoteControllerHolds(program);
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;
@@ -174,9 +177,14 @@ StateUpdate UpdateAppState(Program& program) {
     case STATE_CONTROLLER_TWEEN_OUT:
       FadeStep(program, STATE_WAITING);
       return kUpdatePointerFree;
-    case STATE_WORKING:
+    case STATE_WORKING: {
       machine.fadeLevel = 0.0;
-      return MainScreenInput(program, mouse);
+      // The pointer takes over from a feature picked up by keyboard.
+      if (mouse.buttons != 0) program.focus.carrying = false;
+      const StateUpdate update = MainScreenInput(program, mouse);
+      ShowFocusAsHover(program);
+      return update;
+    }
     case STATE_EDITING_APP:
       EditorPageInput(program, mouse);
       return PointerUpdate(shell.quitRequested, machine.pointerTaken);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/editor_pages.h"
+#include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/program_constants.h"
@@ -139,6 +140,8 @@ void RenderAppState(Program& program) {
 
   if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
+  if (state == STATE_WORKING && !ContextMenuOpen(program)) DrawMainScreenFocus(program);
+  if (state == STATE_EDITING_APP) DrawPageFocus(program);
   if (ContextMenuOpen(program)) DrawContextMenu(program);
 }
 

@@ -27,6 +27,15 @@ void AddTitleButtons(Program& program, UIPanel& titlePanel) {
              [&program](UIBase* button, std::int32_t, std::int32_t) { OnTitleButton(program, button); });
 }
 
+WindowDragArea TitleBandDragArea(const UIPanel& titlePanel) {
+  WindowDragArea area;
+  area.band = WindowRect{0, 0, kWindowWidth, kDragBandHeight};
+  for (const UIBase* button = titlePanel.FirstChild(); button != nullptr; button = button->next.get()) {
+    area.buttons.push_back(WindowRect{button->x, button->y, button->width, button->height});
+  }
+  return area;
+}
+
 void OnTitleButton(Program& program, UIBase* button) {
   if (button == nullptr) return;
   ShellState& shell = program.shell;

@@ -91,7 +91,12 @@ void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const
       DrawItem(atlas, request, list, font);
       break;
     case LIST_PART_HELP:
-      DrawHelp(atlas, request, font, pointerX, pointerY);
+      // The keyboard's selected item has its help under its row, where the pointer would be.
+      if (request.index >= 0) {
+        DrawHelp(atlas, request, font, request.x + request.w / 2, request.y + request.h / 2);
+      } else {
+        DrawHelp(atlas, request, font, pointerX, pointerY);
+      }
       break;
     default:
       break;

@@ -34,7 +34,8 @@ FireRecord& SelectedFireRecord(ConfigurationRecord& record, int slot, FireFeatur
 void BuildFirePage(PageContext& page, FireFeature which) {
   const FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
   UIPanel& panel = page.Panel();
-  UISlider* rate = AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY);
+  // The rate shows as its step, 1 to 8.
+  UISlider* rate = AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY, SliderCaption{kRateStep, 1, "%d"});
   const std::uint16_t mask = fire.ButtonMask();
   for (std::size_t row = 0; row < kFireButtons.size(); ++row) {
     const FireButtonRow& button = kFireButtons[row];

@@ -60,7 +60,8 @@ int SliderValue(const PageContext& page, int row) {
 
 void AddRowSliders(PageContext& page) {
   for (std::size_t row = 0; row < kRowSliderY.size(); ++row)
-    AddPageSlider(page, static_cast<int>(row), kScaleSliderMax, kRowSliderX, kRowSliderY[row]);
+    AddPageSlider(page, static_cast<int>(row), kScaleSliderMax, kRowSliderX, kRowSliderY[row],
+                  SliderCaption{kScaleSteps, 0, "%d%%"});
 }
 
 void SetRow(PageContext& page, int row, int percent) {
@@ -118,7 +119,8 @@ void BuildLowRecoilPage(PageContext& page) {
   const std::uint8_t* strength = page.record.lowRecoil[page.Slot()];
   for (std::size_t motor = 0; motor < kRecoilSliderY.size(); ++motor) {
     UISlider* slider =
-        AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor]);
+        AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor],
+                      SliderCaption{kScaleSliderMax / 100, 0, "%d%%"});
     slider->SetValue(strength[motor] * kScaleSliderMax / 100);
   }
 }

@@ -15,7 +15,7 @@
 
 namespace torq {
 
-ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl, std::optional<int> scale) {
   SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
   if (std::optional<std::string> file = LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
@@ -23,7 +23,12 @@ ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::strin
     dialogs.SetLastFolderStore(LastFolderStore(std::move(*file)));
   }
   ProgramPlatform platform;
-  platform.createEngine = [](int version) { return hgeCreate(version); };
+  platform.createEngine = [scale](int version) -> std::unique_ptr<Engine> {
+    if (version != HGE_VERSION) return nullptr;
+    auto engine = std::make_unique<SdlEngine>();
+    engine->SetScaleRequest(scale);
+    return engine;
+  };
   platform.dialogs = &dialogs;
   platform.transport = std::move(transport);
   platform.stateFolder = UserStateDirectory();

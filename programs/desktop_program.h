@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program_entry.h"
@@ -14,7 +15,9 @@ class HidTransport;
 
 // Runs the program (RunProgram) in the real window; returns what RunProgram returns.
 // settingsUrl, when not empty, replaces the settings document's built-in address
-// (torq-demo's --settings-url; the product never passes one).
-[[nodiscard]] ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {});
+// (torq-demo's --settings-url; the product never passes one). scale is the window's
+// enlargement asked for on the command line (none: the desktop's).
+[[nodiscard]] ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl = {},
+                                           std::optional<int> scale = std::nullopt);
 
 }  // namespace torq

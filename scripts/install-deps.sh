@@ -17,6 +17,7 @@ packages=(
   fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick         # real-window tests and screenshots
+  openbox                                # a desktop that moves the window by its drag area
   x11-utils                              # xprop: the window class of the installed program
   scdoc                                  # build-time manual page
   dpkg-dev file                          # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies

@@ -153,6 +153,33 @@ void UIList::ClickItem(std::int32_t item) {
   selected = item;
 }
 
+void UIList::MoveSelection(std::int32_t steps) {
+  if (visibleCount <= 0) return;
+  std::int32_t row = -1;
+  for (std::int32_t k = 0; k < visibleCount; ++k) {
+    if (VisibleItem(k) == selected) {
+      row = k;
+      break;
+    }
+  }
+  row = row < 0 ? 0 : std::clamp(row + steps, 0, visibleCount - 1);
+  selected = VisibleItem(row);
+  keyboardHelp = true;
+  helpItem = selected;
+  helpShown = false;
+  helpFrames = 0;
+  if (row < scroll) {
+    scroll = row;
+  } else if (row >= scroll + rows) {
+    scroll = row - rows + 1;
+  }
+  ScrollToThumb();
+}
+
+void UIList::ClickSelected() {
+  if (ValidIndex(selected)) ClickItem(selected);
+}
+
 bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
   if (!Active()) return false;
   const std::int32_t relY = py - listY;
@@ -218,6 +245,10 @@ bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
       }
     }
 
+    if (keyboardHelp) {
+      keyboardHelp = false;
+      helpItem = -2;
+    }
     if (hovered == helpItem) {
       helpFrames = std::min(helpFrames + 1, helpDelay);
       if (helpFrames >= helpDelay) helpShown = true;
@@ -226,6 +257,10 @@ bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
       helpShown = false;
       helpFrames = 0;
     }
+  } else if (keyboardHelp) {
+    hovered = -1;
+    helpFrames = std::min(helpFrames + 1, helpDelay);
+    if (helpFrames >= helpDelay) helpShown = true;
   } else {
     hovered = -1;
     helpItem = -2;
@@ -243,6 +278,7 @@ void UIList::Render(const UIDrawContext& /*context*/) {
   drawCallback(&request);
 
   const char* help = nullptr;
+  std::int32_t helpRowTop = listY;
   std::int32_t rowTop = listY;
   std::int32_t item = VisibleItem(scroll);
   for (std::int32_t drawn = 0; drawn < rows && item >= 0 && item < count; ++drawn) {
@@ -250,7 +286,10 @@ void UIList::Render(const UIDrawContext& /*context*/) {
     std::int32_t part = LIST_PART_ITEM;
     if (item == selected) part |= LIST_PART_SELECTED;
     if (item == hovered) part |= LIST_PART_HOT;
-    if (helpShown && item == helpItem) help = entry.help;
+    if (helpShown && item == helpItem) {
+      help = entry.help;
+      helpRowTop = rowTop;
+    }
     request = UIDrawRequest{part, listX, rowTop, listWidth, rowHeight, item, entry.text};
     drawCallback(&request);
     rowTop += rowHeight;
@@ -272,7 +311,8 @@ void UIList::Render(const UIDrawContext& /*context*/) {
     drawCallback(&request);
   }
   if (help != nullptr) {
-    request = UIDrawRequest{LIST_PART_HELP, listX, listY, listWidth, rowHeight, -1, help};
+    request = keyboardHelp ? UIDrawRequest{LIST_PART_HELP, listX, helpRowTop, listWidth, rowHeight, helpItem, help}
+                           : UIDrawRequest{LIST_PART_HELP, listX, listY, listWidth, rowHeight, -1, help};
     drawCallback(&request);
   }
 }

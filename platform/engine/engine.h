@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/window_drag_area.h"
 #include "platform/log/log_sink.h"
 
 namespace torq {
@@ -30,6 +31,18 @@ enum EngineHandleState { HGE_HWND };
 constexpr int HGEK_LBUTTON = 0x01;
 constexpr int HGEK_RBUTTON = 0x02;
 constexpr int HGEK_ESCAPE = 0x1B;
+constexpr int HGEK_TAB = 0x09;
+constexpr int HGEK_ENTER = 0x0D;
+constexpr int HGEK_SPACE = 0x20;
+constexpr int HGEK_LEFT = 0x25;
+constexpr int HGEK_UP = 0x26;
+constexpr int HGEK_RIGHT = 0x27;
+constexpr int HGEK_DOWN = 0x28;
+constexpr int HGEK_APPS = 0x5D;  // the Menu key
+constexpr int HGEK_F10 = 0x79;
+// Added to the code of Input_GetKey while Shift or Ctrl is held (neither alone is a key).
+constexpr int HGEK_SHIFT_HELD = 0x1000;
+constexpr int HGEK_CTRL_HELD = 0x2000;
 
 // Text alignment for hgeFont.
 constexpr int HGETEXT_LEFT = 0;
@@ -104,6 +117,13 @@ class Engine {
   virtual void Window_Move(int left, int top, int width, int height) = 0;
   virtual void Window_Minimise() = 0;
   virtual void Input_GetCursorScreenPos(int& x, int& y) const = 0;
+  // Hands the desktop the part of the window a press moves it by (in the picture's
+  // pixels), so that the desktop moves the window itself. True when this backend does so;
+  // false when the program has to move the window with Window_Move (the headless engine).
+  virtual bool Window_SetDragArea(const WindowDragArea& area) {
+    (void)area;
+    return false;
+  }
 
   // Input
   [[nodiscard]] virtual int Input_GetKey() const = 0;

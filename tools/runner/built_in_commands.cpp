@@ -1,10 +1,12 @@
 // The runner's own script commands: pointer, buttons, wheel, keys, dialog answers,
 // screenshots and expectations.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "app/program.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -122,11 +124,12 @@ bool Wheel(RunnerContext& context, const Words& words, std::string& error) {
 
 bool Key(RunnerContext& context, const Words& words, std::string& error) {
   if (!WantCount(words, 1, 1, error)) return false;
-  if (words[0] != "escape") {
-    error = "the only key is escape";
+  const std::optional<int> key = KeyNamed(words[0]);
+  if (!key) {
+    error = "unknown key \"" + words[0] + "\"";
     return false;
   }
-  context.Engine().PressKey(HGEK_ESCAPE);
+  context.Engine().PressKey(*key);
   return true;
 }
 

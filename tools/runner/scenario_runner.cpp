@@ -14,6 +14,7 @@
 #include "controller/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/window_scale.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
@@ -255,6 +256,9 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
   for (const auto& [name, target] : valued) {
     parser.add_option(name, *target)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
+  std::string scaleText;
+  CLI::Option* scaleOption =
+      parser.add_option("--scale", scaleText)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // CLI11 takes its arguments last first, without the program name.
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   if (!reversed.empty()) reversed.pop_back();
@@ -270,6 +274,13 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
     return false;
   }
   isRunner = options.headless;
+  if (scaleOption->count() > 0) {
+    options.scale = ParseWindowScale(scaleText);
+    if (!options.scale) {
+      error = "--scale takes a whole number from 1 to 4";
+      return false;
+    }
+  }
   if (const std::vector<std::string> extra = parser.remaining(); !extra.empty()) {
     error = "unknown argument \"" + extra.front() + "\"";
     return false;
@@ -281,6 +292,10 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       return false;
     }
     return true;
+  }
+  if (options.scale) {
+    error = "--scale is for the window, not --headless";
+    return false;
   }
   if (options.scriptPath.empty() || options.transcriptPath.empty()) {
     error = "--headless needs --script FILE and --transcript OUT.jsonl";

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -57,6 +58,8 @@ class HeadlessEngine : public RendererEngine {
   // The pointer leaves the window (its last position still counts for the cursor).
   void SetMouseOutside();
   void SetButtons(bool left, bool right);
+  // Keys pressed before a frame reach the frames one by one, in order: one key a frame, as
+  // a player types them.
   void PressKey(int key);
   void SetWheel(int count);
   // The window was uncovered: the next scene is rasterised even if it changes nothing.
@@ -79,7 +82,7 @@ class HeadlessEngine : public RendererEngine {
   int windowLeft_ = kInitialLeft;
   int windowTop_ = kInitialTop;
   bool minimised_ = false;
-  int pendingKey_ = 0;
+  std::deque<int> pendingKeys_;
   int pendingWheel_ = 0;
 };
 

@@ -1,13 +1,14 @@
 #include "platform/engine/sdl/sdl_engine.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
+
+#include "platform/engine/window_scale.h"
 
 namespace torq {
 
@@ -32,6 +33,8 @@ int EngineKeyFromSdl(std::int32_t sdlKey) {
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_APPLICATION:
+    case SDLK_MENU: return HGEK_APPS;
     default: return 0;
   }
 }
@@ -64,6 +67,7 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     return false;
   }
   sdlStarted_ = true;
+  ChooseScale();
   // SDL falls back to drivers that draw nowhere when there is no display; a window nobody
   // can see would leave the player waiting for nothing.
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -77,7 +81,7 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     flags |= SDL_WINDOW_BORDERLESS;
   }
   window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings_.screenWidth, settings_.screenHeight, flags);
+                             settings_.screenWidth * scale_, settings_.screenHeight * scale_, flags);
   if (window_ == nullptr) {
     System_Shutdown();
     return false;
@@ -89,9 +93,6 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
   SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
   PresentCanvas();
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
-  x11Library_ = SDL_LoadObject("libX11.so.6");
-  x11QueryPointer_ = x11Library_ != nullptr ? SDL_LoadFunction(x11Library_, "XQueryPointer") : nullptr;
-  SDL_ClearError();  // a missing libX11 (Wayland) is not an error of ours
   initiated_ = true;
   OpenLog();
   return true;
@@ -103,7 +104,11 @@ void SdlEngine::PumpEvents() {
     switch (event.type) {
       case SDL_KEYDOWN:
         if (event.key.repeat == 0) {
-          if (const int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) frameKey_ = key;
+          if (int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) {
+            if ((event.key.keysym.mod & KMOD_SHIFT) != 0) key |= HGEK_SHIFT_HELD;
+            if ((event.key.keysym.mod & KMOD_CTRL) != 0) key |= HGEK_CTRL_HELD;
+            frameKey_ = key;
+          }
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -141,8 +146,8 @@ void SdlEngine::SamplePointer() {
   // While a button is held SDL keeps the pointer's focus on the window even outside it,
   // so a drag goes on when the pointer runs ahead of the window.
   input_.mouseOver = SDL_GetMouseFocus() == window_;
-  input_.mouseX = static_cast<float>(x);
-  input_.mouseY = static_cast<float>(y);
+  input_.mouseX = static_cast<float>(UnscaledCoordinate(x, scale_));
+  input_.mouseY = static_cast<float>(UnscaledCoordinate(y, scale_));
   input_.leftButton = (buttons & SDL_BUTTON_LMASK) != 0 || leftPressedSinceFrame_;
   input_.rightButton = (buttons & SDL_BUTTON_RMASK) != 0 || rightPressedSinceFrame_;
   leftPressedSinceFrame_ = false;
@@ -182,21 +187,23 @@ void SdlEngine::PresentCanvas() {
   // The window's surface is made afresh after a resize; SDL hands out the current one.
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) return;
-  SDL_BlitSurface(canvas, nullptr, screen, nullptr);
+  SDL_Surface* shown = scale_ > 1 ? EnlargedCanvas(canvas) : canvas;
+  if (shown == nullptr) return;
+  SDL_BlitSurface(shown, nullptr, screen, nullptr);
   SDL_UpdateWindowSurface(window_);
 }
 
 void SdlEngine::System_Shutdown() {
   DestroyCanvas();
+  if (enlarged_ != nullptr) {
+    SDL_FreeSurface(enlarged_);
+    enlarged_ = nullptr;
+  }
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  x11QueryPointer_ = nullptr;
-  if (x11Library_ != nullptr) {
-    SDL_UnloadObject(x11Library_);
-    x11Library_ = nullptr;
-  }
+  scale_ = 1;
   if (sdlStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     sdlStarted_ = false;
@@ -219,6 +226,8 @@ void SdlEngine::Window_GetRect(int& left, int& top, int& width, int& height) con
   if (window_ != nullptr) {
     SDL_GetWindowPosition(window_, &left, &top);
     SDL_GetWindowSize(window_, &width, &height);
+    width /= scale_;
+    height /= scale_;
   }
 }
 
@@ -228,6 +237,9 @@ void SdlEngine::Window_Move(int left, int top, int width, int height) {
   int currentWidth = 0;
   int currentHeight = 0;
   SDL_GetWindowSize(window_, &currentWidth, &currentHeight);
+  // The size asked for is the picture's; the window shows it enlarged.
+  width *= scale_;
+  height *= scale_;
   if (width > 0 && height > 0 && (width != currentWidth || height != currentHeight)) {
     SDL_SetWindowSize(window_, width, height);
   }
@@ -237,28 +249,70 @@ void SdlEngine::Window_Minimise() {
   if (window_ != nullptr) SDL_MinimizeWindow(window_);
 }
 
-bool SdlEngine::QueryX11Pointer(int& x, int& y) const {
-  if (x11QueryPointer_ == nullptr || window_ == nullptr) return false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  using QueryPointer = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*);
-  const auto query = reinterpret_cast<QueryPointer>(x11QueryPointer_);
-  Window root = 0;
-  Window child = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned int mask = 0;
-  return query(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
-}
-
 void SdlEngine::Input_GetCursorScreenPos(int& x, int& y) const {
   x = y = 0;
   if (!sdlStarted_) return;
-  // SDL's global pointer position on X11 is a cache refreshed by input events that not every
-  // X server sends for plain motion, so the window drag would stall on it: ask the server.
-  if (QueryX11Pointer(x, y)) return;
   (void)SDL_GetGlobalMouseState(&x, &y);
+}
+
+namespace {
+SDL_HitTestResult TitleBandHitTest(SDL_Window* /*window*/, const SDL_Point* point, void* data) {
+  const auto* engine = static_cast<const SdlEngine*>(data);
+  const int scale = engine->WindowScale();
+  return engine->InDragArea(UnscaledCoordinate(point->x, scale), UnscaledCoordinate(point->y, scale))
+             ? SDL_HITTEST_DRAGGABLE
+             : SDL_HITTEST_NORMAL;
+}
+}  // namespace
+
+bool SdlEngine::Window_SetDragArea(const WindowDragArea& area) {
+  dragArea_ = area;
+  if (window_ == nullptr) return false;
+  // Only the desktop can move a window on every desktop (a Wayland client cannot place its
+  // own), so the band is declared a drag area and the desktop does the moving.
+  return SDL_SetWindowHitTest(window_, TitleBandHitTest, this) == 0;
+}
+
+void SdlEngine::ChooseScale() {
+  ScaleEnvironment environment;
+  environment.requested = scaleRequest_;
+  environment.desktopScale = SDL_getenv("GDK_SCALE");
+  float dpi = 0.0f;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) environment.displayDpi = dpi;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    environment.screenWidth = usable.w;
+    environment.screenHeight = usable.h;
+  }
+  SDL_ClearError();  // a display that tells no density is no failure
+  scale_ = ChooseWindowScale(environment, settings_.screenWidth, settings_.screenHeight);
+}
+
+SDL_Surface* SdlEngine::EnlargedCanvas(SDL_Surface* canvas) {
+  const int width = canvas->w * scale_;
+  const int height = canvas->h * scale_;
+  if (enlarged_ == nullptr || enlarged_->w != width || enlarged_->h != height) {
+    if (enlarged_ != nullptr) SDL_FreeSurface(enlarged_);
+    enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, canvas->format->format);
+    if (enlarged_ == nullptr) return nullptr;
+    // Copied as it stands: a surface with alpha would otherwise be blended over the window's
+    // last picture, its alpha being a little below opaque after blending.
+    SDL_SetSurfaceBlendMode(enlarged_, SDL_BLENDMODE_NONE);
+  }
+  // Every canvas pixel becomes a scale x scale block: no filtering, so the enlarged picture
+  // is exactly the canvas with each pixel repeated.
+  for (int y = 0; y < canvas->h; ++y) {
+    const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
+    auto* firstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(enlarged_->pixels) + y * scale_ * enlarged_->pitch);
+    for (int x = 0; x < canvas->w; ++x) {
+      for (int k = 0; k < scale_; ++k) firstRow[x * scale_ + k] = source[x];
+    }
+    for (int k = 1; k < scale_; ++k) {
+      std::memcpy(static_cast<Uint8*>(enlarged_->pixels) + (y * scale_ + k) * enlarged_->pitch, firstRow,
+                  static_cast<std::size_t>(width) * sizeof(Uint32));
+    }
+  }
+  return enlarged_;
 }
 
 }  // namespace torq

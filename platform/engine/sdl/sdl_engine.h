@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/engine/renderer/renderer_engine.h"
+#include "platform/engine/window_drag_area.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 
 namespace torq {
 
@@ -26,6 +29,15 @@ class SdlEngine final : public RendererEngine {
   void Window_Move(int left, int top, int width, int height) override;
   void Window_Minimise() override;
   void Input_GetCursorScreenPos(int& x, int& y) const override;
+  bool Window_SetDragArea(const WindowDragArea& area) override;
+
+  // The enlargement the player asked for (1 to 4; none: the desktop's). Takes effect at
+  // System_Initiate, which settles the scale (window_scale.h).
+  void SetScaleRequest(std::optional<int> scale) { scaleRequest_ = scale; }
+  // The scale the window opened with; 1 before it opens.
+  [[nodiscard]] int WindowScale() const { return scale_; }
+  // Whether the desktop moves the window when (x, y), in the picture's pixels, is pressed.
+  [[nodiscard]] bool InDragArea(int x, int y) const { return dragArea_.Contains(x, y); }
 
  protected:
   void OnTitleChanged() override;
@@ -36,14 +48,17 @@ class SdlEngine final : public RendererEngine {
   void PumpEvents();
   void SamplePointer();
 
-  // The pointer's place on the screen straight from the X server; false when the window
-  // is not an X11 one or libX11 cannot be loaded.
-  bool QueryX11Pointer(int& x, int& y) const;
+  // Settles scale_ for this display before the window is made.
+  void ChooseScale();
+  // The canvas enlarged pixel for pixel into enlarged_; nullptr when it cannot be made.
+  SDL_Surface* EnlargedCanvas(SDL_Surface* canvas);
 
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
-  void* x11Library_ = nullptr;
-  void* x11QueryPointer_ = nullptr;
+  std::optional<int> scaleRequest_;
+  int scale_ = 1;
+  SDL_Surface* enlarged_ = nullptr;
+  WindowDragArea dragArea_;
   // A press and release that both fall between two frames still count as held for one
   // frame, so that a quick click is never lost.
   bool leftPressedSinceFrame_ = false;
