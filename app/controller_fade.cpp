@@ -40,7 +40,7 @@ void BeginControllerFadeOut(Program& program) {
   if (state == STATE_EDITING_APP) AbandonEditorPage(program);
   if (program.live.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
-    if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);
+    if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatesLostWarning);
   }
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
   RequestState(shell, StateRequest::FadeOut);

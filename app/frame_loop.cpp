@@ -26,7 +26,7 @@ bool AskForNewerVersion(ShellState& shell) {
   int result = shell.dialogs->OpenUrl(shell.downloadPageUrl);
   // The address comes from the settings document, that is from the network.
   if (const char* line = ShellErrorLine(result)) {
-    shell.engine->System_Log(line, MaskedForLog(shell.downloadPageUrl).c_str());
+    WriteLogLine(shell.engine->Log(), line, MaskedForLog(shell.downloadPageUrl).c_str());
   }
   return true;
 }
@@ -72,6 +72,7 @@ bool FrameFunction(Program& program) {
   ShellState& shell = program.shell;
   Engine& engine = *shell.engine;
 
+  for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (WriteFailed(shell)) return true;
@@ -124,27 +125,23 @@ bool RenderFunction(Program& program) {
   return false;
 }
 
-bool WindowMessageHook(Program& program, WindowHandle /*window*/, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam) {
-  if (message != WM_DEVICECHANGE || lParam == 0) return true;
-  const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-  if (broadcast->deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
+void HandleDeviceChange(Program& program, const DeviceChange& change) {
   ShellState& shell = program.shell;
+  const bool arrival = change.kind == DeviceChange::Kind::Arrival;
   // A controller plugged in before the first search has its own notice, which takes the
   // search's place: it gets one connect, not two.
-  if (wParam == DBT_DEVICEARRIVAL) program.firstSearch = FirstControllerSearch::None;
-  if (wParam == DBT_DEVICEARRIVAL && !shell.controllerConnected) {
+  if (arrival) program.firstSearch = FirstControllerSearch::None;
+  if (arrival && !shell.controllerConnected) {
     // The connect routine takes the path in capitals; the HID layer compares paths
     // without regard to case.
-    std::string path = broadcast->devicePath;
+    std::string path = change.path;
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     program.services.connectController(path.c_str());
-  } else if (wParam == DBT_DEVICEREMOVECOMPLETE && shell.controllerConnected) {
+  } else if (!arrival && shell.controllerConnected) {
     // Any device-interface removal while connected counts as the controller's.
     program.services.controllerRemoved();
   }
-  return true;
 }
 
 const char* ShellErrorLine(int shellResult) {

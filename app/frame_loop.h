@@ -1,12 +1,12 @@
-// The three functions the engine calls: the frame function (prompts, pointer sampling, the
-// state update, dragging the window), the render function and the window-message hook
-// through which controller arrival and removal arrive.
+// The two functions the engine calls: the frame function (controller arrivals and removals,
+// prompts, pointer sampling, the state update, dragging the window) and the render function.
 #pragma once
 
 #include <cstdint>
 
 #include "app/shell_state.h"
 #include "controller/confirmation_texts.h"
+#include "platform/hid/device_change_queue.h"
 
 namespace torq {
 
@@ -38,9 +38,8 @@ struct Program;
 [[nodiscard]] bool FrameFunction(Program& program);
 // One frame's drawing; always false.
 bool RenderFunction(Program& program);
-// Device-change messages; always true.
-bool WindowMessageHook(Program& program, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam);
+// One device arrival or removal, as the frame takes it from program.deviceChanges.
+void HandleDeviceChange(Program& program, const DeviceChange& change);
 
 // The line logged when opening the download page failed with this shell result, or nullptr
 // when the result logs nothing. The line has one %s for the address.

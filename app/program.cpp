@@ -44,11 +44,11 @@ void InstallPageClosedHook(Program& program) {
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
-    : reporter(engine, dialogs),
+    : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
       customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
-                 LinkContext{reporter.LinkLog(), &shell.progressPercent, std::move(transport)}),
+                 LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, shell, reporter}),
       firmware(shell, reporter) {
   comboArtwork = EmbeddedComboImageArtwork();

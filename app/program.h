@@ -27,6 +27,7 @@
 #include "online/settings_document.h"
 #include "profiles/write_journal.h"
 #include "online/settings_fetch.h"
+#include "platform/hid/device_change_queue.h"
 
 namespace torq {
 
@@ -64,6 +65,9 @@ struct Program {
   EditorState editor;
   WindowDrag drag;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
+  // Arrivals and removals the HID layer posts from its own threads; each frame takes them
+  // first. Every watch posting here ends before the program does.
+  DeviceChangeQueue deviceChanges;
   ProgramServices services;
   ControllerConnection connection;
   ControllerUpdater updater;

@@ -28,13 +28,8 @@ ProgramServices DefaultProgramServices(Program& program) {
   services.discardImage = [&program] {
     if (CustomImageEditor* picture = program.customImageEditor.get()) picture->DiscardImage(program.live.record);
   };
-  services.registerControllerNotifications = [&program](WindowHandle /*window*/) -> std::unique_ptr<DeviceChangeWatch> {
-    // The notifications reach the window through the engine, which owns it.
-    if (program.shell.engine == nullptr) {
-      program.reporter.Log("Notification failure");
-      return nullptr;
-    }
-    return program.connection.RegisterControllerNotifications(*program.shell.engine);
+  services.registerControllerNotifications = [&program](WindowHandle /*window*/) {
+    return program.connection.RegisterControllerNotifications(program.deviceChanges);
   };
   services.connectController = [&program](const char* path) { program.connection.WriteRadioState(path); };
   services.controllerRemoved = [&program] { program.connection.ControllerRemoved(); };

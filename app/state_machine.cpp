@@ -54,7 +54,7 @@ void WaitForWriteWorker(Program& program) {
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;
     if (shell.dialogs != nullptr) shell.dialogs->ShowInformation(kUpdatedNotice);
-    if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatedNotice);
+    if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatedNotice);
   }
 }
 

@@ -12,7 +12,6 @@
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "platform/engine/engine.h"
 #include "platform/hid/hid_transport.h"
 
 namespace torq {
@@ -34,10 +33,9 @@ bool CarriesFirmwareMarker(HidDevice& device) {
 
 }  // namespace
 
-std::unique_ptr<DeviceChangeWatch> ControllerConnection::RegisterControllerNotifications(Engine& engine) {
-  // The notifications reach the window through the engine, which owns it.
+std::unique_ptr<DeviceChangeWatch> ControllerConnection::RegisterControllerNotifications(DeviceChangeSink& sink) {
   std::unique_ptr<DeviceChangeWatch> watch;
-  if (link_.transport) watch = link_.transport->WatchDeviceChanges(engine);
+  if (link_.transport) watch = link_.transport->WatchDeviceChanges(sink);
   if (!watch) target_.reporter.Log("Notification failure");
   return watch;
 }

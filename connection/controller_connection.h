@@ -2,8 +2,7 @@
 //
 // At start-up the program registers for HID arrival and removal notifications and calls
 // WriteRadioState without a path to pick up a controller that is already plugged in; the
-// window-message hook then passes each arrival (with its upper-cased device path) and each
-// removal here. Everything runs on the main thread.
+// frame then passes each arrival (with its upper-cased device path) and each removal here. Everything runs on the main thread.
 //
 // The connection reads the record and decides what a controller needs, but the screens
 // above it react: it reports an arrival, a removal and a controller that must be updated
@@ -24,7 +23,7 @@
 
 namespace torq {
 
-class Engine;
+class DeviceChangeSink;
 class Reporter;
 struct ComboState;
 struct HidDevice;
@@ -82,11 +81,10 @@ class ControllerConnection {
   void SetPause(ConnectionPause pause) { pause_ = std::move(pause); }
 
   // Registers for HID arrival and removal notifications: the transport starts posting them
-  // to engine (the real backend's udev monitor), and the engine hands them to the
-  // window-message hook between frames, for as long as the returned watch lives (destroy it
-  // before the engine). Logs "Notification failure" and returns nullptr when there is no
+  // to sink (the real backend's udev monitor), for as long as the returned watch lives
+  // (destroy it before the sink); the program takes them from there between frames. Logs "Notification failure" and returns nullptr when there is no
   // transport or the transport cannot watch.
-  [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(Engine& engine);
+  [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(DeviceChangeSink& sink);
 
   // The connect sequence: opens the controller at path (nullptr: the first one found),
   // reads its firmware version and its configuration, checks for the firmware marker and

@@ -36,7 +36,7 @@ ControllerWorkspace::ControllerWorkspace(std::shared_ptr<HidTransport> transport
     : reporter(frontEndReporter),
       comboArtwork(EmbeddedComboImageArtwork()),
       connection(ConnectionTarget{live, combos, status, reporter},
-                 LinkContext{reporter.LinkLog(), &status.progressPercent, std::move(transport)}),
+                 LinkContext{reporter.logSink(), &status.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, status, reporter}),
       firmware(status, reporter),
       service(ControllerServiceParts{connection, live, combos, status, reporter, updater, firmware}) {

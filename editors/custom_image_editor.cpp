@@ -69,7 +69,7 @@ ImageLoadResult CustomImageEditor::LoadImageFile(const std::string& path, Dialog
   const HTEXTURE texture = engine_.Texture_Load(path.c_str(), false);
   if (texture == 0) {
     dialogs.ShowError(kImageLoadErrorText);
-    engine_.System_Log("%s", kImageLoadErrorText);
+    engine_.Log().WriteLine(kImageLoadErrorText);
     return ImageLoadResult::LoadFailed;
   }
   // The size test uses the texture as the engine made it; an engine that pads textures

@@ -16,11 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/hid/device_change_queue.h"
 #include "sim/virtual_controller.h"
 
 namespace torq {
-
-class Engine;
 
 // The host keeps this many unread input reports per device and drops the newest beyond.
 constexpr std::size_t kHostInputQueueReports = 63;
@@ -102,16 +101,16 @@ class VirtualBus {
   [[nodiscard]] bool ReadLocked(std::unique_lock<std::mutex>& lock, int controller, std::uint64_t appearance,
                                 std::span<std::uint8_t> report, int timeoutMs);
 
-  // Device-change messages waiting to be posted once the lock is released.
-  std::vector<std::pair<std::uintptr_t, std::string>> pendingNotices;
+  // Device changes waiting to be posted once the lock is released.
+  std::vector<DeviceChange> pendingNotices;
 
   // --- without the lock ---
-  // Posts the pending device-change messages to the watching engine (dropped when none).
+  // Posts the pending device changes to the watching sink (dropped when none).
   void PostNotices();
-  // From now on notices go to engine; the token names this watch for StopNotices.
-  [[nodiscard]] std::uint64_t StartNotices(Engine& engine);
+  // From now on notices go to sink; the token names this watch for StopNotices.
+  [[nodiscard]] std::uint64_t StartNotices(DeviceChangeSink& sink);
   // Ends the watch named by token (a later watch stays). When it returns, no post to its
-  // engine is under way.
+  // sink is under way.
   void StopNotices(std::uint64_t token);
   // Advances the virtual clock by ms (real time: sleeps).
   void Sleep(int ms);
@@ -129,7 +128,7 @@ class VirtualBus {
   // Held for the whole of a post, so that StopNotices waits for one under way. Taken
   // before `mutex`, never while holding it.
   std::mutex noticeMutex_;
-  Engine* noticeEngine_ = nullptr;
+  DeviceChangeSink* noticeSink_ = nullptr;
   std::uint64_t noticeToken_ = 0;
 
   std::thread scheduler_;

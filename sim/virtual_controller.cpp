@@ -72,11 +72,11 @@ class VirtualConnection final : public HidConnection {
   VirtualControllerOptions options_;
 };
 
-// Plugs and unplugs on one bus reach one engine while this lives.
+// Plugs and unplugs on one bus reach one sink while this lives.
 class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
  public:
-  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, Engine& engine)
-      : bus_(std::move(bus)), token_(bus_->StartNotices(engine)) {}
+  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, DeviceChangeSink& sink)
+      : bus_(std::move(bus)), token_(bus_->StartNotices(sink)) {}
   ~VirtualDeviceChangeWatch() override { bus_->StopNotices(token_); }
   VirtualDeviceChangeWatch(const VirtualDeviceChangeWatch&) = delete;
   VirtualDeviceChangeWatch& operator=(const VirtualDeviceChangeWatch&) = delete;
@@ -139,24 +139,6 @@ bool ParseCommandName(std::string_view name, std::uint8_t& command) {
     }
   }
   return false;
-}
-
-std::string FormatTraceJsonLines(std::span<const TraceEntry> trace) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const TraceEntry& entry : trace) {
-    out += "{\"t_ms\":" + std::to_string(entry.timeMs) + ",\"dir\":\"";
-    out += entry.direction == TraceDirection::Out ? "out" : "in";
-    out += "\",\"hex\":\"";
-    for (std::uint8_t b : entry.report) {
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    }
-    out += '"';
-    if (entry.dropped) out += ",\"dropped\":true";
-    out += "}\n";
-  }
-  return out;
 }
 
 // --- VirtualController ---
@@ -350,8 +332,8 @@ std::unique_ptr<HidConnection> VirtualHidTransport::Open(const std::string& path
   return connection;
 }
 
-std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(Engine& engine) {
-  return std::make_unique<VirtualDeviceChangeWatch>(bus_, engine);
+std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return std::make_unique<VirtualDeviceChangeWatch>(bus_, sink);
 }
 
 std::uint64_t VirtualHidTransport::NowMs() {

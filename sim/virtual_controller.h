@@ -22,9 +22,9 @@
 //   game pad state every few ms; the protocol skips those while it waits for an answer.
 // - Faults on demand (InjectFault) and a trace of every report in both directions.
 //
-// Plugging and unplugging post WM_DEVICECHANGE messages (DBT_DEVICEARRIVAL with the
-// device path, DBT_DEVICEREMOVECOMPLETE) to the engine of the current WatchDeviceChanges
-// watch, like the hot-plug monitor of the real backend; without a watch they are dropped.
+// Plugging and unplugging post an arrival (with the device path) or a removal to the sink
+// of the current WatchDeviceChanges watch, like the hot-plug monitor of the real backend;
+// without a watch they are dropped.
 //
 // Everything is thread-safe: one mutex per bus guards all controllers of that bus.
 #pragma once
@@ -134,9 +134,6 @@ struct TraceEntry {
   bool dropped = false;
 };
 
-// One JSON object a line: {"t_ms":12,"dir":"out","hex":"00515541..."}.
-[[nodiscard]] std::string FormatTraceJsonLines(std::span<const TraceEntry> trace);
-
 struct VirtualControllerOptions {
   std::uint16_t vendorId = kControllerVendorId;
   std::uint16_t productId = kControllerProductId;
@@ -243,8 +240,8 @@ class VirtualHidTransport final : public HidTransport {
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
-  // Plugs and unplugs (the user's and a reset's) are posted to engine while the watch lives.
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override;
+  // Plugs and unplugs (the user's and a reset's) are posted to sink while the watch lives.
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override;
   std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
 

@@ -4,18 +4,18 @@
 #include <cstdio>
 
 #include "platform/dialogs/dialogs.h"
-#include "platform/engine/engine.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
 void Reporter::Log(const char* format, ...) const {
-  if (engine_ == nullptr) return;
+  if (log_ == nullptr) return;
   char line[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  engine_->System_Log("%s", line);
+  log_->WriteLine(line);
 }
 
 void Reporter::ShowError(const std::string& text) const {
@@ -23,11 +23,5 @@ void Reporter::ShowError(const std::string& text) const {
 }
 
 bool Reporter::Ask(const std::string& text) const { return dialogs_ != nullptr && dialogs_->AskYesNo(text); }
-
-LinkContext::LogSink Reporter::LinkLog() const {
-  if (engine_ == nullptr) return {};
-  Engine* engine = engine_;
-  return [engine](const char* line) { engine->System_Log("%s", line); };
-}
 
 }  // namespace torq

@@ -8,11 +8,12 @@
 // and ScriptedDialogs (answers from a queue, records every call; tests and the runner).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
@@ -53,8 +54,6 @@ struct FileFilter {
 
 class Dialogs {
  public:
-  using LogSink = std::function<void(const std::string& line)>;
-
   virtual ~Dialogs() = default;
 
   // A modal box; returns the button chosen. Ok boxes answer Ok (or Failed).
@@ -75,8 +74,9 @@ class Dialogs {
   // program through us. Anything else is refused, logged, and answered kOpenUrlAccessDenied.
   [[nodiscard]] int OpenUrl(const std::string& url);
 
-  // Where refusals and backend failures are logged (the engine's log in the program).
-  void SetLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  // Where refusals and backend failures are logged (the engine's log in the program);
+  // nullptr: nowhere. The sink outlives its use here.
+  void SetLogSink(LogSink* sink) { logSink_ = sink; }
 
  protected:
   virtual MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
@@ -89,7 +89,7 @@ class Dialogs {
   void Log(const std::string& line) const;
 
  private:
-  LogSink logSink_;
+  LogSink* logSink_ = nullptr;
 };
 
 // Names used in transcripts and scripts.

@@ -1,17 +1,18 @@
 // The engine: one window, a fixed-rate frame loop, pointer and key input, lines, quads,
-// textures, sprites, bitmap fonts and the log file. All program drawing and input goes
-// through this interface; the backends (a real SDL window, or a headless software surface
+// textures, sprites, bitmap fonts and the log file the program writes. All program drawing
+// and input goes through this interface; the backends (a real SDL window, or a headless software surface
 // for tests and the scenario runner) live in platform/engine/<backend>/.
 //
-// Every call comes from the main thread except System_Log, which workers call as well.
+// Every call comes from the main thread except the log's, which workers write as well.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
@@ -24,7 +25,6 @@ enum EngineIntState { HGE_SCREENWIDTH, HGE_SCREENHEIGHT, HGE_SCREENBPP, HGE_FPS 
 enum EngineStringState { HGE_TITLE, HGE_LOGFILE };
 enum EngineFuncState { HGE_FRAMEFUNC, HGE_RENDERFUNC };
 enum EngineHandleState { HGE_HWND };
-constexpr int HGE_MSGFUNC = 100;  // the state number of the window-message hook
 
 // Key codes.
 constexpr int HGEK_LBUTTON = 0x01;
@@ -63,22 +63,7 @@ struct hgeQuad {
   int blend = BLEND_DEFAULT;
 };
 
-// Device-change messages, delivered to the window-message hook between frames.
-constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
-constexpr std::uintptr_t DBT_DEVICEARRIVAL = 0x8000;
-constexpr std::uintptr_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
-constexpr std::uint32_t DBT_DEVTYP_DEVICEINTERFACE = 5;
-
-// What lParam of a device-change message points at: the broadcast header's device type
-// and the device interface path that follows it.
-struct DeviceBroadcast {
-  std::uint32_t deviceType = DBT_DEVTYP_DEVICEINTERFACE;
-  std::string devicePath;
-};
-
 using FrameFunc = std::function<bool()>;
-using MessageFunc =
-    std::function<bool(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
 
 // Ownership: hgeCreate (engine_factory.h) hands out a std::unique_ptr<Engine>; the headless
 // engine is constructed directly. Release() shuts the engine down (if it is running) and
@@ -96,7 +81,6 @@ class Engine {
   virtual void System_SetState(EngineIntState state, int value) = 0;
   virtual void System_SetState(EngineStringState state, const char* value) = 0;
   virtual void System_SetState(EngineFuncState state, FrameFunc func) = 0;
-  virtual void System_SetStateMsgFunc(int state, MessageFunc hook) = 0;
   // captionedWindow false: a borderless pop-up window with a minimise box.
   [[nodiscard]] virtual bool System_Initiate(bool captionedWindow) = 0;
   [[nodiscard]] virtual WindowHandle System_GetState(EngineHandleState state) const = 0;
@@ -108,16 +92,12 @@ class Engine {
   // initiated, true when the loop ended normally.
   virtual bool System_Start() = 0;
   virtual void System_Shutdown() = 0;
-  // Safe from any thread: one formatted line (a newline is appended) written to the log
-  // file and flushed. The log file is HGE_LOGFILE; a relative name lives in the user's state
-  // directory ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an
-  // absolute one is used as it stands. System_Initiate creates it afresh with the window
-  // title as its first line.
-  virtual void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
-
-  // Queues a device-change message for the hook; safe from any thread. Backends of the
-  // HID layer call it on arrival and removal.
-  virtual void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) = 0;
+  // The log file, HGE_LOGFILE: a relative name lives in the user's state directory
+  // ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an absolute one
+  // is used as it stands. System_Initiate creates it afresh with the window title as its
+  // first line; every line written to the sink is appended and flushed. The sink lives as
+  // long as the engine and takes lines from any thread.
+  [[nodiscard]] virtual LogSink& Log() = 0;
 
   // Window placement in screen pixels (the drag by the top band and start-up step 9 use it).
   virtual void Window_GetRect(int& left, int& top, int& width, int& height) const = 0;

@@ -73,23 +73,6 @@ std::string ResolveLogPath(const std::string& name, const std::string& directory
   return folder + "/" + name;
 }
 
-std::string FormatV(const char* format, std::va_list args) {
-  if (format == nullptr) {
-    return "";
-  }
-  std::va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length <= 0) {
-    return "";
-  }
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 EngineLog::~EngineLog() { Close(); }
 
 bool EngineLog::Open(const std::string& path, std::string_view firstLine) {
@@ -131,7 +114,7 @@ std::string EngineLog::Path() const {
   return path_;
 }
 
-void EngineLog::Write(std::string_view line) {
+void EngineLog::WriteLine(std::string_view line) {
   std::lock_guard lock(mutex_);
   if (file_ != nullptr) {
     std::fwrite(line.data(), 1, line.size(), file_);

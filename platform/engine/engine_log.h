@@ -2,12 +2,13 @@
 // crash loses nothing. An observer (the scenario runner's transcript) may see every line.
 #pragma once
 
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
@@ -20,7 +21,7 @@ namespace torq {
 // The user's state directory for the program, not created; "" when HOME is unknown.
 [[nodiscard]] std::string UserStateDirectory();
 
-class EngineLog {
+class EngineLog final : public LogSink {
  public:
   using Observer = std::function<void(std::string_view line)>;
 
@@ -37,7 +38,7 @@ class EngineLog {
   [[nodiscard]] std::string Path() const;
 
   // Writes `line` and a newline, flushed, then hands it to the observer.
-  void Write(std::string_view line);
+  void WriteLine(std::string_view line) override;
 
   // The observer is called under the log's lock, on the thread that logs (workers too); it
   // must not log itself. An empty function removes it.
@@ -49,8 +50,5 @@ class EngineLog {
   std::string path_;
   Observer observer_;
 };
-
-// printf-style formatting into a string (no length limit).
-[[nodiscard]] std::string FormatV(const char* format, std::va_list args);
 
 }  // namespace torq

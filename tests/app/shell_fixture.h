@@ -1,6 +1,6 @@
 // A started shell without the frame loop: a headless window, the program's own atlas and
 // fonts, the main screen built, scripted dialogs, and no controller. Tests drive the frame
-// function, the render function and the hook by hand.
+// function and the render function by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -73,10 +73,6 @@ class ShellFixture : public ProgramFixture {
     engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
     engine.System_SetState(HGE_FRAMEFUNC, [this] { return FrameFunction(*program); });
     engine.System_SetState(HGE_RENDERFUNC, [this] { return RenderFunction(*program); });
-    engine.System_SetStateMsgFunc(HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message,
-                                                      std::uintptr_t wParam, std::intptr_t lParam) {
-      return WindowMessageHook(*program, window, message, wParam, lParam);
-    });
     ASSERT_TRUE(engine.System_Initiate(false));
     program->shell.supportPageUrl = "https://support.example/";
 

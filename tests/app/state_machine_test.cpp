@@ -1,5 +1,5 @@
 // The state update: event codes, who takes the pointer, the fades, the write and firmware
-// waiting states, and the window-message hook.
+// waiting states, and the device changes each frame takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -215,27 +215,29 @@ TEST_F(StateMachineTest, FirmwareUpdateWaitsForTheControllerToLeaveAndReturn) {
   EXPECT_STREQ(program->shell.progressHeading.load(), "");
 }
 
-TEST_F(StateMachineTest, HookPassesArrivalsWhileDisconnectedAndRemovalsWhileConnected) {
-  DeviceBroadcast arrival{DBT_DEVTYP_DEVICEINTERFACE, "virtual:hidraw0"};
-  auto lParam = reinterpret_cast<std::intptr_t>(&arrival);
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, lParam));
+TEST_F(StateMachineTest, ArrivalsConnectWhileDisconnectedAndRemovalsDisconnectWhileConnected) {
+  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "virtual:hidraw0"});
   EXPECT_EQ(removals, 0);  // nothing connected
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   ASSERT_EQ(connectedPaths.size(), 1u);
   EXPECT_EQ(connectedPaths[0], "VIRTUAL:HIDRAW0");
 
   program->shell.controllerConnected = true;
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   EXPECT_EQ(connectedPaths.size(), 1u);  // already connected: ignored
-  DeviceBroadcast otherRemoval{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw9"};
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                reinterpret_cast<std::intptr_t>(&otherRemoval)));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "/dev/hidraw9"});
   EXPECT_EQ(removals, 1);  // any device-interface removal counts
+}
 
-  DeviceBroadcast otherType{3, "x"};
-  program->shell.controllerConnected = false;
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<std::intptr_t>(&otherType)));
-  EXPECT_EQ(connectedPaths.size(), 1u);
+TEST_F(StateMachineTest, FrameTakesThePostedChangesInOrderBeforeItsOwnWork) {
+  program->deviceChanges.DeviceArrived("virtual:hidraw0");
+  program->deviceChanges.DeviceRemoved("virtual:hidraw0");
+  program->firstSearch = FirstControllerSearch::Due;
+  ASSERT_TRUE(engine.RunFrames(1));
+  // The arrival came first (the removal found nothing connected) and took the search's place.
+  EXPECT_EQ(connectedPaths, std::vector<std::string>{"VIRTUAL:HIDRAW0"});
+  EXPECT_EQ(removals, 0);
+  EXPECT_TRUE(program->deviceChanges.TakeAll().empty());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(setup.controller->IsPlugged());
-  // What the window-message hook does on the removal, on this (the main) thread, while the
+  // What the frame does on the removal, on this (the main) thread, while the
   // worker still holds the device.
   program->connection.ControllerRemoved();
   EXPECT_FALSE(program->shell.controllerConnected);

@@ -404,18 +404,18 @@ class UnwatchableTransport final : public HidTransport {
  public:
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t, std::uint16_t) override { return {}; }
   std::unique_ptr<HidConnection> Open(const std::string&) override { return nullptr; }
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine&) override { return nullptr; }
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink&) override { return nullptr; }
 };
 
 TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);  // no transport yet
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);  // no transport yet
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
   ClearLog();
   AddController();
-  EXPECT_NE(program->connection.RegisterControllerNotifications(engine), nullptr);
+  EXPECT_NE(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
   EXPECT_TRUE(Log().empty());
   program->connection.SetTransport(std::make_shared<UnwatchableTransport>());
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
 }
 

@@ -116,7 +116,7 @@ TEST_P(CustomImageWrite, TheDraggedWindowIsWhatTheControllerGets) {
   ASSERT_TRUE(RunScript());
 
   ASSERT_EQ(Events("file-dialog").size(), 1u);
-  EXPECT_NE(Events("file-dialog")[0].find(testing::JsonField("filter", kCustomImageFilter)), std::string::npos);
+  EXPECT_EQ(Events("file-dialog")[0]["filter"], kCustomImageFilter);
   EXPECT_FALSE(HasEvent("message"));
   EXPECT_TRUE(WrittenWindowAt(50, 20));
   EXPECT_EQ(StoredSizeFlags(), RECORD_SIZE_VALUE | test.announced);
@@ -159,7 +159,7 @@ TEST_P(CustomImageRefused, TellsThePlayerAndKeepsThePreviousPicture) {
 
   ASSERT_EQ(Events("message").size(), 1u);
   EXPECT_TRUE(HasMessage(test.message));
-  EXPECT_NE(Events("message")[0].find(testing::JsonField("icon", "error")), std::string::npos);
+  EXPECT_EQ(Events("message")[0]["icon"], "error");
   // A file that cannot be loaded is logged as well; a picture that is too small is not.
   EXPECT_EQ(HasLog(kImageLoadErrorText), std::string(test.message) == kImageLoadErrorText);
   EXPECT_TRUE(WrittenWindowAt(50, 20));

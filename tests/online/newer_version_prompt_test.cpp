@@ -40,8 +40,6 @@ class NewerVersionPromptTest : public testing::ScenarioTest {
   LoopbackHttpServer server_;
 };
 
-std::string TextField(const char* text) { return testing::JsonField("text", text); }
-std::string UrlField(const std::string& url) { return testing::JsonField("url", url); }
 
 TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
   server_.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
@@ -49,12 +47,12 @@ TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(TextField(kNewerVersionPrompt)), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"caption\":\"Torq Customizer\""), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"answer\":\"yes\""), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0]["text"], kNewerVersionPrompt) << messages[0];
+  EXPECT_EQ(messages[0]["caption"], "Torq Customizer") << messages[0];
+  EXPECT_EQ(messages[0]["answer"], "yes") << messages[0];
   const auto opened = Events("open-url");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened[0].find(UrlField("https://example.test/get-1.3")), std::string::npos) << opened[0];
+  EXPECT_EQ(opened[0]["url"], "https://example.test/get-1.3") << opened[0];
   EXPECT_EQ(Events("exit").size(), 1u);
 }
 
@@ -64,9 +62,9 @@ TEST_F(NewerVersionPromptTest, NoShowsTheUpgradeErrorAndEnds) {
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find(TextField(kNewerVersionPrompt)), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"answer\":\"no\""), std::string::npos) << messages[0];
-  EXPECT_NE(messages[1].find(TextField(kMustUpgrade)), std::string::npos) << messages[1];
+  EXPECT_EQ(messages[0]["text"], kNewerVersionPrompt) << messages[0];
+  EXPECT_EQ(messages[0]["answer"], "no") << messages[0];
+  EXPECT_EQ(messages[1]["text"], kMustUpgrade) << messages[1];
   EXPECT_TRUE(Events("open-url").empty());
   EXPECT_EQ(Events("exit").size(), 1u);
 }
@@ -104,7 +102,7 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
       EXPECT_TRUE(opened.empty()) << c.label;
     } else {
       ASSERT_EQ(opened.size(), 1u) << c.label;
-      EXPECT_NE(opened[0].find(UrlField(c.supportPage)), std::string::npos) << c.label << ": " << opened[0];
+      EXPECT_EQ(opened[0]["url"], c.supportPage) << c.label << ": " << opened[0];
     }
   }
 }
@@ -121,7 +119,7 @@ TEST_F(NewerVersionPromptTest, SilentServerHoldsNeitherTheWindowNorTheExit) {
   EXPECT_TRUE(Events("message").empty());
   const auto opened = Events("open-url");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened[0].find(UrlField(build::kDefaultSupportUrl)), std::string::npos) << opened[0];
+  EXPECT_EQ(opened[0]["url"], build::kDefaultSupportUrl) << opened[0];
   EXPECT_LT(waited, kSettingsConnectTimeout);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/hid/hid_transport.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/runner_context.h"
+#include "tools/runner/trace_lines.h"
 
 namespace torq {
 namespace {
@@ -155,8 +156,10 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     }
     VirtualSetup setup = CreateVirtualController({}, mode, false);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
-    if (context.program != nullptr) context.program->connection.SetTransport(setup.transport);
-    context.deviceChanges = setup.transport->WatchDeviceChanges(context.Engine());
+    if (context.program != nullptr) {
+      context.program->connection.SetTransport(setup.transport);
+      context.deviceChanges = setup.transport->WatchDeviceChanges(context.program->deviceChanges);
+    }
     context.transport = setup.transport;
     context.controller = setup.controller;
   }
@@ -323,7 +326,7 @@ bool DumpTrace(RunnerContext& context, const Words& words, std::string& error) {
     return false;
   }
   const std::vector<TraceEntry> trace = context.controller->Trace();
-  const std::string text = FormatTraceJsonLines(trace);
+  const std::string text = TraceJsonLines(trace);
   return WriteFile(words[0], text.data(), text.size(), error);
 }
 

@@ -37,7 +37,7 @@ class RunnerContext {
   std::shared_ptr<VirtualHidTransport> transport;
   std::shared_ptr<VirtualController> controller;
   // Plugs and unplugs of a transport the script installed after start-up reach the
-  // engine through this watch; it ends when the program's loop does.
+  // program through this watch; it ends when the program's loop does.
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
   // Controllers the script has plugged at least once: the first plug gives a controller the
   // default set-up; later plugs keep its flash (a firmware update or a write lives on).

@@ -1,6 +1,8 @@
 #include "tools/runner/scenario_runner.h"
 #include "tools/runner/timing_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -240,33 +242,37 @@ bool WriteWholeFlash(RunnerContext& context, const std::string& path) {
 bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptions& options, bool& isRunner,
                           std::string& error) {
   isRunner = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= arguments.size()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      target = arguments[++i];
-      return true;
-    };
-    if (argument == "--headless") {
-      options.headless = true;
-      isRunner = true;
-    } else if (argument == "--script") {
-      if (!value(options.scriptPath)) return false;
-    } else if (argument == "--transcript") {
-      if (!value(options.transcriptPath)) return false;
-    } else if (argument == "--settings-url") {
-      if (!value(options.settingsUrl)) return false;
-    } else if (argument == "--flash-out") {
-      if (!value(options.flashOutPath)) return false;
-    } else if (argument == "--state-dir") {
-      if (!value(options.stateDir)) return false;
-    } else {
-      error = "unknown argument \"" + argument + "\"";
-      return false;
-    }
+  CLI::App parser;
+  // --help is an unknown argument like any other: the caller prints the usage.
+  parser.set_help_flag();
+  parser.allow_extras();
+  parser.add_flag("--headless", options.headless);
+  const std::pair<const char*, std::string*> valued[] = {
+      {"--script", &options.scriptPath},        {"--transcript", &options.transcriptPath},
+      {"--settings-url", &options.settingsUrl}, {"--flash-out", &options.flashOutPath},
+      {"--state-dir", &options.stateDir},
+  };
+  for (const auto& [name, target] : valued) {
+    parser.add_option(name, *target)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  // CLI11 takes its arguments last first, without the program name.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  if (!reversed.empty()) reversed.pop_back();
+  try {
+    parser.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& mismatch) {
+    // The message starts with the option that lacks its value.
+    const std::string what = mismatch.what();
+    error = what.substr(0, what.find(':')) + " needs a value";
+    return false;
+  } catch (const CLI::ParseError& failure) {
+    error = failure.what();
+    return false;
+  }
+  isRunner = options.headless;
+  if (const std::vector<std::string> extra = parser.remaining(); !extra.empty()) {
+    error = "unknown argument \"" + extra.front() + "\"";
+    return false;
   }
   if (!options.headless) {
     if (!options.scriptPath.empty() || !options.transcriptPath.empty() || !options.flashOutPath.empty() ||

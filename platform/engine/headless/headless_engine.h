@@ -4,7 +4,7 @@
 //
 // Frames. System_Start runs the loop like the real engine, but before every frame it calls
 // the frame driver (SetFrameDriver). The driver is where a script lives: it may move the
-// pointer, press buttons and keys, post device changes and dispatch them, take screenshots,
+// pointer, press buttons and keys, plug and unplug a controller, take screenshots,
 // and then return true to let one frame run, or false to end the loop (System_Start then
 // returns as if the frame function had asked to stop). Without a driver the loop runs until
 // the frame function returns true. RunFrames runs frames without System_Start (unit tests).
@@ -50,8 +50,6 @@ class HeadlessEngine : public RendererEngine {
   [[nodiscard]] std::int64_t FrameCount() const { return frameCount_; }
   // The frame function has returned true (the loop is over).
   [[nodiscard]] bool Stopped() const { return stopped_; }
-  // Hands queued device changes to the hook now (frames also do it before the frame function).
-  void DispatchDeviceChangesNow() { DispatchDeviceChanges(); }
 
   // Input
   // Pointer at window pixel (x, y); it is over the window when inside 0..width-1, 0..height-1.

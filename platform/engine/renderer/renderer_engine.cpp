@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -80,12 +79,6 @@ void RendererEngine::System_SetState(EngineFuncState state, FrameFunc func) {
   }
 }
 
-void RendererEngine::System_SetStateMsgFunc(int state, MessageFunc hook) {
-  if (state == HGE_MSGFUNC) {
-    settings_.messageFunc = std::move(hook);
-  }
-}
-
 WindowHandle RendererEngine::System_GetState(EngineHandleState /*state*/) const { return windowHandle_; }
 
 int RendererEngine::System_GetState(EngineIntState state) const {
@@ -118,14 +111,6 @@ const char* RendererEngine::System_GetState(EngineStringState state) const {
 
 // ---- log ----
 
-void RendererEngine::System_Log(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  const std::string line = FormatV(format, args);
-  va_end(args);
-  log_.Write(line);
-}
-
 void RendererEngine::SetLogDirectory(std::string directory) { logDirectory_ = std::move(directory); }
 
 void RendererEngine::SetLogObserver(EngineLog::Observer observer) { log_.SetObserver(std::move(observer)); }
@@ -143,31 +128,11 @@ void RendererEngine::OpenLog() {
 
 void RendererEngine::CloseLog() { log_.Close(); }
 
-// ---- device changes ----
-
-void RendererEngine::System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) {
-  std::lock_guard lock(deviceQueueMutex_);
-  deviceQueue_.push_back(PendingDeviceChange{event, std::move(broadcast)});
-}
-
-void RendererEngine::DispatchDeviceChanges() {
-  std::deque<PendingDeviceChange> pending;
-  {
-    std::lock_guard lock(deviceQueueMutex_);
-    pending.swap(deviceQueue_);
-  }
-  for (PendingDeviceChange& change : pending) {
-    if (settings_.messageFunc) {
-      (void)settings_.messageFunc(windowHandle_, WM_DEVICECHANGE, change.event,
-                                  reinterpret_cast<std::intptr_t>(&change.broadcast));
-    }
-  }
-}
+// ---- frames ----
 
 bool RendererEngine::RunFrameCallbacks(int key, int wheel) {
   input_.key = key;
   input_.wheel = wheel;
-  DispatchDeviceChanges();
   const bool stop = !settings_.frameFunc || settings_.frameFunc();
   if (!stop && settings_.renderFunc) {
     (void)settings_.renderFunc();

@@ -1,5 +1,5 @@
 // What the real window and the headless engine share: the engine's settings, the log, the
-// device-change queue, the input state, and all drawing and textures on an SDL renderer
+// input state, and all drawing and textures on an SDL renderer
 // (always SDL's software renderer, so that both backends produce the same pixels).
 //
 // A backend makes the canvas in System_Initiate (CreateCanvas: the picture every frame is
@@ -12,8 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,13 +38,11 @@ class RendererEngine : public Engine {
   void System_SetState(EngineIntState state, int value) override;
   void System_SetState(EngineStringState state, const char* value) override;
   void System_SetState(EngineFuncState state, FrameFunc func) override;
-  void System_SetStateMsgFunc(int state, MessageFunc hook) override;
   [[nodiscard]] WindowHandle System_GetState(EngineHandleState state) const override;
   [[nodiscard]] int System_GetState(EngineIntState state) const override;
   [[nodiscard]] bool System_GetState(EngineBoolState state) const override;
   [[nodiscard]] const char* System_GetState(EngineStringState state) const override;
-  void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) override;
+  [[nodiscard]] LogSink& Log() override { return log_; }
 
   [[nodiscard]] int Input_GetKey() const override;
   [[nodiscard]] bool Input_IsMouseOver() const override;
@@ -108,7 +104,6 @@ class RendererEngine : public Engine {
     bool useSound = false;
     FrameFunc frameFunc;
     FrameFunc renderFunc;
-    MessageFunc messageFunc;
   };
 
   // Makes the canvas (screen size, 0xAARRGGBB, black, like a fresh window) and the software
@@ -130,10 +125,7 @@ class RendererEngine : public Engine {
   void OpenLog();
   void CloseLog();
 
-  // Hands every queued device-change message to the hook, in order, on this thread.
-  void DispatchDeviceChanges();
-
-  // One frame: queued device changes, the frame function, then (unless it asked to stop)
+  // One frame: the frame function, then (unless it asked to stop)
   // the render function. True when the frame function asked to stop (or there is none).
   // `key` (the key pressed since the last frame) and `wheel` (the wheel steps since then)
   // are what Input_GetKey and Input_GetMouseWheel report during this frame only.
@@ -156,10 +148,6 @@ class RendererEngine : public Engine {
     bool stale = true;                  // pixels changed since the upload
     bool writeLocked = false;
     std::uint64_t version = 0;          // counts the changes of the pixels
-  };
-  struct PendingDeviceChange {
-    std::uintptr_t event = 0;
-    DeviceBroadcast broadcast;
   };
 
   [[nodiscard]] int MaxTextureSide() const;
@@ -200,8 +188,6 @@ class RendererEngine : public Engine {
   HTEXTURE nextTexture_ = 1;
   EngineLog log_;
   std::string logDirectory_;
-  std::mutex deviceQueueMutex_;
-  std::deque<PendingDeviceChange> deviceQueue_;
 };
 
 }  // namespace torq

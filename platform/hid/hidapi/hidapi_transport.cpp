@@ -174,9 +174,9 @@ class HidapiTransport final : public HidTransport {
     return found;
   }
 
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override {
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override {
     auto monitor = std::make_unique<UdevHotplugMonitor>();
-    if (!monitor->Start(&engine)) return nullptr;
+    if (!monitor->Start(sink)) return nullptr;
     return monitor;
   }
 

@@ -6,6 +6,7 @@
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/dialogs/system/child_process.h"
 #include "platform/dialogs/system/system_dialogs.h"
+#include "tests/support/log_lines.h"
 
 #include <atomic>
 #include <cerrno>
@@ -119,11 +120,12 @@ TEST(ChildProcess, RunsWithAnArgumentVectorAndCapturesOutput) {
 
 TEST(Dialogs, OpenUrlRefusesEverythingButWebPagesAndLogsIt) {
   ScriptedDialogs dialogs;
-  std::vector<std::string> lines;
-  dialogs.SetLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  testing::LogLines log;
+  dialogs.SetLogSink(&log);
   EXPECT_EQ(dialogs.OpenUrl("file:///bin/sh"), kOpenUrlAccessDenied);
   EXPECT_EQ(dialogs.OpenUrl("https://evil.example/\r\nInjected"), kOpenUrlAccessDenied);
   EXPECT_TRUE(dialogs.Calls().empty());  // nothing reached the backend
+  const std::vector<std::string> lines = log.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Refused to open \"file:///bin/sh\": only http and https addresses are opened");
   EXPECT_EQ(lines[1].find('\n'), std::string::npos);  // control characters stay out of the log

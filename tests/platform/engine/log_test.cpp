@@ -60,9 +60,9 @@ TEST(LogPath, RelativeNamesGoToTheUserStateDirectory) {
 using EngineLogTest = HeadlessEngineTest;
 
 TEST_F(EngineLogTest, TitleFirstThenOneLinePerCall) {
-  engine.System_Log("Open %s - Error %s", "https://example.test/", "SE_ERR_OOM");
-  engine.System_Log("%d%%", 50);
-  engine.System_Log("ERROR LOADING IMAGE FILE");
+  WriteLogLine(engine.Log(), "Open %s - Error %s", "https://example.test/", "SE_ERR_OOM");
+  WriteLogLine(engine.Log(), "%d%%", 50);
+  WriteLogLine(engine.Log(), "ERROR LOADING IMAGE FILE");
   const std::string path = engine.LogFilePath();
   EXPECT_EQ(path, dir.File("test.log"));
   EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Engine test", "Open https://example.test/ - Error SE_ERR_OOM",
@@ -72,11 +72,11 @@ TEST_F(EngineLogTest, TitleFirstThenOneLinePerCall) {
 }
 
 TEST_F(EngineLogTest, EachStartBeginsAFreshFile) {
-  engine.System_Log("from the first run");
+  WriteLogLine(engine.Log(), "from the first run");
   engine.System_Shutdown();
   engine.System_SetState(HGE_TITLE, "Second run");
   ASSERT_TRUE(engine.System_Initiate(false));
-  engine.System_Log("from the second run");
+  WriteLogLine(engine.Log(), "from the second run");
   EXPECT_EQ(ReadLines(engine.LogFilePath()), (std::vector<std::string>{"Second run", "from the second run"}));
 }
 
@@ -85,7 +85,7 @@ TEST(EngineLogWithoutFile, LinesStillReachTheObserver) {
   std::vector<std::string> seen;
   engine.SetLogObserver([&](std::string_view line) { seen.emplace_back(line); });
   ASSERT_TRUE(engine.System_Initiate(false));
-  engine.System_Log("hello %d", 1);
+  WriteLogLine(engine.Log(), "hello %d", 1);
   EXPECT_EQ(engine.LogFilePath(), "");
   EXPECT_EQ(seen, std::vector<std::string>{"hello 1"});
 }
@@ -98,7 +98,7 @@ TEST_F(EngineLogThreaded, LinesFromManyThreadsArriveWholeAndAllOfThem) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([this, t] {
-      for (int i = 0; i < kLines; ++i) engine.System_Log("worker %d line %d of a longer text", t, i);
+      for (int i = 0; i < kLines; ++i) WriteLogLine(engine.Log(), "worker %d line %d of a longer text", t, i);
     });
   }
   for (std::thread& thread : threads) thread.join();
