@@ -4,8 +4,6 @@
 #include <array>
 
 #include "combos/combo_block.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "connection/controller_connection.h"
 #include "controller/firmware_sequence.h"
 #include "controller/firmware_update.h"
@@ -15,6 +13,8 @@
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "profiles/profile_storage.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 

@@ -13,12 +13,12 @@
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
 #include "config/configuration_record.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "connection/controller_connection.h"
 #include "controller/controller_service.h"
 #include "controller/firmware_update.h"
 #include "controller/update_worker.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 

@@ -1,7 +1,7 @@
 #include "controller/firmware_sequence.h"
 
-#include "status/program_status.h"
 #include "controller/firmware_update.h"
+#include "status/program_status.h"
 
 namespace torq {
 

@@ -2,8 +2,8 @@
 // draws them each frame, and the link's transfers move the same percentage.
 #pragma once
 
-#include "status/program_status.h"
 #include "controller/progress_sink.h"
+#include "status/program_status.h"
 
 namespace torq {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/flash_map.h"
 #include "controller/controller_workspace.h"
 #include "controller/update_worker.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
+#include "formats/flash_map.h"
 #include "profiles/profile_storage.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
