@@ -23,12 +23,12 @@ void BeginControllerFadeIn(Program& program) {
   if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
   // Always from the fully faded start, even when a fade out was still running.
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
-  shell.appState = STATE_CONTROLLER_TWEEN_IN;
+  RequestState(shell, StateRequest::FadeIn);
 }
 
 void BeginControllerFadeOut(Program& program) {
   ShellState& shell = program.shell;
-  int state = shell.appState;
+  const AppState state = shell.appState;
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
   if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(false, true);
@@ -43,7 +43,7 @@ void BeginControllerFadeOut(Program& program) {
     if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatesLostWarning);
   }
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
-  shell.appState = STATE_CONTROLLER_TWEEN_OUT;
+  RequestState(shell, StateRequest::FadeOut);
 }
 
 }  // namespace torq

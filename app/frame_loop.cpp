@@ -15,7 +15,7 @@
 #include "app/main_screen.h"
 #include "app/setup_undo.h"
 #include "app/window_rest.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log/log_text.h"
 
@@ -79,7 +79,7 @@ bool FrameFunction(Program& program) {
   for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
-  if (shell.stopAfterError) return true;
+  if (WriteFailed(shell)) return true;
   // The newer-version prompt wins when both prompts are pending. Either answer ends the
   // program, so it waits until the window rests: never in the middle of a write, a
   // firmware update, an editor page or the slot menu.
@@ -89,20 +89,18 @@ bool FrameFunction(Program& program) {
       shell.dialogs->ShowError(kMustUpgradeFirmware);
       return true;
     }
-    shell.appState = STATE_FIRMWARE_INITIALISE;
-    shell.firmwareOutOfDate = false;
+    RequestState(shell, StateRequest::FirmwareUpdate);
   }
   if (shell.syncWriteRequested) {
     KeepWriteJournal(program, WriteKind::RecordOnly);
-    const bool written = program.updater.WriteRecordOnly(program.connection.Device());
+    const bool written = program.updater.WriteRecordOnly(program.connection.Device()).Ok();
     EndWriteJournal(program, written);
     if (!written) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
     NoteControllerHolds(program);
-    shell.appState = shell.savedState.load();
-    shell.syncWriteRequested = false;
+    RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
   AskPendingJournalRestore(program);
   if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {

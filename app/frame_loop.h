@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/shell_state.h"
+#include "controller/confirmation_texts.h"
 #include "platform/hid/device_change_queue.h"
 
 namespace torq {
@@ -52,8 +53,6 @@ inline constexpr const char* kNewerVersionQuestion =
 inline constexpr const char* kMustUpgradeApp =
     "You must upgrade to the latest version of the app to ensure you have\nthe latest firmware upgrades for your "
     "controller.";
-inline constexpr const char* kFirmwareQuestion =
-    "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n";
 inline constexpr const char* kMustUpgradeFirmware =
     "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this software\n \n";
 inline constexpr const char* kRecordWriteFailed =

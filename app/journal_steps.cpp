@@ -21,23 +21,10 @@ std::optional<ControllerIdentity> ConnectedController(const Program& program) {
 }
 
 WriteJournalEntry EntryFor(const Program& program, WriteKind kind) {
-  const LiveConfiguration& live = program.live;
-  WriteJournalEntry entry;
-  entry.record = live.record;
-  entry.fullUpdate = kind == WriteKind::Full;
-  const ActiveCombos& active = program.combos.active;
-  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
-  entry.comboIds.assign(active.ids.begin(), active.ids.begin() + count);
-  if (!entry.fullUpdate) return entry;
-  bool customImage = false;
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-    entry.slots[slot] = live.slotDirty[slot];
-    customImage = customImage || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
-  }
   // Only a picture of the player's goes with the write, and so into its journal.
-  if (customImage && program.customImageHeld)
-    entry.customImage.emplace(program.customImage.begin(), program.customImage.end());
-  return entry;
+  const std::span<const std::uint8_t> picture =
+      program.customImageHeld ? std::span<const std::uint8_t>(program.customImage) : std::span<const std::uint8_t>{};
+  return JournalEntryFor(program.live, program.combos, picture, kind == WriteKind::Full);
 }
 
 // The journal's set-up becomes the live one; false (nothing changed) when its record holds

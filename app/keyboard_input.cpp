@@ -107,7 +107,7 @@ void MainScreenKey(Program& program, KeyCommand command) {
 }  // namespace
 
 KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
-  const int state = program.shell.appState;
+  const AppState state = program.shell.appState;
   if (command == KeyCommand::Cancel) {
     // What is open closes first; only the bare main screen (and the screens without
     // controls) ask to end the program.

@@ -93,7 +93,7 @@ void CancelMainScreenGestures(Program& program) {
 void BuildMainScreen(Program& program) {
   ShellState& shell = program.shell;
   MainScreenState& screen = program.mainScreen;
-  shell.appState = STATE_WAITING;
+  RequestState(shell, StateRequest::ShowConnectPanel);
   shell.quitRequested = false;
   screen.dragging = false;
   DestroyEditorPanel(program.editor);

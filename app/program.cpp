@@ -7,6 +7,7 @@
 #include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "app/open_refusal.h"
+#include "controller/controller_workspace.h"
 
 namespace torq {
 namespace {
@@ -18,7 +19,7 @@ void InstallConnectionEvents(Program& program) {
   events.removed = [&program] { BeginControllerFadeOut(program); };
   events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
     program.firmware.Start(std::move(device));
-    program.shell.appState = STATE_FIRMWARE_UPDATE;
+    RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
   };
   events.recordLoaded = [&program](LoadResult loaded) {
     // The block gave back ids only; matched with the database they get the bodies and texts
@@ -42,18 +43,6 @@ void InstallPageClosedHook(Program& program) {
   };
 }
 
-// Each active sequence's pair of pictures: its game's title over its name.
-void InstallComboImageRenderer(Program& program) {
-  program.updater.SetComboImageRenderer([&program](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
-    const ActiveCombos& active = program.combos.active;
-    const auto i = static_cast<std::size_t>(entry);
-    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i], active.names[i],
-                              image)) {
-      program.reporter.Log("Combo image %d could not be drawn", entry + 1);
-    }
-  });
-}
-
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
@@ -70,7 +59,7 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
   InstallPageClosedHook(*this);
-  InstallComboImageRenderer(*this);
+  InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 
 }  // namespace torq

@@ -16,7 +16,7 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 
 namespace torq {
 

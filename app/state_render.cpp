@@ -92,7 +92,7 @@ void DrawErrorPanel(const ShellState& shell) {
 void RenderAppState(Program& program) {
   ShellState& shell = program.shell;
   const UIAtlas* atlas = shell.uiAtlas;
-  const int state = shell.appState;
+  const AppState state = shell.appState;
   const int fade = FadeOpacity(program.machine.fadeLevel);
 
   // Nothing clears the screen: the background covers the whole window.

@@ -59,7 +59,7 @@ void OnTitleButton(Program& program, UIBase* button) {
 
 bool ConfirmExit(Program& program) {
   ShellState& shell = program.shell;
-  int state = shell.appState;
+  const AppState state = shell.appState;
   // Ending the program in the middle of a write or a firmware update could leave the
   // controller half programmed: those states finish first.
   // A failed firmware update has nothing left to finish: it ends as the main screen does.

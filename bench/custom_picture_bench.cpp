@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"  // ConvertWindow
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/image/image_codec.h"

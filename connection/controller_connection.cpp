@@ -108,30 +108,35 @@ void ControllerConnection::Pause(int ms) const {
   }
 }
 
-void ControllerConnection::WriteRadioState(const char* path) {
+void ControllerConnection::WriteRadioState(const char* path) { (void)Connect(path); }
+
+Result<void> ControllerConnection::Connect(const char* path) {
   ProgramStatus& status = target_.status;
   const Reporter& reporter = target_.reporter;
   SetDevice(nullptr);
+  // RefusedBy speaks of this connect only, also when it fails before reaching the lock.
+  refusedBy_.reset();
   auto device = std::make_shared<HidDevice>(link_);
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
+  const auto failed = [](const char* reason) { return Fail(Error::Because(reason)); };
   if (!opened) {
     ReportOpenFailure(path);
-    return;
+    return failed("the controller could not be opened");
   }
-  if (!LockController(device->path)) return;
+  if (!LockController(device->path)) return failed("the controller is in use");
   SetDevice(device);
 
   if (!SendRadioState(*device)) {
     reporter.Log("WriteRadioState - FAIL");
     reporter.ShowError(kRadioStateFailBox);
     ControllerRemoved();
-    return;
+    return failed(kRadioStateFailBox);
   }
   std::uint16_t version = 0;
   if (!ReadFirmwareVersion(*device, version)) {
     reporter.Log("ERROR Reading firmware version");
     ControllerRemoved();
-    return;
+    return failed("ERROR Reading firmware version");
   }
   Pause(kVersionReadPauseMs);
   reporter.Log("Device Version = 0x%04x", static_cast<unsigned>(version));
@@ -145,7 +150,7 @@ void ControllerConnection::WriteRadioState(const char* path) {
     if (loaded == LoadResult::ReadFailed) {
       // The device stays open but does not count as connected; the next arrival replaces it.
       QuietDevice(*device);
-      return;
+      return failed("the record could not be read");
     }
     // The controller's own record has nothing the controller lacks; defaults that replaced
     // an invalid one stay marked until they are written.
@@ -159,7 +164,8 @@ void ControllerConnection::WriteRadioState(const char* path) {
   if (!EnableInputReports(*device)) {
     reporter.Log("Unable to enable Input Reports");
     QuietDevice(*device);
-    return;
+    // The controller is connected all the same; only its input reports stay off.
+    return Success();
   }
   if (events_.arrived) events_.arrived();
   QuietDevice(*device);
@@ -176,13 +182,14 @@ void ControllerConnection::WriteRadioState(const char* path) {
     // first, or its request and the flush would fall among the worker's answers.
     QuietDevice(*device);
     if (events_.firmwareUpdateNeeded) events_.firmwareUpdateNeeded(device);
-    return;
+    return Success();
   }
   if (version < REQUIRED_FIRMWARE_VERSION) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
   QuietDevice(*device);
+  return Success();
 }
 
 void ControllerConnection::ControllerRemoved() {

@@ -19,6 +19,7 @@
 #include "config/configuration_record.h"
 #include "device/link_context.h"
 #include "platform/hid/device_open_failure.h"
+#include "platform/result/result.h"
 
 namespace torq {
 
@@ -87,8 +88,12 @@ class ControllerConnection {
 
   // The connect sequence: opens the controller at path (nullptr: the first one found),
   // reads its firmware version and its configuration, checks for the firmware marker and
-  // an out-of-date version, and reports the arrival.
+  // an out-of-date version, and reports the arrival. The hot-plug hook calls it and the
+  // screens follow through the events.
   void WriteRadioState(const char* path);
+  // The same, for callers that wait for it: the error says why the controller was not
+  // brought into use (RefusedBy and Device tell a held or unopened one from the rest).
+  [[nodiscard]] Result<void> Connect(const char* path);
 
   // The removal sequence: closes the controller, clears the connection flags and reports
   // the removal.

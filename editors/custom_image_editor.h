@@ -17,7 +17,8 @@
 #include <memory>
 #include <string>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
+#include "setup/custom_image_rules.h"
 #include "platform/engine/engine.h"
 
 namespace torq {
@@ -67,24 +68,9 @@ enum class ImageLoadResult {
 
 // ---- The pixel rules, on their own -------------------------------------------------------
 
-// One 0xAARRGGBB pixel in the controller's RGB565; alpha is ignored.
-[[nodiscard]] std::uint16_t PackCustomImagePixel(std::uint32_t argb);
-
 // The window's new offset along one axis while the pointer drags: the window follows the
 // pointer backwards one picture pixel per pointer pixel, kept within 0..maxOffset.
 [[nodiscard]] int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset);
-
-// Copies the 160 x 128 window at (offsetX, offsetY) of a picture `width` pixels a row and
-// `height` rows high into `out`, high byte first. False (and `out` all black) when the window
-// does not lie inside the picture or there are no pixels.
-[[nodiscard]] bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY,
-                                 CustomImageBuffer& out);
-
-// sizeFlags after a picture was confirmed on a slot with this slotMode byte: the picture is
-// announced as present, and as active only when the slot's activation mode is not 0.
-[[nodiscard]] std::uint16_t AppliedSizeFlags(std::uint16_t sizeFlags, std::uint8_t slotMode);
-// sizeFlags with both picture bits cleared.
-[[nodiscard]] std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags);
 
 // ---- The picture's state -----------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "config/configuration_record.h"
+#include "setup/page_rules.h"
 #include "editors/page_widgets.h"
 #include "platform/engine/hge_font.h"
 #include "ui/draw.h"
@@ -110,11 +111,8 @@ void BuildAnalogPage(PageContext& page) {
 void RenderAnalogPage(PageContext& page) { RenderLabels(page, kAnalogLabels); }
 
 void ApplyAnalogPage(PageContext& page) {
-  std::uint8_t* scale = StickScale(page);
-  scale[kLeftX] = scale[kLeftY] = RowPercent(page, 0);
-  scale[kLeftTrigger] = RowPercent(page, 1);
-  scale[kRightX] = scale[kRightY] = RowPercent(page, 2);
-  scale[kRightTrigger] = RowPercent(page, 3);
+  StoreAnalogPage(page.record.stickScale[page.Slot()],
+                  {RowPercent(page, 0), RowPercent(page, 1), RowPercent(page, 2), RowPercent(page, 3)});
 }
 
 void BuildLowRecoilPage(PageContext& page) {

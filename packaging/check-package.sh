@@ -35,7 +35,9 @@ expected=(
 for size in 16 24 32 48 64 128 256 512; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl share/man/man1/torqctl.1.gz)
+[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl share/man/man1/torqctl.1.gz
+  share/bash-completion/completions/torqctl share/zsh/vendor-completions/_torqctl
+  share/fish/vendor_completions.d/torqctl.fish)
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
 
 echo "== cmake --install"

@@ -63,6 +63,25 @@ std::string ControllerFileStem(const ControllerIdentity& controller) {
   return stem;
 }
 
+WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
+                                  std::span<const std::uint8_t> customImage, bool fullUpdate) {
+  WriteJournalEntry entry;
+  entry.record = live.record;
+  entry.fullUpdate = fullUpdate;
+  const ActiveCombos& active = combos.active;
+  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
+  entry.comboIds.assign(active.ids.begin(), active.ids.begin() + count);
+  if (!entry.fullUpdate) return entry;
+  bool picture = false;
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    entry.slots[slot] = live.slotDirty[slot];
+    picture = picture || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
+  }
+  // An empty picture is one the program does not hold: the controller keeps its own.
+  if (picture && !customImage.empty()) entry.customImage.emplace(customImage.begin(), customImage.end());
+  return entry;
+}
+
 std::vector<std::uint8_t> SerializeJournal(const WriteJournalEntry& entry) {
   std::vector<std::uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
   bytes.reserve(kLargeSize);

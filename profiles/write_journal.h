@@ -24,7 +24,7 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "formats/flash_map.h"
 #include "platform/files/own_folder.h"
 
 namespace torq {
@@ -50,6 +50,11 @@ struct WriteJournalEntry {
   // The custom picture, when the write uploads it.
   std::optional<std::vector<std::uint8_t>> customImage;
 };
+
+// What a coming write puts into the controller: the live record and combo list, and for a
+// full update the slots it draws again and the custom picture when one of them shows it.
+[[nodiscard]] WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
+                                                std::span<const std::uint8_t> customImage, bool fullUpdate);
 
 // The journal's file bytes, and back. Parse refuses anything that is not exactly a journal
 // this program wrote (size, magic, version and checksum).

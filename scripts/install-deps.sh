@@ -24,7 +24,7 @@ packages=(
   desktop-file-utils appstream lintian   # validators of the desktop entry, the metainfo and the package
   zenity                                 # file dialogs and message boxes on X11
   xdg-utils                              # xdg-open: the support and download pages in the browser
-  python3
+  python3 python3-jsonschema             # the torqctl JSON contract test
   fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
   libcli11-dev nlohmann-json3-dev        # torqctl: command line and JSON
 )

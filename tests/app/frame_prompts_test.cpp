@@ -51,7 +51,7 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
       {"full update running",
        [](Program& p) {
          p.shell.appState = STATE_FLASH_WRITE_WAIT;
-         p.shell.workerBusy = true;
+         p.shell.writeOutcome = WriteOutcome::Running;
        }},
       {"record write asked for",
        [](Program& p) {
@@ -70,7 +70,7 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
     SCOPED_TRACE(state.name);
     program->shell.appState = STATE_WAITING;
     program->shell.firmwareBusy = false;
-    program->shell.workerBusy = false;
+    program->shell.writeOutcome = WriteOutcome::None;
     program->shell.autoUpdate = false;
     program->shell.updateAvailable = true;
     state.set(*program);
@@ -82,7 +82,7 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
   // At rest the question comes.
   program->shell.appState = STATE_WAITING;
   program->shell.firmwareBusy = false;
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::None;
   program->shell.autoUpdate = false;
   dialogs.ClearCalls();
   dialogs.QueueAnswer(MessageAnswer::No);
@@ -229,7 +229,7 @@ TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
 }
 
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
-  program->shell.stopAfterError = true;
+  program->shell.writeOutcome = WriteOutcome::Failed;
   program->shell.updateAvailable = true;
   EXPECT_TRUE(FrameFunction(*program));
   EXPECT_TRUE(dialogs.Calls().empty());

@@ -104,7 +104,7 @@ TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
 }
 
 TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
-  for (int state : {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
+  for (AppState state : {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
     program->shell.appState = state;
     program->live.unsavedChanges = true;
     BeginControllerFadeOut(*program);
@@ -112,11 +112,12 @@ TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
   }
   EXPECT_TRUE(dialogs.Calls().empty());
   // Every state from the fade in to the write wait fades out.
-  for (int state = STATE_CONTROLLER_TWEEN_IN; state <= STATE_FLASH_WRITE_WAIT; ++state) {
+  for (int number = StateNumber(STATE_CONTROLLER_TWEEN_IN); number <= StateNumber(STATE_FLASH_WRITE_WAIT); ++number) {
+    const auto state = static_cast<AppState>(number);
     program->shell.appState = state;
     program->live.unsavedChanges = false;
     BeginControllerFadeOut(*program);
-    EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << state;
+    EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << number;
   }
 }
 
@@ -148,29 +149,30 @@ TEST_F(StateMachineTest, TakenPressStaysTakenUntilTheRelease) {
 }
 
 TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
-  for (int state = STATE_WRITING_FLASH; state <= STATE_UPDATE_ERROR; ++state) {
+  for (int number = StateNumber(STATE_WRITING_FLASH); number <= StateNumber(STATE_UPDATE_ERROR); ++number) {
+    const auto state = static_cast<AppState>(number);
     if (state == STATE_FLASH_WRITE_START || state == STATE_FIRMWARE_INITIALISE) continue;  // they start work
     program->shell.appState = state;
-    program->shell.workerBusy = true;
+    program->shell.writeOutcome = WriteOutcome::Running;
     program->shell.firmwareBusy = true;
     program->shell.controllerConnected = state == STATE_FIRMWARE_UPDATE;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 0, 0};
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
-    EXPECT_FALSE(program->shell.quitRequested) << state;
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
+    EXPECT_FALSE(program->shell.quitRequested) << number;
   }
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
   program->shell.savedState = STATE_WORKING;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   program->shell.showUpdatedNotice = true;
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_WAIT);
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
   dialogs.QueueAnswer(MessageAnswer::Ok);
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);

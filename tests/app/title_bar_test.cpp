@@ -78,7 +78,7 @@ TEST_F(TitleBarTest, CloseButtonWithUnsavedChangesAsksFirst) {
 }
 
 struct EscapeCase {
-  int state;
+  AppState state;
   bool unsaved;
   std::optional<MessageAnswer> answer;  // nullopt: no question may be asked
   bool ends;
@@ -101,7 +101,7 @@ TEST_F(TitleBarTest, EscapeFollowsTheExitConfirmation) {
       {STATE_CONTROLLER_TWEEN_IN, true, MessageAnswer::Failed, false},
   };
   for (const EscapeCase& c : cases) {
-    SCOPED_TRACE("state " + std::to_string(c.state) + (c.unsaved ? " unsaved" : ""));
+    SCOPED_TRACE("state " + std::to_string(StateNumber(c.state)) + (c.unsaved ? " unsaved" : ""));
     dialogs.ClearCalls();
     program->shell.appState = c.state;
     program->live.unsavedChanges = c.unsaved;

@@ -80,7 +80,7 @@ TEST_F(StateRenderTest, WorkingScreenShowsTheDragAndDropPanelAtFullOpacity) {
 
 TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   // The bar's top: the warning panel (114 high, plus 40) centred 50 above the middle.
   const int barY = (600 - 154) / 2 - 50 + 154;
   constexpr std::uint32_t kGreen = 0xFF00BE00;
@@ -96,7 +96,7 @@ TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
     EXPECT_NE(engine.PixelAt(filledEnd, barY + 10), kGreen);
     EXPECT_NE(engine.PixelAt(312, barY + 20), kGreen);
   }
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(StateRenderTest, ProgressTextsAndTheErrorPanelAreDrawnInWhite) {

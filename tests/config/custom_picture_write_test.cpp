@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/stamped_record.h"

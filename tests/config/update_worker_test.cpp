@@ -1,4 +1,4 @@
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ class UpdateWorkerThreaded : public ControllerFixture {
     const LiveConfiguration& live = program->live;
     EXPECT_FALSE(live.configDirty);
     for (const auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
-    EXPECT_FALSE(program->shell.workerBusy);
+    EXPECT_FALSE(WriteRunning(program->shell));
   }
 };
 
@@ -140,7 +140,7 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   // sets the step before the percentage, so reading them the other way round is safe.
   StartWrite(device);
   bool movedEarly = false;
-  while (program->shell.workerBusy) {
+  while (WriteRunning(program->shell)) {
     const int percent = program->shell.progressPercent;
     const char* step = program->shell.progressStep;
     if (percent != 0 && (step == nullptr || std::string(step) != "Complete")) movedEarly = true;
@@ -151,7 +151,7 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
   EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_STREQ(program->shell.progressHeading.load(), "Please Wait - Do NOT unplug your controller!");
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteFailed(program->shell));
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   // The default record as the controller receives it.
@@ -322,7 +322,7 @@ TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
             "application\n");
   EXPECT_EQ(boxes[0].caption, "Torq Customizer");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_TRUE(program->shell.stopAfterError);
+  EXPECT_TRUE(WriteFailed(program->shell));
   ExpectRunEnded();
   EXPECT_EQ(SlotWritten(1), row.slot1Written);
   EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
@@ -355,7 +355,7 @@ TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
   setup.controller->InjectFault({FaultKind::DropAnswer, CMD_WRITE_MEMORY, CUSTOM_IMAGE_ADDRESS});
   RunWorkerToEnd();
   EXPECT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_TRUE(program->shell.stopAfterError);
+  EXPECT_TRUE(WriteFailed(program->shell));
   EXPECT_TRUE(ComboImageWritten());
   EXPECT_FALSE(CustomPictureWritten());
   ExpectRunEnded();

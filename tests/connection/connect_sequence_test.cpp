@@ -7,7 +7,7 @@
 #include "combos/combo_block.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {
@@ -350,9 +350,9 @@ class ControllerRemoval : public ConnectionFixture {
 
 TEST_F(ControllerRemoval, ByStateGroup) {
   struct Case {
-    int state;
+    AppState state;
     bool unsaved;
-    int stateAfter;
+    AppState stateAfter;
     bool warned;
   };
   const Case cases[] = {
@@ -367,7 +367,7 @@ TEST_F(ControllerRemoval, ByStateGroup) {
       {STATE_UPDATE_ERROR, true, STATE_UPDATE_ERROR, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.unsaved ? " unsaved" : ""));
+    SCOPED_TRACE(::testing::Message() << "state " << StateNumber(c.state) << (c.unsaved ? " unsaved" : ""));
     Connect();
     const std::weak_ptr<HidDevice> device = program->connection.Device();
     program->shell.appState = c.state;

@@ -243,5 +243,26 @@ TEST_F(ConnectionLock, AnArrivalsUpperCasedPathLocksTheNodeItself) {
   program->connection.ControllerRemoved();
 }
 
+// A refusal speaks of the connect that met it: a later one that fails before the lock (the
+// controller gone meanwhile) must not be reported as held by the other program again.
+TEST_F(ConnectionLock, RefusalIsForgottenByTheNextConnect) {
+  RuntimeFolder runtime;
+  AddController();
+  ASSERT_TRUE(setup.controller->Plug());
+  testing::TempDir nodes{"torq-nodes"};
+  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
+  const std::string path = nodes.File(setup.controller->DevicePath());
+  std::ofstream(path).flush();
+  ControllerLock other;
+  ASSERT_EQ(other.Acquire(path, "torqctl"), LockOutcome::Taken);
+  program->connection.WriteRadioState(path.c_str());
+  ASSERT_TRUE(program->connection.RefusedBy().has_value());
+
+  ASSERT_TRUE(setup.controller->Unplug());
+  other.Release();
+  EXPECT_FALSE(program->connection.Connect(path.c_str()).Ok());
+  EXPECT_FALSE(program->connection.RefusedBy().has_value());
+}
+
 }  // namespace
 }  // namespace torq

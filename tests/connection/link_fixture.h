@@ -19,7 +19,7 @@
 #include "config/configuration_record.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "sim/virtual_controller.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/stamped_record.h"

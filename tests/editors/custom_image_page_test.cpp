@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/editors/page_scenario.h"

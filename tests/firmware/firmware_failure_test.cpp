@@ -8,7 +8,7 @@
 
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "tests/config/controller_fixture.h"
 
 namespace torq {
@@ -40,7 +40,7 @@ class FirmwareStepFailureThreaded : public FirmwareFailureThreaded,
 TEST_P(FirmwareStepFailureThreaded, ReportsItsOwnText) {
   setup.controller->InjectFault(GetParam().fault);
 
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
 
   EXPECT_STREQ(program->shell.progressStep.load(), GetParam().text);
   EXPECT_TRUE(program->shell.firmwareBusy);
@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FirmwareFailureThreaded, BodyWriteMovesTheBarToNinetyNine) {
   setup.controller->InjectFault({FaultKind::BadCrc, 1});
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
   EXPECT_EQ(program->shell.progressPercent.load(), 99);  // 4094 x 100 / 4095, never 100 by itself
 }
 
 TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
   program->shell.progressHeading = "Updating Controller Firmware";
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_STREQ(program->shell.progressStep.load(), "");

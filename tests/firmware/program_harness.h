@@ -18,7 +18,7 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/firmware_image_rule.h"
@@ -33,7 +33,7 @@ namespace torq::testing {
 struct ProgramEnd {
   bool firmwareBusy = false;
   bool stopAfterError = false;
-  int appState = 0;
+  AppState appState = STATE_WAITING;
   std::string progressHeading;
 };
 
@@ -69,7 +69,7 @@ class ProgramHarness {
         if (std::chrono::steady_clock::now() > deadline) return false;
         ShellState& shell = program_->shell;
         // As the runner does: a worker thread moves the clock itself while it runs.
-        if (!shell.workerBusy && !program_->firmware.Running()) setup.transport->AdvanceClock(17);
+        if (!WriteRunning(shell) && !program_->firmware.Running()) setup.transport->AdvanceClock(17);
         return true;
       });
       return engine;
@@ -79,7 +79,7 @@ class ProgramHarness {
       program_->firmware.Join();
       const ShellState& shell = program_->shell;
       end.firmwareBusy = shell.firmwareBusy;
-      end.stopAfterError = shell.stopAfterError;
+      end.stopAfterError = WriteFailed(shell);
       end.appState = shell.appState;
       const char* heading = shell.progressHeading;
       end.progressHeading = heading != nullptr ? heading : "";

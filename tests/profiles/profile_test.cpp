@@ -379,7 +379,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   small.rlim_cur = 1000;
   auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter);
+  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter).Ok();
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, oldHandler);
 

@@ -18,7 +18,7 @@
 
 #include "app/journal_steps.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "sim/virtual_controller.h"

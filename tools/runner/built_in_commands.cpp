@@ -179,7 +179,7 @@ bool ExpectState(RunnerContext& context, const Words& words, std::string& error)
     error = "state must be a number from 0 to 17";
     return false;
   }
-  int actual = context.program->shell.appState;
+  const int actual = StateNumber(context.program->shell.appState);
   if (actual != expected) {
     error = "expected state " + std::to_string(expected) + ", the program is in state " + std::to_string(actual);
     return false;

@@ -344,7 +344,7 @@ bool DumpTrace(RunnerContext& context, const Words& words, std::string& error) {
 // Only the program's side counts: a controller keeps sending input reports on its own
 // (a stalled one too), and those say nothing about whether the program still works.
 struct Activity {
-  int appState = 0;
+  AppState appState = STATE_WAITING;
   bool workerBusy = false;
   bool firmwareBusy = false;
   bool connected = false;
@@ -361,7 +361,7 @@ Activity CurrentActivity(const RunnerContext& context) {
   const ShellState& shell = context.program->shell;
   Activity activity;
   activity.appState = shell.appState;
-  activity.workerBusy = shell.workerBusy;
+  activity.workerBusy = WriteRunning(shell);
   activity.firmwareBusy = shell.firmwareBusy;
   activity.connected = shell.controllerConnected;
   activity.firmwareOutOfDate = shell.firmwareOutOfDate;
@@ -376,7 +376,7 @@ Activity CurrentActivity(const RunnerContext& context) {
 }
 
 // States that always move on by themselves: the fades, a write and the firmware start.
-bool IsPassingState(int state) {
+bool IsPassingState(AppState state) {
   return state == STATE_CONTROLLER_TWEEN_IN || state == STATE_CONTROLLER_TWEEN_OUT || state == STATE_WRITING_FLASH ||
          state == STATE_FLASH_WRITE_START || state == STATE_FLASH_WRITE_WAIT || state == STATE_FIRMWARE_INITIALISE;
 }
@@ -428,7 +428,7 @@ bool WaitIdle(RunnerContext& context, const Words& words, std::string& error) {
         if (idle) return true;
         if (std::chrono::steady_clock::now() > watch->deadline) {
           runner->Fail("line " + std::to_string(runner->lineNumber) + ": wait-idle: still busy after " +
-                       std::to_string(limit) + " s (state " + std::to_string(now.appState) + ")");
+                       std::to_string(limit) + " s (state " + std::to_string(StateNumber(now.appState)) + ")");
           return true;
         }
         return false;

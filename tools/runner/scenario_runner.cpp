@@ -11,7 +11,7 @@
 
 #include "app/program_entry.h"
 #include "app/program.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/window_scale.h"
@@ -154,11 +154,11 @@ class ScriptDriver {
 
   void NoteStateChange() {
     if (context_.program == nullptr) return;
-    int state = context_.program->shell.appState;
+    const AppState state = context_.program->shell.appState;
     if (state == lastState_) return;
     context_.Log().Add(TranscriptEvent("state")
-                           .Number("from", lastState_)
-                           .Number("to", state)
+                           .Number("from", StateNumber(lastState_))
+                           .Number("to", StateNumber(state))
                            .Number("frame", context_.Engine().FrameCount()));
     lastState_ = state;
   }
@@ -200,7 +200,7 @@ class ScriptDriver {
   void AdvanceControllerClock() {
     if (!context_.transport || context_.program == nullptr) return;
     ++frames_;
-    if (context_.program->shell.workerBusy || context_.program->firmware.Running()) {
+    if (WriteRunning(context_.program->shell) || context_.program->firmware.Running()) {
       advancedMs_ = frames_ * 1000 / 60;
       return;
     }
@@ -213,7 +213,7 @@ class ScriptDriver {
   std::size_t next_ = 0;
   const CommandRegistry& registry_;
   RunnerContext& context_;
-  int lastState_ = STATE_WAITING;
+  AppState lastState_ = STATE_WAITING;
   bool finalFrameRun_ = false;
   // A worker thread's box may read answering lines while the main thread is between frames.
   std::recursive_mutex mutex_;

@@ -140,7 +140,7 @@ TEST_F(HidapiBackend, FullUpdateReachesTheControllersFlash) {
   StartWrite(*program);
   program->updater.Join();
   EXPECT_TRUE(BoxCalls().empty());
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteFailed(program->shell));
 
   // Read back through the backend on a fresh connect.
   program->connection.ControllerRemoved();
@@ -158,7 +158,7 @@ TEST_F(HidapiBackend, FirmwareUpdateResetsTheControllerWhichLeavesAndComesBack) 
   program->connection.WriteRadioState(nullptr);
   ASSERT_TRUE(program->shell.controllerConnected);
   program->shell.firmwareBusy = true;
-  program->firmware.Reprogram(program->connection.Device());
+  (void)program->firmware.Reprogram(program->connection.Device());
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_TRUE(IsFirmwareHeader(controller_->ReadFlash(FIRMWARE_FLASH_ADDRESS, FIRMWARE_HEADER_SIZE)));

@@ -30,100 +30,31 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/stamped_record.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/torqctl/torqctl_fixture.h"
 
 namespace torq {
 namespace {
 
+using namespace torqctl_test;
 using nlohmann::json;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class Torqctl : public ::testing::Test {
- protected:
-  void SetUp() override { std::filesystem::create_directories(dir.path() / "run"); }
-
-  // Runs torqctl in the test's folder, without a terminal, with its own runtime folder.
-  RunResult Run(const std::string& arguments, const std::string& wrapper = "") {
-    const std::string command = "cd '" + dir.path().string() + "' && XDG_RUNTIME_DIR='" + dir.File("run") + "' " +
-                                wrapper + "'" + TORQCTL_BINARY + "' " + arguments + " >out.txt 2>err.txt </dev/null";
-    const int status = std::system(command.c_str());
-    RunResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadText(dir.File("out.txt"));
-    result.err = ReadText(dir.File("err.txt"));
-    return result;
-  }
-  RunResult RunVirtual(const std::string& arguments) { return Run("--virtual D " + arguments); }
-  // The same, stopped with SIGTERM after `seconds` and killed 3 s later should it not end:
-  // 124 (stopped) or 137 (killed) then.
-  RunResult RunVirtualWithin(int seconds, const std::string& arguments) {
-    return Run("--virtual D " + arguments, "timeout -k 3 " + std::to_string(seconds) + " ");
-  }
-
-  [[nodiscard]] std::string FlashPath() const { return (dir.path() / "D" / "controller.flash").string(); }
-  [[nodiscard]] std::vector<std::uint8_t> Flash() const { return ReadBytes(FlashPath()); }
-  [[nodiscard]] std::vector<std::uint8_t> StoredRecord() const {
-    const std::vector<std::uint8_t> flash = Flash();
-    if (flash.size() != kVirtualFlashSize) return {};
-    return {flash.begin() + CONFIG_RECORD_ADDRESS, flash.begin() + CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE};
-  }
-
-  json InfoJson() {
-    const RunResult info = RunVirtual("info --json");
-    EXPECT_EQ(info.exitCode, 0) << info.err;
-    return json::parse(info.out, nullptr, false);
-  }
-
-  testing::TempDir dir{"torqctl"};
-};
-
-// A controller's flash: firmware `version` (with its header, an application installed by
-// this tool's update; without it, a controller left in its boot program), `record` stored as
-// a write leaves it, and the combo block.
-std::vector<std::uint8_t> ControllerFlash(std::uint16_t version, bool withHeader, ConfigurationRecord record,
-                                          const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& comboBlock = {}) {
-  std::vector<std::uint8_t> flash(kVirtualFlashSize, 0xFF);
-  const FirmwareImageBytes image = BuildFirmwareImage(version);
-  const std::size_t skipped = withHeader ? 0 : FIRMWARE_HEADER_SIZE;
-  std::copy(image.begin() + skipped, image.end(), flash.begin() + FIRMWARE_FLASH_ADDRESS + skipped);
-  record.SetFirmwareVersion(version);
-  const ConfigurationRecord stored = testing::StampedAsWritten(record);
-  std::copy(stored.Bytes().begin(), stored.Bytes().end(), flash.begin() + CONFIG_RECORD_ADDRESS);
-  std::copy(comboBlock.begin(), comboBlock.end(), flash.begin() + COMBO_BLOCK_ADDRESS);
-  return flash;
-}
-
-std::vector<std::uint8_t> OldControllerFlash(bool withHeader) {
-  return ControllerFlash(0x0232, withHeader, DefaultRecord());
-}
 
 TEST_F(Torqctl, InfoJsonShowsTheDefaultRecordOfANewVirtualController) {
   const json info = InfoJson();
   ASSERT_FALSE(info.is_discarded());
   EXPECT_TRUE(info["recordValid"].get<bool>());
-  EXPECT_EQ(info["firmware"]["reported"], "0x0233");
-  EXPECT_EQ(info["firmware"]["carried"], "0x0233");
+  EXPECT_EQ(info["schema"], 1);
+  EXPECT_EQ(info["firmware"]["reported"]["value"], 0x0233);
+  EXPECT_EQ(info["firmware"]["carried"]["text"], "2.33");
   EXPECT_TRUE(info["firmware"]["header"].get<bool>());
   const ConfigurationRecord& defaults = DefaultRecord();
   ASSERT_EQ(info["slots"].size(), 4u);
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const json& entry = info["slots"][static_cast<std::size_t>(slot)];
     EXPECT_EQ(entry["featureCode"], defaults.slots[slot].featureCode) << "slot " << slot;
-    EXPECT_EQ(entry["modeValue"], defaults.slotMode[slot] & SLOT_MODE_MASK) << "slot " << slot;
-    EXPECT_EQ(entry["iconColour"]["index"], defaults.IconColour(slot)) << "slot " << slot;
+    EXPECT_EQ(entry["settings"]["mode"], "off") << "slot " << slot;
+    EXPECT_EQ(entry["settings"]["colour"], defaults.IconColour(slot)) << "slot " << slot;
   }
   // The new controller's record is the one a write of the defaults leaves.
   const ConfigurationRecord stamped = testing::StampedAsWritten(defaults);
@@ -144,16 +75,16 @@ TEST_F(Torqctl, RestoredProfileIsWhatTheNextBackupSaves) {
   const std::vector<std::uint8_t> edited = testing::IndependentProfile(record);
   ASSERT_TRUE(WriteBytes(dir.File("edited.profile"), edited));
 
-  const RunResult restored = RunVirtual("restore edited.profile");
+  const RunResult restored = RunVirtual("restore edited.profile --yes");
   ASSERT_EQ(restored.exitCode, 0) << restored.err;
   ASSERT_EQ(RunVirtual("backup b.profile").exitCode, 0);
   EXPECT_EQ(ReadBytes(dir.File("b.profile")), edited);
 
-  const json slot = InfoJson()["slots"][2];
-  EXPECT_EQ(slot["feature"], "Rapid Fire");
-  EXPECT_EQ(slot["mode"], "always active");
-  EXPECT_EQ(slot["iconColour"]["index"], 5);
-  EXPECT_EQ(slot["settings"]["rateOfFireStep"], 7);
+  const json slot = InfoJson()["slots"][2]["settings"];
+  EXPECT_EQ(slot["feature"], "rapid-fire");
+  EXPECT_EQ(slot["mode"], "always");
+  EXPECT_EQ(slot["colour"], 5);
+  EXPECT_EQ(slot["rate"], 7);
 
   // And back to the defaults.
   ASSERT_EQ(RunVirtual("reset --yes").exitCode, 0);
@@ -174,7 +105,7 @@ TEST_F(Torqctl, RestoredRecordPassesTheNextConnectsChecks) {
   record[offsetof(ConfigurationRecord, lowRecoil) + 3 * 2] = 42;
   ASSERT_TRUE(WriteBytes(dir.File("zero-id.profile"), testing::IndependentProfile(record)));
 
-  const RunResult restored = RunVirtual("restore zero-id.profile");
+  const RunResult restored = RunVirtual("restore zero-id.profile --yes");
   ASSERT_EQ(restored.exitCode, 0) << restored.err;
   const json info = InfoJson();
   EXPECT_TRUE(info["recordValid"].get<bool>()) << info.dump();
@@ -184,7 +115,7 @@ TEST_F(Torqctl, RestoredRecordPassesTheNextConnectsChecks) {
   unknownFeature[offsetof(ConfigurationRecord, slots) + 2 * 2 + 1] = 215;
   ASSERT_TRUE(WriteBytes(dir.File("unknown.profile"), testing::IndependentProfile(unknownFeature)));
   const std::vector<std::uint8_t> before = Flash();
-  const RunResult refused = RunVirtual("restore unknown.profile");
+  const RunResult refused = RunVirtual("restore unknown.profile --yes");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.err.find("Profile data is not valid!"), std::string::npos) << refused.err;
   EXPECT_EQ(Flash(), before);
@@ -203,7 +134,7 @@ TEST_F(Torqctl, BadProfileIsRefusedWithTheWindowsTextAndLeavesTheFlash) {
   for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::vector<std::uint8_t>>>{
            {"short", shortFile}, {"magic", wrongMagic}, {"checksum", badChecksum}}) {
     ASSERT_TRUE(WriteBytes(dir.File(name + ".profile"), bytes));
-    const RunResult result = RunVirtual("restore " + name + ".profile");
+    const RunResult result = RunVirtual("restore " + name + ".profile --yes");
     EXPECT_EQ(result.exitCode, 1) << name;
     EXPECT_NE(result.err.find("Profile data is not valid!"), std::string::npos) << name << ": " << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << name << ": one line";
@@ -220,8 +151,8 @@ TEST_P(TorqctlFirmwareThreaded, UpdateFrom0232EndsAt0233WithTheHeader) {
 
   const json status = json::parse(RunVirtual("firmware status --json").out, nullptr, false);
   ASSERT_FALSE(status.is_discarded());
-  EXPECT_EQ(status["reported"], GetParam() ? "0x0232" : "0x0100");
-  EXPECT_EQ(status["status"], "update available");
+  EXPECT_EQ(status["reported"]["value"], GetParam() ? 0x0232 : 0x0100);
+  EXPECT_EQ(status["status"], "update-available");
 
   // Without a terminal and without --yes nothing happens; and no record is written for
   // firmware that would refuse it.
@@ -242,7 +173,7 @@ TEST_P(TorqctlFirmwareThreaded, UpdateFrom0232EndsAt0233WithTheHeader) {
   const auto image = FirmwareImage();
   EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin() + FIRMWARE_FLASH_ADDRESS));
   const json info = InfoJson();
-  EXPECT_EQ(info["firmware"]["reported"], "0x0233");
+  EXPECT_EQ(info["firmware"]["reported"]["value"], 0x0233);
   EXPECT_TRUE(info["firmware"]["header"].get<bool>());
   EXPECT_TRUE(info["recordValid"].get<bool>());
 
@@ -261,13 +192,13 @@ TEST_F(Torqctl, SecondProgramOnTheControllerIsRefusedAndToldWhoHoldsIt) {
     ::setenv("XDG_RUNTIME_DIR", dir.File("run").c_str(), 1);
     ControllerLock other;
     ASSERT_EQ(other.Acquire(FlashPath(), "torq-customizer"), LockOutcome::Taken);
-    const RunResult refused = RunVirtual("restore a.profile");
+    const RunResult refused = RunVirtual("restore a.profile --yes");
     EXPECT_EQ(refused.exitCode, 5);
     EXPECT_NE(refused.err.find("torq-customizer (pid " + std::to_string(::getpid()) + ")"), std::string::npos)
         << refused.err;
     EXPECT_EQ(Flash(), before);
   }
-  EXPECT_EQ(RunVirtual("restore a.profile").exitCode, 0);
+  EXPECT_EQ(RunVirtual("restore a.profile --yes").exitCode, 0);
 }
 
 // What stands in controller.flash's place may be anything: a folder (which ended torqctl with
@@ -380,7 +311,7 @@ TEST_F(Torqctl, MissingOrFolderProfileFailsWithTheReadError) {
   std::filesystem::create_directories(dir.path() / "folder.profile");
   for (const char* file : {"missing.profile", "folder.profile"}) {
     SCOPED_TRACE(file);
-    const RunResult result = RunVirtual(std::string("restore ") + file);
+    const RunResult result = RunVirtual(std::string("restore ") + file + " --yes");
     EXPECT_EQ(result.exitCode, 1) << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find("READ ERROR"), std::string::npos) << result.err;
@@ -409,11 +340,11 @@ TEST_F(Torqctl, FileNamesAreMaskedOnTheTerminal) {
   const RunResult saved = RunVirtual("backup '" + name + "'");
   ASSERT_EQ(saved.exitCode, 0) << saved.err;
   EXPECT_TRUE(clean(saved.out)) << saved.out;
-  const RunResult restored = RunVirtual("restore 'missing-" + name + "'");
+  const RunResult restored = RunVirtual("restore 'missing-" + name + "' --yes");
   EXPECT_EQ(restored.exitCode, 1);
   EXPECT_TRUE(clean(restored.err)) << restored.err;
   std::ofstream(dir.File("bad-" + name)) << "not a profile";
-  const RunResult refused = RunVirtual("restore 'bad-" + name + "'");
+  const RunResult refused = RunVirtual("restore 'bad-" + name + "' --yes");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_TRUE(clean(refused.err)) << refused.err;
 }
