@@ -116,8 +116,16 @@ class Engine {
   virtual void System_Log(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 
   // Queues a device-change message for the hook; safe from any thread. Backends of the
-  // HID layer call it on arrival and removal.
+  // HID layer call it on arrival and removal. A window waiting for events wakes for it.
   virtual void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) = 0;
+
+  // Called by the frame or render function of a frame after which nothing on the screen
+  // moves by itself (no tween, fade, countdown or worker running): the real window's loop
+  // may then, instead of running the next frame on time, wait for the window system's next
+  // event (input, an expose, a device change), for at most maxWaitMs milliseconds. It
+  // applies to the wait after this frame only; the headless engine runs its frames as
+  // ever.
+  virtual void System_AllowIdleWait(int maxWaitMs) { (void)maxWaitMs; }
 
   // Window placement in screen pixels (the drag by the top band and start-up step 9 use it).
   virtual void Window_GetRect(int& left, int& top, int& width, int& height) const = 0;

@@ -129,8 +129,19 @@ void RendererEngine::CloseLog() { log_.Close(); }
 // ---- device changes ----
 
 void RendererEngine::System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) {
+  {
+    std::lock_guard lock(deviceQueueMutex_);
+    deviceQueue_.push_back(PendingDeviceChange{event, std::move(broadcast)});
+  }
+  OnDeviceChangeQueued();
+}
+
+void RendererEngine::System_AllowIdleWait(int maxWaitMs) { idleWaitMs_ = std::max(maxWaitMs, 0); }
+
+int RendererEngine::IdleWaitMilliseconds() {
+  if (idleWaitMs_ < 0 || inScene_ || forceRedraw_ || !lastKnown_ || !unsettled_.Empty()) return -1;
   std::lock_guard lock(deviceQueueMutex_);
-  deviceQueue_.push_back(PendingDeviceChange{event, std::move(broadcast)});
+  return deviceQueue_.empty() ? idleWaitMs_ : -1;
 }
 
 void RendererEngine::DispatchDeviceChanges() {
@@ -148,6 +159,7 @@ void RendererEngine::DispatchDeviceChanges() {
 }
 
 bool RendererEngine::RunFrameCallbacks(int key, int wheel) {
+  idleWaitMs_ = -1;
   input_.key = key;
   input_.wheel = wheel;
   DispatchDeviceChanges();

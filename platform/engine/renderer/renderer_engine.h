@@ -47,6 +47,7 @@ class RendererEngine : public Engine {
   [[nodiscard]] const char* System_GetState(EngineStringState state) const override;
   void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) override;
+  void System_AllowIdleWait(int maxWaitMs) override;
 
   [[nodiscard]] int Input_GetKey() const override;
   [[nodiscard]] bool Input_IsMouseOver() const override;
@@ -147,6 +148,13 @@ class RendererEngine : public Engine {
 
   // HGE_TITLE changed while the engine runs.
   virtual void OnTitleChanged() {}
+  // A device change was queued (on any thread): a loop waiting for events should wake.
+  virtual void OnDeviceChangeQueued() {}
+
+  // How long the loop may wait for an event after the frame just run: -1 when it must run
+  // the next frame on time (the program did not allow it, a device change is queued, or the
+  // picture is not yet known to be settled, so the next frame may still change it).
+  [[nodiscard]] int IdleWaitMilliseconds();
 
   Settings settings_;
   InputState input_;
@@ -210,6 +218,7 @@ class RendererEngine : public Engine {
   std::vector<std::uint32_t> pictureBefore_;
   std::int64_t rasterisedScenes_ = 0;
   std::int64_t rasterisedPixels_ = 0;
+  int idleWaitMs_ = -1;  // allowed by the frame just run
   std::unordered_map<HTEXTURE, Texture> textures_;
   HTEXTURE nextTexture_ = 1;
   EngineLog log_;

@@ -96,11 +96,16 @@ void SampledCopy(const PixelTarget& target, const TexelSource& texture, const Wi
     if (mirrorX) column = to.w - 1 - column;
     columns[static_cast<std::size_t>(i)] = static_cast<int>(from.x) + sampler.X(column);
   }
+  int sampledRow = -1;
   for (int j = 0; j < region.h; ++j) {
     std::int64_t line = region.y + j - to.y;
     if (mirrorY) line = to.h - 1 - line;
-    const std::uint32_t* source = TexelRow(texture, static_cast<int>(from.y) + sampler.Y(line));
-    for (int i = 0; i < region.w; ++i) row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
+    const int sourceRow = static_cast<int>(from.y) + sampler.Y(line);
+    if (sourceRow != sampledRow) {  // a picture stretched upward repeats its rows
+      const std::uint32_t* source = TexelRow(texture, sourceRow);
+      for (int i = 0; i < region.w; ++i) row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
+      sampledRow = sourceRow;
+    }
     BlendRowWith(blend, TargetRow(target, region.y + j) + region.x, row.data(), region.w);
   }
 }

@@ -65,6 +65,8 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     return false;
   }
   sdlStarted_ = true;
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
   // SDL falls back to drivers that draw nowhere when there is no display; a window nobody
   // can see would leave the player waiting for nothing.
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -174,8 +176,23 @@ bool SdlEngine::System_Start() {
       nextFrame = now;  // far behind (the machine slept, a dialog was open): no burst of catch-up frames
     }
     std::this_thread::sleep_until(nextFrame);
+    if (const int wait = IdleWaitMilliseconds(); wait >= 0) {
+      // Nothing moves by itself: sleep until the window system has an event for us (one
+      // that came during the sleep above ends the wait at once), or the program's limit.
+      // The frame after it starts the frame grid afresh.
+      (void)SDL_WaitEventTimeout(nullptr, wait);
+      nextFrame = Clock::now();
+    }
   }
   return true;
+}
+
+void SdlEngine::OnDeviceChangeQueued() {
+  // Any thread: SDL's event queue is thread-safe, and an event wakes a waiting loop.
+  if (wakeEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  (void)SDL_PushEvent(&event);
 }
 
 void SdlEngine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
@@ -215,6 +232,7 @@ void SdlEngine::System_Shutdown() {
     x11Library_ = nullptr;
   }
   if (sdlStarted_) {
+    wakeEvent_ = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     sdlStarted_ = false;
   }

@@ -2,10 +2,14 @@
 // the engine itself at HGE_FPS (vsync is not used: it does not run at 60 Hz everywhere),
 // drawn by the engine's own rasteriser into the same canvas as headless, so that the window
 // shows exactly the headless pixels, and only the rectangles a frame changed are copied to
-// the window's framebuffer. The window refuses SDL's video drivers that show nothing (offscreen,
-// dummy): System_Initiate then fails with one line on standard error.
+// the window's framebuffer. After a frame in which the program allowed it
+// (System_AllowIdleWait) and the picture is settled, the loop waits for the window system's
+// next event instead of running the next frame on time. The window refuses SDL's video
+// drivers that show nothing (offscreen, dummy): System_Initiate then fails with one line on
+// standard error.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <span>
@@ -31,6 +35,7 @@ class SdlEngine final : public RendererEngine, private CanvasPresenter {
 
  protected:
   void OnTitleChanged() override;
+  void OnDeviceChangeQueued() override;
 
  private:
   // Copies the changed rectangles of the canvas to the window's framebuffer.
@@ -45,6 +50,8 @@ class SdlEngine final : public RendererEngine, private CanvasPresenter {
 
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
+  // SDL's event type of the wake-up a queued device change sends (0 before SDL starts).
+  std::atomic<std::uint32_t> wakeEvent_{0};
   void* x11Library_ = nullptr;
   void* x11QueryPointer_ = nullptr;
   // A press and release that both fall between two frames still count as held for one
