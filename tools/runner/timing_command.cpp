@@ -1,8 +1,11 @@
 #include "tools/runner/timing_command.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/headless/headless_engine.h"
@@ -23,7 +26,21 @@ struct Timing {
   std::int64_t pixelsBefore = 0;
   std::int64_t changedFrames = 0;
   std::chrono::nanoseconds changedTime{0};
+  std::int64_t frameCpuStart = 0;
+  std::int64_t changedCpu = 0;
 };
+
+// CPU time of the calling thread in nanoseconds (what a frame cost the frame thread, which
+// other work on the machine does not inflate as it does the wall time); 0 where unknown.
+std::int64_t ThreadCpuNanoseconds() {
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0) {
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+  }
+#endif
+  return 0;
+}
 
 // What changes from one timed frame to the next: nothing, the pointer between two points,
 // or the wheel one step down and one back up.
@@ -33,35 +50,12 @@ struct Alternation {
   int y[2] = {0, 0};
 };
 
-bool ParseAlternation(const std::vector<std::string>& words, std::size_t at, Alternation& alternation,
-                      std::string& error) {
-  if (at == words.size()) return true;
-  if (words[at] == "wheel" && words.size() == at + 1) {
-    alternation.kind = Alternation::Kind::kWheel;
-    return true;
-  }
-  if (words[at] == "mouse" && words.size() == at + 5) {
-    long long v[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      if (!ParseInteger(words[at + 1 + static_cast<std::size_t>(i)], 0, 1023, v[i])) {
-        error = "mouse takes two points in the window";
-        return false;
-      }
-    }
-    alternation.kind = Alternation::Kind::kMouse;
-    alternation.x[0] = static_cast<int>(v[0]);
-    alternation.y[0] = static_cast<int>(v[1]);
-    alternation.x[1] = static_cast<int>(v[2]);
-    alternation.y[1] = static_cast<int>(v[3]);
-    return true;
-  }
-  error = "takes a frame count, optionally redraw, then optionally wheel or mouse X1 Y1 X2 Y2";
-  return false;
-}
+constexpr const char* kUsage =
+    "takes a frame count, then optionally redraw, paced, and wheel or mouse X1 Y1 X2 Y2";
 
 bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, std::string& error) {
   if (words.empty()) {
-    error = "takes a frame count, optionally redraw, then optionally wheel or mouse X1 Y1 X2 Y2";
+    error = kUsage;
     return false;
   }
   long long count = 0;
@@ -69,9 +63,35 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
     error = "frame count must be a whole number from 1";
     return false;
   }
-  const bool redraw = words.size() >= 2 && words[1] == "redraw";
+  bool redraw = false;
+  bool paced = false;
   Alternation alternation;
-  if (!ParseAlternation(words, redraw ? 2 : 1, alternation, error)) return false;
+  for (std::size_t at = 1; at < words.size(); ++at) {
+    if (words[at] == "redraw") {
+      redraw = true;
+    } else if (words[at] == "paced") {
+      paced = true;
+    } else if (words[at] == "wheel" && alternation.kind == Alternation::Kind::kNone) {
+      alternation.kind = Alternation::Kind::kWheel;
+    } else if (words[at] == "mouse" && alternation.kind == Alternation::Kind::kNone && at + 4 < words.size()) {
+      long long v[4] = {};
+      for (int i = 0; i < 4; ++i) {
+        if (!ParseInteger(words[at + 1 + static_cast<std::size_t>(i)], 0, 1023, v[i])) {
+          error = "mouse takes two points in the window";
+          return false;
+        }
+      }
+      alternation.kind = Alternation::Kind::kMouse;
+      alternation.x[0] = static_cast<int>(v[0]);
+      alternation.y[0] = static_cast<int>(v[1]);
+      alternation.x[1] = static_cast<int>(v[2]);
+      alternation.y[1] = static_cast<int>(v[3]);
+      at += 4;
+    } else {
+      error = kUsage;
+      return false;
+    }
+  }
   auto timing = std::make_shared<Timing>();
   HeadlessEngine& engine = context.Engine();
   context.Then([timing, &engine] {
@@ -80,7 +100,10 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
     timing->start = Clock::now();
   });
   for (long long i = 0; i < count; ++i) {
-    context.Then([timing, &engine, redraw, alternation, i] {
+    context.Then([timing, &engine, redraw, paced, alternation, i] {
+      // Paced frames start on a 60 Hz grid, as the window's do, so that what runs beside
+      // the frames (a transfer on the real-time link) moves on between them as it would.
+      if (paced) std::this_thread::sleep_until(timing->start + std::chrono::nanoseconds(i * 1'000'000'000LL / 60));
       switch (alternation.kind) {
         case Alternation::Kind::kNone: break;
         case Alternation::Kind::kMouse:
@@ -92,6 +115,7 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
       // uncovered.
       if (redraw) engine.Expose();
       timing->rasterisedAtFrame = engine.RasterisedScenes();
+      timing->frameCpuStart = ThreadCpuNanoseconds();
       timing->frameStart = Clock::now();
     });
     context.RunFrames(1);
@@ -99,6 +123,7 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
       if (engine.RasterisedScenes() == timing->rasterisedAtFrame) return;
       ++timing->changedFrames;
       timing->changedTime += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - timing->frameStart);
+      timing->changedCpu += ThreadCpuNanoseconds() - timing->frameCpuStart;
     });
   }
   context.Then([timing, &engine, &context, count, redraw] {
@@ -110,6 +135,7 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
         .Number("rasterised_pixels", engine.RasterisedPixels() - timing->pixelsBefore)
         .Number("ns_per_changed_frame",
                 timing->changedFrames > 0 ? timing->changedTime.count() / timing->changedFrames : 0)
+        .Number("cpu_ns_per_changed_frame", timing->changedFrames > 0 ? timing->changedCpu / timing->changedFrames : 0)
         .Text("mode", redraw ? "redraw" : "as-run");
     context.Log().Add(std::move(event));
   });

@@ -57,8 +57,12 @@ class TileSet {
 [[nodiscard]] PixelRect CommandFootprint(const DrawCommand& command, int width, int height);
 
 // Marks the footprints of the commands the two scenes do not share (see above).
-void MarkChangedCommands(std::span<const DrawCommand> before, std::span<const PixelRect> beforeFootprints,
-                         std::span<const DrawCommand> after, std::span<const PixelRect> afterFootprints,
-                         TileSet& changed);
+// `*Hashes` are the commands' CommandHash values.
+struct SceneView {
+  std::span<const DrawCommand> commands;
+  std::span<const std::uint64_t> hashes;
+  std::span<const PixelRect> footprints;
+};
+void MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed);
 
 }  // namespace torq

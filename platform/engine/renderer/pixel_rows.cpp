@@ -27,6 +27,10 @@ void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) {
   for (int i = 0; i < n; ++i) dst[i] = FillAdd(dst[i], color);
 }
 
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  for (int i = 0; i < n; ++i) dst[i] = BlendTexel(texel, dst[i], modulation, additive);
+}
+
 }  // namespace scalar
 
 #if TORQ_PIXELS_SSE2
@@ -185,6 +189,36 @@ void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) {
   scalar::FillRowAdd(dst + i, n - i, color);
 }
 
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  // The texel's part of every pixel is the same: modulated and premultiplied once.
+  const std::uint32_t p = PremultipliedTexel(texel, modulation);
+  const std::uint32_t sa = p >> 24;
+  int i = 0;
+  if (additive) {
+    const __m128i add = _mm_set1_epi32(static_cast<int>(p & 0x00FFFFFFu));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, add));
+    }
+  } else if (sa == 0xFF) {
+    std::fill(dst, dst + n, p);
+    return;
+  } else if (sa == 0 && (p & 0x00FFFFFFu) == 0) {
+    return;
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = Lanes(p);
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - sa));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      const __m128i lo = _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse)));
+      const __m128i hi = _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+  }
+  scalar::BlendRowConstant(dst + i, n - i, texel, modulation, additive);
+}
+
 #else
 
 void CopyRow256(std::uint32_t* dst, const std::uint32_t* src, int n) { scalar::CopyRow256(dst, src, n); }
@@ -199,6 +233,9 @@ void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t color) {
   scalar::FillRowBlend(dst, n, color);
 }
 void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) { scalar::FillRowAdd(dst, n, color); }
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  scalar::BlendRowConstant(dst, n, texel, modulation, additive);
+}
 
 #endif
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -246,6 +248,7 @@ void RendererEngine::RememberScene() {
   // The lists are swapped rather than copied, so that neither reallocates from frame to frame.
   std::swap(lastScene_, scene_);
   std::swap(lastFootprints_, sceneFootprints_);
+  std::swap(lastHashes_, sceneHashes_);
   lastKnown_ = true;
   scene_.clear();
   rasterisedCommands_ = 0;
@@ -279,7 +282,13 @@ void RendererEngine::Gfx_EndScene() {
   const bool forced = std::exchange(forceRedraw_, false);
   const int width = canvas_.Width(), height = canvas_.Height();
   sceneFootprints_.resize(scene_.size());
-  for (std::size_t i = 0; i < scene_.size(); ++i) sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
+  sceneHashes_.resize(scene_.size());
+  for (std::size_t i = 0; i < scene_.size(); ++i) {
+    sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
+    sceneHashes_[i] = CommandHash(scene_[i]);
+  }
+  sceneCovers_.resize(scene_.size());
+  coverKnown_.assign(scene_.size(), 0);
 
   if (sceneFlushed_) {
     // Part of the scene is on the canvas already: the rest is drawn over all of it.
@@ -299,7 +308,8 @@ void RendererEngine::Gfx_EndScene() {
   if (!lastKnown_) {
     changed_.Fill();
   } else {
-    MarkChangedCommands(lastScene_, lastFootprints_, scene_, sceneFootprints_, changed_);
+    MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_}, SceneView{scene_, sceneHashes_, sceneFootprints_},
+                        changed_);
     repeat = changed_.Empty();
   }
   changed_.Add(unsettled_);
@@ -361,11 +371,63 @@ void RendererEngine::Gfx_EndScene() {
   RememberScene();
 }
 
+const PixelRect& RendererEngine::SceneCover(std::size_t index) {
+  if (coverKnown_[index] != 0) return sceneCovers_[index];
+  coverKnown_[index] = 1;
+  PixelRect& cover = sceneCovers_[index];
+  cover = PixelRect{};
+  const DrawCommand& command = scene_[index];
+  const int width = canvas_.Width(), height = canvas_.Height();
+  if (command.kind == DrawKind::kClear) {
+    cover = canvas_.Bounds();
+  } else if (command.kind == DrawKind::kQuad) {
+    if (command.quad.tex == 0) {
+      cover = QuadOpaqueCover(command.quad, nullptr, width, height);
+    } else if (TexelSource texels; TexelsOf(command.quad.tex, texels)) {
+      cover = QuadOpaqueCover(command.quad, &texels, width, height);
+    }
+  }
+  return cover;
+}
+
 void RendererEngine::RasteriseScene(const PixelRect& clip) {
-  for (std::size_t i = 0; i < scene_.size(); ++i) {
+  const auto contains = [&](const PixelRect& outer) {
+    return !outer.Empty() && outer.x <= clip.x && outer.y <= clip.y && outer.Right() >= clip.Right() &&
+           outer.Bottom() >= clip.Bottom();
+  };
+  // Everything before the last command that paints all of the clip with pixels of its own
+  // is painted over: it is not drawn. (A command can only cover what its footprint holds.)
+  std::size_t first = 0;
+  for (std::size_t i = scene_.size(); i-- > 0;) {
+    if (contains(sceneFootprints_[i]) && contains(SceneCover(i))) {
+      first = i;
+      break;
+    }
+  }
+  for (std::size_t i = first; i < scene_.size(); ++i) {
     const PixelRect part = Intersect(sceneFootprints_[i], clip);
     if (!part.Empty()) Rasterise(scene_[i], part);
   }
+}
+
+bool RendererEngine::TexelsOf(HTEXTURE tex, TexelSource& texels) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return false;
+  Texture& texture = found->second;
+  if (texture.writeLocked) return false;
+  // Counts are kept for pictures the program draws from (the atlas, the font pages, the
+  // previews), not for giant ones.
+  constexpr std::int64_t kMaxCountedTexels = 8 << 20;
+  if (static_cast<std::int64_t>(texture.width) * texture.height > kMaxCountedTexels || texture.width > 65535) {
+    return false;
+  }
+  if (!texture.counted || texture.countedVersion != texture.version) {
+    CountNotOpaqueTexels(texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts);
+    texture.counted = true;
+    texture.countedVersion = texture.version;
+  }
+  texels = TexelSource{texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts.data()};
+  return true;
 }
 
 void RendererEngine::Record(const DrawCommand& command) {

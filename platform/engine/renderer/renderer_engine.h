@@ -26,6 +26,7 @@
 #include "platform/engine/renderer/canvas.h"
 #include "platform/engine/renderer/damage.h"
 #include "platform/engine/renderer/draw_list.h"
+#include "platform/engine/renderer/quad_blit.h"
 
 namespace torq {
 
@@ -171,6 +172,11 @@ class RendererEngine : public Engine {
     std::vector<std::uint32_t> lockedCopy;
     bool writeLocked = false;
     std::uint64_t version = 0;  // counts the changes of the pixels
+    // Running counts of the texels that are not opaque (software_raster.h), made when first
+    // asked for and for the version they were made of.
+    std::vector<std::uint16_t> notOpaqueCounts;
+    std::uint64_t countedVersion = 0;
+    bool counted = false;
   };
   struct PendingDeviceChange {
     std::uintptr_t event = 0;
@@ -182,8 +188,13 @@ class RendererEngine : public Engine {
   // Rasterises the scene's commands that are not on the canvas yet, over the whole canvas.
   void RasterisePending();
   void Rasterise(const DrawCommand& command, const PixelRect& clip);
-  // The scene's commands whose footprints meet the rectangle, clipped to it.
+  // The scene's commands whose footprints meet the rectangle, clipped to it, from the last
+  // one that covers all of it with pixels of its own (what comes before that is overdrawn).
   void RasteriseScene(const PixelRect& clip);
+  // What a command of the scene covers with pixels of its own (QuadOpaqueCover).
+  [[nodiscard]] const PixelRect& SceneCover(std::size_t index);
+  // The texels of a texture as drawing sees them, with their opacity counts.
+  [[nodiscard]] bool TexelsOf(HTEXTURE tex, TexelSource& texels);
   // A texture's pixels are about to change or vanish: what the scene drew with it so far
   // must reach the canvas first.
   void BeforeTextureChange();
@@ -204,11 +215,16 @@ class RendererEngine : public Engine {
   bool fullRedraw_ = false;
   std::vector<DrawCommand> scene_;
   std::vector<PixelRect> sceneFootprints_;
+  std::vector<std::uint64_t> sceneHashes_;
+  // What each command covers with pixels of its own, worked out when first needed.
+  std::vector<PixelRect> sceneCovers_;
+  std::vector<std::uint8_t> coverKnown_;
   std::size_t rasterisedCommands_ = 0;  // of scene_
   // The last rasterised scene and its footprints; lastKnown_ false when the picture has
   // changed since in a way the scene does not tell.
   std::vector<DrawCommand> lastScene_;
   std::vector<PixelRect> lastFootprints_;
+  std::vector<std::uint64_t> lastHashes_;
   bool lastKnown_ = false;
   // Tiles where drawing the last scene again might still change the picture.
   TileSet unsettled_;
