@@ -167,7 +167,7 @@ bool EditScript(const SceneView& a, std::size_t aFirst, std::size_t aCount, cons
 
 }  // namespace
 
-void MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed) {
+std::size_t MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed) {
   const std::size_t n = before.commands.size(), m = after.commands.size();
   std::size_t prefix = 0;
   while (prefix < n && prefix < m && Same(before, prefix, after, prefix)) ++prefix;
@@ -178,9 +178,10 @@ void MarkChangedCommands(const SceneView& before, const SceneView& after, TileSe
     changed.Add(fromBefore ? before.footprints[prefix + static_cast<std::size_t>(index)]
                            : after.footprints[prefix + static_cast<std::size_t>(index)]);
   });
-  if (scripted) return;
+  if (scripted) return prefix;
   for (std::size_t i = 0; i < aCount; ++i) changed.Add(before.footprints[prefix + i]);
   for (std::size_t i = 0; i < bCount; ++i) changed.Add(after.footprints[prefix + i]);
+  return prefix;
 }
 
 }  // namespace torq

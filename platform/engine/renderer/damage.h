@@ -63,6 +63,7 @@ struct SceneView {
   std::span<const std::uint64_t> hashes;
   std::span<const PixelRect> footprints;
 };
-void MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed);
+// Returns how many commands the scenes share at their beginning.
+std::size_t MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed);
 
 }  // namespace torq

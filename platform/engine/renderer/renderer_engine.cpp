@@ -203,6 +203,7 @@ bool RendererEngine::CreateCanvas() {
   canvas_ = Canvas(settings_.screenWidth, settings_.screenHeight, 0xFF000000);
   unsettled_.Reset(canvas_.Width(), canvas_.Height());
   changed_.Reset(canvas_.Width(), canvas_.Height());
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
   present_.Reset(canvas_.Width(), canvas_.Height());
   ForgetLastScene();
   return true;
@@ -239,7 +240,18 @@ void RendererEngine::Present(const TileSet& tiles) {
   presenter_->Present(canvas_, rects_);
 }
 
+void RendererEngine::KeepPrefix(std::size_t commonPrefix) {
+  const bool same = commonPrefix == prefixCommands_.size() &&
+                    std::equal(prefixCommands_.begin(), prefixCommands_.end(), scene_.begin(), SameCommand);
+  if (same) return;
+  prefixCommands_.assign(scene_.begin(), scene_.begin() + static_cast<std::ptrdiff_t>(commonPrefix));
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
+  if (prefixPicture_.size() != canvas_.Words().size()) prefixPicture_.resize(canvas_.Words().size());
+}
+
 void RendererEngine::ForgetLastScene() {
+  prefixCommands_.clear();
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
   lastKnown_ = false;
   unsettled_.Fill();
 }
@@ -305,11 +317,12 @@ void RendererEngine::Gfx_EndScene() {
   // scene, and where the last scene had not settled.
   changed_.Clear();
   bool repeat = false;
+  std::size_t commonPrefix = 0;
   if (!lastKnown_) {
     changed_.Fill();
   } else {
-    MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_}, SceneView{scene_, sceneHashes_, sceneFootprints_},
-                        changed_);
+    commonPrefix = MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_},
+                                       SceneView{scene_, sceneHashes_, sceneFootprints_}, changed_);
     repeat = changed_.Empty();
   }
   changed_.Add(unsettled_);
@@ -334,6 +347,9 @@ void RendererEngine::Gfx_EndScene() {
       }
     }
   }
+  // A full redraw is the reference: it draws every command.
+  usePrefix_ = !whole;
+  if (usePrefix_) KeepPrefix(commonPrefix);
   for (const PixelRect& r : rects_) {
     RasteriseScene(r);
     rasterisedPixels_ += r.Area();
@@ -398,16 +414,49 @@ void RendererEngine::RasteriseScene(const PixelRect& clip) {
   // Everything before the last command that paints all of the clip with pixels of its own
   // is painted over: it is not drawn. (A command can only cover what its footprint holds.)
   std::size_t first = 0;
+  bool covered = false;
   for (std::size_t i = scene_.size(); i-- > 0;) {
     if (contains(sceneFootprints_[i]) && contains(SceneCover(i))) {
       first = i;
+      covered = true;
       break;
     }
   }
-  for (std::size_t i = first; i < scene_.size(); ++i) {
-    const PixelRect part = Intersect(sceneFootprints_[i], clip);
-    if (!part.Empty()) Rasterise(scene_[i], part);
+  const auto draw = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const PixelRect part = Intersect(sceneFootprints_[i], clip);
+      if (!part.Empty()) Rasterise(scene_[i], part);
+    }
+  };
+  const std::size_t prefix = prefixCommands_.size();
+  // Only where a command of the prefix covers the clip does the picture after the prefix
+  // follow from the commands alone.
+  const bool prefixApplies = usePrefix_ && covered && prefix > first && prefix <= scene_.size();
+  if (!prefixApplies) {
+    draw(first, scene_.size());
+    return;
   }
+  // The tiles of the clip (whole tiles, as damage rectangles are made of them).
+  const int tile = TileSet::kTile;
+  bool kept = true;
+  for (int row = clip.y / tile; row <= (clip.Bottom() - 1) / tile && kept; ++row) {
+    for (int column = clip.x / tile; column <= (clip.Right() - 1) / tile && kept; ++column) {
+      kept = prefixTiles_.Test(column, row);
+    }
+  }
+  const int width = canvas_.Width();
+  if (kept) {
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x, clip.w, canvas_.Row(y) + clip.x);
+    }
+  } else {
+    draw(first, prefix);
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(canvas_.Row(y) + clip.x, clip.w, prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x);
+    }
+    prefixTiles_.Add(clip);
+  }
+  draw(prefix, scene_.size());
 }
 
 bool RendererEngine::TexelsOf(HTEXTURE tex, TexelSource& texels) {

@@ -191,6 +191,12 @@ class RendererEngine : public Engine {
   // The scene's commands whose footprints meet the rectangle, clipped to it, from the last
   // one that covers all of it with pixels of its own (what comes before that is overdrawn).
   void RasteriseScene(const PixelRect& clip);
+  // The picture after the scene's first prefixLength_ commands, kept for the tiles that had
+  // it drawn: where one of those commands covers a rectangle with pixels of its own, that
+  // picture follows from the commands alone, so a later scene that begins with the same
+  // commands copies it instead of drawing them again (a list scrolling over the boxes
+  // behind it). Forgotten when the scenes begin differently.
+  void KeepPrefix(std::size_t commonPrefix);
   // What a command of the scene covers with pixels of its own (QuadOpaqueCover).
   [[nodiscard]] const PixelRect& SceneCover(std::size_t index);
   // The texels of a texture as drawing sees them, with their opacity counts.
@@ -232,6 +238,10 @@ class RendererEngine : public Engine {
   TileSet present_;
   std::vector<PixelRect> rects_;
   std::vector<std::uint32_t> pictureBefore_;
+  std::vector<DrawCommand> prefixCommands_;
+  std::vector<std::uint32_t> prefixPicture_;
+  TileSet prefixTiles_;
+  bool usePrefix_ = false;
   std::int64_t rasterisedScenes_ = 0;
   std::int64_t rasterisedPixels_ = 0;
   int idleWaitMs_ = -1;  // allowed by the frame just run
