@@ -6,8 +6,8 @@
 // core), the peak resident memory and the number of threads. Skipped without Xvfb.
 //
 // Pointer: torq-demo's main screen in the same window while xdotool moves the pointer over
-// it 60 times a second for 20 s (sweeps across the palette, the slots and the buttons):
-// the process CPU over that time.
+// it 60 times a second for 20 s (sweeps along the slots and the palette, so that what is
+// under the pointer keeps changing): the process CPU over that time.
 //
 // Headless: runs torq-demo's scenario runner on each screen (main, slot menu open, waiting,
 // an editor page, the progress panel of a firmware update) and reports the wall time of a
@@ -139,11 +139,14 @@ void PointerWindow(benchmark::State& state, const std::string& binary) {
     return;
   }
   const std::vector<std::string> environment{"DISPLAY=" + display.Display(), "SDL_AUDIODRIVER=dummy"};
-  // Sweeps across the window, 7 pixels a move, a new row every 140 moves.
+  // Sweeps along the rows of the slots and of the palette, 4 pixels a move, a new row every
+  // 125 moves: the pointer passes a new slot or palette entry every 14 moves or so (its
+  // highlight, the help text, the tooltip countdown).
   std::vector<std::string> moves{*xdotool};
+  constexpr int kRows[4] = {71, 131, 379, 445};
   for (int i = 0; i < kPointerMoves; ++i) {
-    const int x = 20 + (i * 7) % 980;
-    const int y = 60 + ((i / 140) * 67) % 500;
+    const int x = 440 + (i * 4) % 500;
+    const int y = kRows[(i / 125) % 4];
     moves.insert(moves.end(), {"mousemove", std::to_string(kWindowLeft + x), std::to_string(kWindowTop + y), "sleep",
                                "0.0166"});
   }

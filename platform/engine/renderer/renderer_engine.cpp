@@ -293,11 +293,15 @@ void RendererEngine::Gfx_EndScene() {
   inScene_ = false;
   const bool forced = std::exchange(forceRedraw_, false);
   const int width = canvas_.Width(), height = canvas_.Height();
-  sceneFootprints_.resize(scene_.size());
   sceneHashes_.resize(scene_.size());
-  for (std::size_t i = 0; i < scene_.size(); ++i) {
-    sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
-    sceneHashes_[i] = CommandHash(scene_[i]);
+  for (std::size_t i = 0; i < scene_.size(); ++i) sceneHashes_[i] = CommandHash(scene_[i]);
+  // A scene that repeats the last one (the common case: nothing moved) has its footprints.
+  const bool sameAsLast = lastKnown_ && sceneHashes_ == lastHashes_ && SameCommands(scene_, lastScene_);
+  if (sameAsLast) {
+    sceneFootprints_ = lastFootprints_;
+  } else {
+    sceneFootprints_.resize(scene_.size());
+    for (std::size_t i = 0; i < scene_.size(); ++i) sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
   }
   sceneCovers_.resize(scene_.size());
   coverKnown_.assign(scene_.size(), 0);
@@ -321,8 +325,9 @@ void RendererEngine::Gfx_EndScene() {
   if (!lastKnown_) {
     changed_.Fill();
   } else {
-    commonPrefix = MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_},
-                                       SceneView{scene_, sceneHashes_, sceneFootprints_}, changed_);
+    commonPrefix = sameAsLast ? scene_.size()
+                              : MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_},
+                                                    SceneView{scene_, sceneHashes_, sceneFootprints_}, changed_);
     repeat = changed_.Empty();
   }
   changed_.Add(unsettled_);
