@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// TORQ_PIXELS_NO_SIMD builds the plain loops only (to try the fallback on an x86 machine).
+#if !defined(TORQ_PIXELS_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define TORQ_PIXELS_SSE2 1
 #endif
