@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -87,6 +88,9 @@ class RendererEngine : public Engine {
   [[nodiscard]] std::int64_t RasterisedScenes() const { return rasterisedScenes_; }
   // Pixels rasterised by scenes so far (a full frame counts its width x height).
   [[nodiscard]] std::int64_t RasterisedPixels() const { return rasterisedPixels_; }
+  // What the program allowed after the frame so far (System_AllowIdleWait): the longest wait
+  // in milliseconds, -1 for none; clears it. Frames clear it as they start.
+  [[nodiscard]] int TakeIdleWaitAllowance() { return std::exchange(idleWaitMs_, -1); }
   // Every scene rasterised over the whole canvas, as if nothing were known about the last
   // one: the reference the damage tests and benchmarks compare with. Off by default.
   void SetFullRedraw(bool full) { fullRedraw_ = full; }
