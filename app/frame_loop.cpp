@@ -18,6 +18,7 @@
 #include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log/log_text.h"
+#include "ui/frame_requests.h"
 
 namespace torq {
 namespace {
@@ -44,6 +45,32 @@ void RunDueControllerSearch(Program& program) {
   if (program.firstSearch != FirstControllerSearch::Due) return;
   program.firstSearch = FirstControllerSearch::None;
   if (!program.shell.controllerConnected) program.services.connectController(nullptr);
+}
+
+// How long the real window may wait for input after a frame in which nothing moves by
+// itself; past it one frame runs anyway.
+constexpr int kIdleWaitMs = 500;
+
+// A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
+bool WorkerRunning(const Program& program) {
+  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting();
+}
+
+// Nothing on the screen moves by itself and no frame has anything due: a resting state (the
+// waiting screen, the main screen, an editor page) with no worker, fade, prompt, first search
+// or tooltip countdown, and no button held (a press, a drag and held buttons act every frame).
+bool NothingMovesByItself(const Program& program) {
+  const ShellState& shell = program.shell;
+  const AppState state = shell.appState;
+  if (state != STATE_WAITING && state != STATE_WORKING && state != STATE_EDITING_APP) return false;
+  if (WorkerRunning(program) || program.firstSearch != FirstControllerSearch::None) return false;
+  if (shell.updateAvailable || shell.firmwareOutOfDate || shell.syncWriteRequested || WriteFailed(shell)) {
+    return false;
+  }
+  if (!program.machine.controllerTween.Done()) return false;
+  const MainScreenState& screen = program.mainScreen;
+  if (screen.tooltipFeature >= 0 && screen.tooltipFrames < TOOLTIP_MAX_FRAMES) return false;
+  return shell.mouse.buttons == 0;
 }
 
 void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
@@ -137,6 +164,9 @@ bool RenderFunction(Program& program) {
     engine.Gfx_EndScene();
   }
   if (program.firstSearch == FirstControllerSearch::AfterFirstFrame) program.firstSearch = FirstControllerSearch::Due;
+  // Countdowns ask for the next frame as they count (ui/frame_requests.h).
+  const bool countdown = TakeNextFrameRequest();
+  if (!countdown && NothingMovesByItself(program)) engine.System_AllowIdleWait(kIdleWaitMs);
   return false;
 }
 

@@ -39,7 +39,11 @@ struct Program;
 
 // One frame; true ends the program.
 [[nodiscard]] bool FrameFunction(Program& program);
-// One frame's drawing; always false.
+// One frame's drawing; always false. After it, when nothing on the screen moves by itself (a
+// resting state: the waiting screen, the main screen or an editor page; no worker, fade,
+// prompt, first search, tooltip or list-help countdown, no button held), it lets the
+// window wait for the next input instead of running the next frame on time
+// (Engine::System_AllowIdleWait, at most 500 ms).
 bool RenderFunction(Program& program);
 // One device arrival or removal, as the frame takes it from program.deviceChanges.
 void HandleDeviceChange(Program& program, const DeviceChange& change);

@@ -103,6 +103,9 @@ void ConnectFirstController(Program& program, Resources& resources) {
   ShellState& shell = program.shell;
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
+  // A change posted while the window waits for events wakes it, so the next frame takes it.
+  Engine* engine = shell.engine;
+  if (engine != nullptr) program.deviceChanges.SetWake([engine] { engine->System_Wake(); });
   resources.deviceChanges = program.services.registerControllerNotifications(shell.mainWindow);
   program.firstSearch = FirstControllerSearch::AfterFirstFrame;
 }
@@ -151,6 +154,7 @@ void ShutDown(Program& program, Resources& resources) {
   FreeInterfaceResources(resources, program.shell);
   // No thread may post a device notice into the engine once it is being shut down.
   resources.deviceChanges.reset();
+  program.deviceChanges.SetWake(nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/frame_requests.h"
 #include "ui/ui_panel.h"
 
 namespace torq {
@@ -252,10 +253,12 @@ bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
     if (hovered == helpItem) {
       helpFrames = std::min(helpFrames + 1, helpDelay);
       if (helpFrames >= helpDelay) helpShown = true;
+      if (!helpShown) RequestNextFrame();  // the help is still counting down
     } else {
       helpItem = hovered;
       helpShown = false;
       helpFrames = 0;
+      RequestNextFrame();  // the countdown starts with the next frame
     }
   } else if (keyboardHelp) {
     hovered = -1;

@@ -112,6 +112,19 @@ class Engine {
   // long as the engine and takes lines from any thread.
   [[nodiscard]] virtual LogSink& Log() = 0;
 
+  // Safe from any thread: a wait of the real window's loop for events (System_AllowIdleWait)
+  // ends at once, so that what a worker posted (a device change) is taken by the next frame.
+  // The headless engine never waits.
+  virtual void System_Wake() {}
+
+  // Called by the frame or render function of a frame after which nothing on the screen
+  // moves by itself (no tween, fade, countdown or worker running): the real window's loop
+  // may then, instead of running the next frame on time, wait for the window system's next
+  // event (input, an expose, a device change), for at most maxWaitMs milliseconds. It
+  // applies to the wait after this frame only; the headless engine runs its frames as
+  // ever.
+  virtual void System_AllowIdleWait(int maxWaitMs) { (void)maxWaitMs; }
+
   // Window placement in screen pixels (the drag by the top band and start-up step 9 use it).
   virtual void Window_GetRect(int& left, int& top, int& width, int& height) const = 0;
   virtual void Window_Move(int left, int top, int width, int height) = 0;

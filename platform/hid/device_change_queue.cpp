@@ -13,9 +13,19 @@ std::vector<DeviceChange> DeviceChangeQueue::TakeAll() {
   return std::exchange(pending_, {});
 }
 
-void DeviceChangeQueue::Post(DeviceChange change) {
+void DeviceChangeQueue::SetWake(std::function<void()> wake) {
   std::lock_guard lock(mutex_);
-  pending_.push_back(std::move(change));
+  wake_ = std::move(wake);
+}
+
+void DeviceChangeQueue::Post(DeviceChange change) {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(change));
+    wake = wake_;
+  }
+  if (wake) wake();
 }
 
 }  // namespace torq

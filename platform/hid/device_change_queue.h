@@ -3,6 +3,7 @@
 // is acted on between frames, never under one.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,11 +33,16 @@ class DeviceChangeQueue final : public DeviceChangeSink {
   // Every change posted so far, oldest first; the queue is empty afterwards.
   [[nodiscard]] std::vector<DeviceChange> TakeAll();
 
+  // Called, on the posting thread, after each change is queued: the window wakes its loop
+  // with it when the loop waits for events. Set before any watch posts.
+  void SetWake(std::function<void()> wake);
+
  private:
   void Post(DeviceChange change);
 
   std::mutex mutex_;
   std::vector<DeviceChange> pending_;
+  std::function<void()> wake_;
 };
 
 }  // namespace torq

@@ -1,7 +1,5 @@
 #include "platform/engine/headless/headless_engine.h"
 
-#include <SDL.h>
-
 #include <utility>
 
 #include "platform/engine/image/image_codec.h"
@@ -114,22 +112,24 @@ void HeadlessEngine::PressKey(int key) { pendingKeys_.push_back(key); }
 void HeadlessEngine::SetWheel(int count) { pendingWheel_ = count; }
 
 std::uint32_t HeadlessEngine::PixelAt(int x, int y) {
-  const SDL_Surface* canvas = FlushedCanvas();
-  if (canvas == nullptr || x < 0 || y < 0 || x >= canvas->w || y >= canvas->h) {
+  const Canvas* canvas = FlushedCanvas();
+  if (canvas == nullptr || x < 0 || y < 0 || x >= canvas->Width() || y >= canvas->Height()) {
     return 0;
   }
-  const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(canvas->pixels) +
-                                                           static_cast<std::ptrdiff_t>(y) * canvas->pitch);
-  return row[x] | 0xFF000000u;
+  return canvas->Row(y)[x] | 0xFF000000u;
+}
+
+std::vector<std::uint32_t> HeadlessEngine::Picture() {
+  const Canvas* canvas = FlushedCanvas();
+  return canvas != nullptr ? canvas->Words() : std::vector<std::uint32_t>{};
 }
 
 bool HeadlessEngine::SaveScreenshot(const std::string& path) {
-  const SDL_Surface* canvas = FlushedCanvas();
+  const Canvas* canvas = FlushedCanvas();
   if (canvas == nullptr) {
     return false;
   }
-  return image::WritePng(path, static_cast<const std::uint32_t*>(canvas->pixels), canvas->w, canvas->h,
-                         canvas->pitch / 4);
+  return image::WritePng(path, canvas->Pixels(), canvas->Width(), canvas->Height(), canvas->PitchWords());
 }
 
 }  // namespace torq

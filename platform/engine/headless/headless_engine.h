@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/renderer/renderer_engine.h"
 
@@ -71,6 +72,9 @@ class HeadlessEngine : public RendererEngine {
   // Pixel (x, y) of the last rendered frame as 0xFFRRGGBB (the stored alpha, which blending
   // leaves slightly below 255, is not part of the picture); 0 outside the window.
   [[nodiscard]] std::uint32_t PixelAt(int x, int y);
+  // Every pixel of the last rendered frame as stored (0xAARRGGBB, alpha included), row by
+  // row; empty before System_Initiate.
+  [[nodiscard]] std::vector<std::uint32_t> Picture();
 
   [[nodiscard]] bool IsMinimised() const { return minimised_; }
 

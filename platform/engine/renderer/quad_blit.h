@@ -1,8 +1,8 @@
-// The direct path for the quads the program draws most: axis-aligned, unrotated rectangles
-// of one colour, filled or textured from a power-of-two texture at whole-pixel positions,
-// fully inside the canvas. It writes the canvas's pixels itself, with exactly the arithmetic
-// of SDL's software renderer (nearest sampling, modulation, source-over or additive blend),
-// so a quad looks the same on either path; everything else is left to SDL's geometry.
+// The quads the program draws most: axis-aligned, unrotated rectangles of one colour, filled
+// or textured from a power-of-two texture at whole-pixel positions, fully inside the canvas,
+// and the pixel target and texel source every quad is drawn with (software_raster.h draws
+// every other quad too). BlitAxisAlignedQuad draws only the quads of that kind, as SDL's
+// software renderer does (a test compares it with SDL on random pictures).
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,13 @@ struct TexelSource {
   const std::uint32_t* pixels = nullptr;  // 0xAARRGGBB, width words a row
   int width = 0;
   int height = 0;
+  // Optional: for each row, width + 1 running counts of the texels that are not opaque
+  // (alpha below 255), so that a rectangle of texels can be told opaque quickly.
+  const std::uint16_t* notOpaqueCounts = nullptr;
 };
 
 // Draws the quad and returns true, or returns false without touching a pixel when the quad
-// is not one the direct path draws exactly. `texture` is nullptr for an untextured quad.
+// is not of that kind. `texture` is nullptr for an untextured quad.
 [[nodiscard]] bool BlitAxisAlignedQuad(const hgeQuad& quad, const TexelSource* texture, const PixelTarget& target);
 
 }  // namespace torq

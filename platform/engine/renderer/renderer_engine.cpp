@@ -1,35 +1,21 @@
 #include "platform/engine/renderer/renderer_engine.h"
 
-#include <SDL.h>
-
+#include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <utility>
 
 #include "platform/engine/image/image_codec.h"
 #include "platform/engine/renderer/line_raster.h"
-#include "platform/engine/renderer/quad_blit.h"
+#include "platform/engine/renderer/software_raster.h"
 
 namespace torq {
-namespace {
 
-SDL_Color ToSdlColor(std::uint32_t argb) {
-  return SDL_Color{static_cast<Uint8>(argb >> 16), static_cast<Uint8>(argb >> 8), static_cast<Uint8>(argb),
-                   static_cast<Uint8>(argb >> 24)};
-}
-
-SDL_BlendMode ToSdlBlend(int blend) {
-  return (blend & BLEND_ALPHABLEND) != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_ADD;
-}
-
-}  // namespace
-
-RendererEngine::~RendererEngine() {
-  // Backends destroy their renderer (DestroyRenderer) when they shut down; what is left is
-  // CPU memory.
-  textures_.clear();
-}
+RendererEngine::~RendererEngine() { textures_.clear(); }
 
 // ---- settings ----
 
@@ -130,7 +116,15 @@ void RendererEngine::CloseLog() { log_.Close(); }
 
 // ---- frames ----
 
+void RendererEngine::System_AllowIdleWait(int maxWaitMs) { idleWaitMs_ = std::max(maxWaitMs, 0); }
+
+int RendererEngine::IdleWaitMilliseconds() const {
+  if (idleWaitMs_ < 0 || inScene_ || forceRedraw_ || !lastKnown_ || !unsettled_.Empty()) return -1;
+  return idleWaitMs_;
+}
+
 bool RendererEngine::RunFrameCallbacks(int key, int wheel) {
+  idleWaitMs_ = -1;
   input_.key = key;
   input_.wheel = wheel;
   const bool stop = !settings_.frameFunc || settings_.frameFunc();
@@ -166,65 +160,82 @@ int RendererEngine::Input_GetMouseWheel() const { return input_.wheel; }
 // ---- drawing ----
 
 bool RendererEngine::CreateCanvas() {
-  if (canvas_ != nullptr) return true;
-  canvas_ = SDL_CreateRGBSurfaceWithFormat(0, settings_.screenWidth, settings_.screenHeight, 32,
-                                           SDL_PIXELFORMAT_ARGB8888);
-  if (canvas_ == nullptr) return false;
-  // The canvas is copied to the window as it stands, never blended onto it.
-  SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
-  renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-  if (renderer_ == nullptr) {
-    SDL_FreeSurface(canvas_);
-    canvas_ = nullptr;
-    return false;
-  }
-  DrawClear(0xFF000000);
-  SDL_RenderFlush(renderer_);
-  history_.Forget();
+  if (HasCanvas()) return true;
+  if (settings_.screenWidth <= 0 || settings_.screenHeight <= 0) return false;
+  canvas_ = Canvas(settings_.screenWidth, settings_.screenHeight, 0xFF000000);
+  unsettled_.Reset(canvas_.Width(), canvas_.Height());
+  changed_.Reset(canvas_.Width(), canvas_.Height());
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
+  present_.Reset(canvas_.Width(), canvas_.Height());
+  ForgetLastScene();
   return true;
 }
 
 void RendererEngine::DestroyCanvas() {
-  DestroyRenderer();
-  if (canvas_ != nullptr) {
-    SDL_FreeSurface(canvas_);
-    canvas_ = nullptr;
-  }
-}
-
-void RendererEngine::DestroyRenderer() {
   inScene_ = false;
   scene_.clear();
   rasterisedCommands_ = 0;
-  history_.Forget();
-  if (renderer_ == nullptr) return;
-  for (auto& [handle, texture] : textures_) {
-    if (texture.uploaded != nullptr) {
-      SDL_DestroyTexture(texture.uploaded);
-      texture.uploaded = nullptr;
-    }
-    texture.stale = true;
-  }
-  if (whiteTexel_ != nullptr) {
-    SDL_DestroyTexture(whiteTexel_);
-    whiteTexel_ = nullptr;
-  }
-  SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
+  lastScene_.clear();
+  lastKnown_ = false;
+  canvas_ = Canvas();
+  pictureBefore_ = {};
 }
 
-SDL_Surface* RendererEngine::FlushedCanvas() {
-  if (renderer_ == nullptr) return nullptr;
+const Canvas* RendererEngine::FlushedCanvas() {
+  if (!HasCanvas()) return nullptr;
   if (inScene_ && rasterisedCommands_ < scene_.size()) {
     RasterisePending();
     sceneFlushed_ = true;
   }
-  SDL_RenderFlush(renderer_);
-  return canvas_;
+  return &canvas_;
+}
+
+void RendererEngine::PresentWholeCanvas() {
+  if (!HasCanvas() || presenter_ == nullptr) return;
+  const PixelRect all = canvas_.Bounds();
+  presenter_->Present(canvas_, std::span<const PixelRect>(&all, 1));
+}
+
+void RendererEngine::Present(const TileSet& tiles) {
+  if (presenter_ == nullptr || tiles.Empty()) return;
+  tiles.Rects(rects_);
+  presenter_->Present(canvas_, rects_);
+}
+
+void RendererEngine::KeepPrefix(std::size_t commonPrefix) {
+  const bool same = commonPrefix == prefixCommands_.size() &&
+                    std::equal(prefixCommands_.begin(), prefixCommands_.end(), scene_.begin(), SameCommand);
+  if (same) return;
+  prefixCommands_.assign(scene_.begin(), scene_.begin() + static_cast<std::ptrdiff_t>(commonPrefix));
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
+  if (prefixPicture_.size() != canvas_.Words().size()) prefixPicture_.resize(canvas_.Words().size());
+}
+
+void RendererEngine::ForgetLastScene() {
+  prefixCommands_.clear();
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
+  lastKnown_ = false;
+  unsettled_.Fill();
+}
+
+void RendererEngine::RememberScene() {
+  // The lists are swapped rather than copied, so that neither reallocates from frame to frame.
+  std::swap(lastScene_, scene_);
+  std::swap(lastFootprints_, sceneFootprints_);
+  std::swap(lastHashes_, sceneHashes_);
+  lastKnown_ = true;
+  scene_.clear();
+  rasterisedCommands_ = 0;
+}
+
+bool RendererEngine::LastSceneUses(HTEXTURE tex) const {
+  return lastKnown_ && std::any_of(lastScene_.begin(), lastScene_.end(), [&](const DrawCommand& command) {
+           return command.kind == DrawKind::kQuad && command.quad.tex == tex;
+         });
 }
 
 bool RendererEngine::Gfx_BeginScene() {
-  if (renderer_ == nullptr) return false;
+  if (!HasCanvas()) return false;
   if (!inScene_) {
     inScene_ = true;
     sceneFlushed_ = false;
@@ -235,58 +246,219 @@ bool RendererEngine::Gfx_BeginScene() {
 }
 
 void RendererEngine::Gfx_EndScene() {
-  if (renderer_ == nullptr) return;
+  if (!HasCanvas()) return;
   if (!inScene_) {
     // Drawing outside a scene is already on the canvas; show it.
-    SDL_RenderFlush(renderer_);
-    PresentCanvas();
+    PresentWholeCanvas();
     return;
   }
   inScene_ = false;
-  SceneAction action = sceneFlushed_ ? SceneAction::kDraw : history_.Decide(scene_);
   const bool forced = std::exchange(forceRedraw_, false);
-  if (action == SceneAction::kSkip && !forced) {
+  const int width = canvas_.Width(), height = canvas_.Height();
+  sceneHashes_.resize(scene_.size());
+  for (std::size_t i = 0; i < scene_.size(); ++i) sceneHashes_[i] = CommandHash(scene_[i]);
+  // A scene that repeats the last one (the common case: nothing moved) has its footprints.
+  const bool sameAsLast = lastKnown_ && sceneHashes_ == lastHashes_ && SameCommands(scene_, lastScene_);
+  if (sameAsLast) {
+    sceneFootprints_ = lastFootprints_;
+  } else {
+    sceneFootprints_.resize(scene_.size());
+    for (std::size_t i = 0; i < scene_.size(); ++i) sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
+  }
+  sceneCovers_.resize(scene_.size());
+  coverKnown_.assign(scene_.size(), 0);
+
+  if (sceneFlushed_) {
+    // Part of the scene is on the canvas already: the rest is drawn over all of it.
+    RasterisePending();
+    ++rasterisedScenes_;
+    rasterisedPixels_ += canvas_.Bounds().Area();
+    unsettled_.Fill();
+    PresentWholeCanvas();
+    RememberScene();
     return;
   }
-  const bool wasSettled = action == SceneAction::kSkip;
-  const bool compare = action == SceneAction::kDrawAndCompare;
-  if (compare) CopyCanvas(pictureBeforeScene_);
-  RasterisePending();
-  SDL_RenderFlush(renderer_);
-  ++rasterisedScenes_;
-  const bool unchanged = compare && CanvasEquals(pictureBeforeScene_);
-  if (!unchanged || forced) {
-    PresentCanvas();
+
+  // The tiles the scene can change: under the commands it does not share with the last
+  // scene, and where the last scene had not settled.
+  changed_.Clear();
+  bool repeat = false;
+  std::size_t commonPrefix = 0;
+  if (!lastKnown_) {
+    changed_.Fill();
+  } else {
+    commonPrefix = sameAsLast ? scene_.size()
+                              : MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_},
+                                                    SceneView{scene_, sceneHashes_, sceneFootprints_}, changed_);
+    repeat = changed_.Empty();
   }
-  history_.Remember(scene_, wasSettled || unchanged);
-  scene_.clear();
-  rasterisedCommands_ = 0;
+  changed_.Add(unsettled_);
+  const bool whole = forced || fullRedraw_;
+  if (changed_.Empty() && !whole) {
+    RememberScene();  // the picture is a fixed point of the scene: nothing to do
+    return;
+  }
+  present_.Clear();
+  if (whole) {
+    present_.Fill();
+  } else {
+    present_.Add(changed_);
+  }
+  present_.Rects(rects_);
+  if (repeat) {
+    // The same commands again: draw them over the unsettled tiles and see which changed.
+    if (pictureBefore_.size() != canvas_.Words().size()) pictureBefore_.resize(canvas_.Words().size());
+    for (const PixelRect& r : rects_) {
+      for (int y = r.y; y < r.Bottom(); ++y) {
+        std::copy_n(canvas_.Row(y) + r.x, r.w, pictureBefore_.data() + static_cast<std::ptrdiff_t>(y) * width + r.x);
+      }
+    }
+  }
+  // A full redraw is the reference: it draws every command.
+  usePrefix_ = !whole;
+  if (usePrefix_) KeepPrefix(commonPrefix);
+  for (const PixelRect& r : rects_) {
+    RasteriseScene(r);
+    rasterisedPixels_ += r.Area();
+  }
+  ++rasterisedScenes_;
+  if (repeat) {
+    unsettled_.Clear();
+    for (int row = 0; row < present_.Rows(); ++row) {
+      for (int column = 0; column < present_.Columns(); ++column) {
+        if (!present_.Test(column, row)) continue;
+        const PixelRect tile = present_.TileRect(column, row);
+        for (int y = tile.y; y < tile.Bottom(); ++y) {
+          const std::uint32_t* before = pictureBefore_.data() + static_cast<std::ptrdiff_t>(y) * width + tile.x;
+          if (std::memcmp(before, canvas_.Row(y) + tile.x, static_cast<std::size_t>(tile.w) * 4) != 0) {
+            unsettled_.Set(column, row, true);
+            break;
+          }
+        }
+      }
+    }
+    if (whole) {
+      PresentWholeCanvas();
+    } else {
+      Present(unsettled_);  // the tiles that changed
+    }
+  } else {
+    unsettled_.Clear();
+    unsettled_.Add(changed_);
+    if (whole) {
+      PresentWholeCanvas();
+    } else {
+      Present(changed_);
+    }
+  }
+  RememberScene();
 }
 
-void RendererEngine::CopyCanvas(std::vector<std::uint32_t>& pixels) const {
-  const std::size_t words = static_cast<std::size_t>(canvas_->pitch / 4) * static_cast<std::size_t>(canvas_->h);
-  const auto* first = static_cast<const std::uint32_t*>(canvas_->pixels);
-  pixels.assign(first, first + words);
+const PixelRect& RendererEngine::SceneCover(std::size_t index) {
+  if (coverKnown_[index] != 0) return sceneCovers_[index];
+  coverKnown_[index] = 1;
+  PixelRect& cover = sceneCovers_[index];
+  cover = PixelRect{};
+  const DrawCommand& command = scene_[index];
+  const int width = canvas_.Width(), height = canvas_.Height();
+  if (command.kind == DrawKind::kClear) {
+    cover = canvas_.Bounds();
+  } else if (command.kind == DrawKind::kQuad) {
+    if (command.quad.tex == 0) {
+      cover = QuadOpaqueCover(command.quad, nullptr, width, height);
+    } else if (TexelSource texels; TexelsOf(command.quad.tex, texels)) {
+      cover = QuadOpaqueCover(command.quad, &texels, width, height);
+    }
+  }
+  return cover;
 }
 
-bool RendererEngine::CanvasEquals(const std::vector<std::uint32_t>& pixels) const {
-  const std::size_t words = static_cast<std::size_t>(canvas_->pitch / 4) * static_cast<std::size_t>(canvas_->h);
-  return pixels.size() == words && std::memcmp(pixels.data(), canvas_->pixels, words * 4) == 0;
+void RendererEngine::RasteriseScene(const PixelRect& clip) {
+  const auto contains = [&](const PixelRect& outer) {
+    return !outer.Empty() && outer.x <= clip.x && outer.y <= clip.y && outer.Right() >= clip.Right() &&
+           outer.Bottom() >= clip.Bottom();
+  };
+  // Everything before the last command that paints all of the clip with pixels of its own
+  // is painted over: it is not drawn. (A command can only cover what its footprint holds.)
+  std::size_t first = 0;
+  bool covered = false;
+  for (std::size_t i = scene_.size(); i-- > 0;) {
+    if (contains(sceneFootprints_[i]) && contains(SceneCover(i))) {
+      first = i;
+      covered = true;
+      break;
+    }
+  }
+  const auto draw = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const PixelRect part = Intersect(sceneFootprints_[i], clip);
+      if (!part.Empty()) Rasterise(scene_[i], part);
+    }
+  };
+  const std::size_t prefix = prefixCommands_.size();
+  // Only where a command of the prefix covers the clip does the picture after the prefix
+  // follow from the commands alone.
+  const bool prefixApplies = usePrefix_ && covered && prefix > first && prefix <= scene_.size();
+  if (!prefixApplies) {
+    draw(first, scene_.size());
+    return;
+  }
+  // The tiles of the clip (whole tiles, as damage rectangles are made of them).
+  const int tile = TileSet::kTile;
+  bool kept = true;
+  for (int row = clip.y / tile; row <= (clip.Bottom() - 1) / tile && kept; ++row) {
+    for (int column = clip.x / tile; column <= (clip.Right() - 1) / tile && kept; ++column) {
+      kept = prefixTiles_.Test(column, row);
+    }
+  }
+  const int width = canvas_.Width();
+  if (kept) {
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x, clip.w, canvas_.Row(y) + clip.x);
+    }
+  } else {
+    draw(first, prefix);
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(canvas_.Row(y) + clip.x, clip.w, prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x);
+    }
+    prefixTiles_.Add(clip);
+  }
+  draw(prefix, scene_.size());
+}
+
+bool RendererEngine::TexelsOf(HTEXTURE tex, TexelSource& texels) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return false;
+  Texture& texture = found->second;
+  if (texture.writeLocked) return false;
+  // Counts are kept for pictures the program draws from (the atlas, the font pages, the
+  // previews), not for giant ones.
+  constexpr std::int64_t kMaxCountedTexels = 8 << 20;
+  if (static_cast<std::int64_t>(texture.width) * texture.height > kMaxCountedTexels || texture.width > 65535) {
+    return false;
+  }
+  if (!texture.counted || texture.countedVersion != texture.version) {
+    CountNotOpaqueTexels(texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts);
+    texture.counted = true;
+    texture.countedVersion = texture.version;
+  }
+  texels = TexelSource{texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts.data()};
+  return true;
 }
 
 void RendererEngine::Record(const DrawCommand& command) {
-  if (renderer_ == nullptr) return;
+  if (!HasCanvas()) return;
   if (inScene_) {
     scene_.push_back(command);
     return;
   }
-  Rasterise(command);
-  history_.Forget();
+  Rasterise(command, canvas_.Bounds());
+  ForgetLastScene();
 }
 
 void RendererEngine::RasterisePending() {
   for (; rasterisedCommands_ < scene_.size(); ++rasterisedCommands_) {
-    Rasterise(scene_[rasterisedCommands_]);
+    Rasterise(scene_[rasterisedCommands_], canvas_.Bounds());
   }
 }
 
@@ -297,12 +469,28 @@ void RendererEngine::BeforeTextureChange() {
   }
 }
 
-void RendererEngine::Rasterise(const DrawCommand& command) {
+void RendererEngine::Rasterise(const DrawCommand& command, const PixelRect& clip) {
+  const PixelTarget target{canvas_.Pixels(), canvas_.PitchWords(), canvas_.Width(), canvas_.Height()};
   const hgeVertex* v = command.quad.v;
   switch (command.kind) {
-    case DrawKind::kClear: DrawClear(v[0].col); break;
-    case DrawKind::kLine: DrawLine(v[0].x, v[0].y, v[1].x, v[1].y, v[0].col); break;
-    case DrawKind::kQuad: DrawQuad(command.quad); break;
+    case DrawKind::kClear: RasterClear(target, v[0].col, clip); break;
+    case DrawKind::kLine: {
+      const std::vector<LinePixel> points = RasterLine(v[0].x, v[0].y, v[1].x, v[1].y);
+      RasterPoints(target, points, v[0].col, clip);
+      break;
+    }
+    case DrawKind::kQuad: {
+      if (command.quad.tex == 0) {
+        RasterQuad(target, command.quad, nullptr, clip);
+        break;
+      }
+      const Texture* texture = Find(command.quad.tex);
+      if (texture == nullptr) break;  // a freed or unknown texture draws nothing
+      const std::vector<std::uint32_t>& pixels = texture->writeLocked ? texture->lockedCopy : texture->pixels;
+      const TexelSource texels{pixels.data(), texture->width, texture->height};
+      RasterQuad(target, command.quad, &texels, clip);
+      break;
+    }
   }
 }
 
@@ -318,90 +506,10 @@ void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
   Record(QuadCommand(*quad, texture != nullptr ? texture->version : 0));
 }
 
-void RendererEngine::DrawClear(std::uint32_t color) {
-  const SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
-}
-
-void RendererEngine::DrawLine(float x1, float y1, float x2, float y2, std::uint32_t color) {
-  const std::vector<LinePixel> pixels = RasterLine(x1, y1, x2, y2);
-  if (pixels.empty()) return;
-  std::vector<SDL_Point> points;
-  points.reserve(pixels.size());
-  for (const LinePixel& p : pixels) {
-    points.push_back(SDL_Point{p.x, p.y});
-  }
-  const SDL_Color c = ToSdlColor(color);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderDrawPoints(renderer_, points.data(), static_cast<int>(points.size()));
-}
-
-void RendererEngine::DrawQuad(const hgeQuad& quad) {
-  if (DrawQuadDirectly(quad)) return;
-  SDL_Texture* texture = nullptr;
-  if (quad.tex != 0) {
-    texture = Uploaded(quad.tex);
-    if (texture == nullptr) return;  // a freed or unknown texture draws nothing
-  }
-  const SDL_BlendMode blend = ToSdlBlend(quad.blend);
-  bool stretchWhiteTexel = false;
-  if (texture == nullptr && blend == SDL_BLENDMODE_ADD) {
-    if (whiteTexel_ == nullptr) {
-      whiteTexel_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-      const std::uint32_t white = 0xFFFFFFFF;
-      if (whiteTexel_ == nullptr || SDL_UpdateTexture(whiteTexel_, nullptr, &white, 4) != 0) return;
-    }
-    texture = whiteTexel_;
-    stretchWhiteTexel = true;
-  }
-  SDL_Vertex vertices[4];
-  for (int i = 0; i < 4; ++i) {
-    const hgeVertex& v = quad.v[i];
-    vertices[i].position = SDL_FPoint{v.x, v.y};
-    vertices[i].color = ToSdlColor(v.col);
-    static constexpr SDL_FPoint kWholeTexture[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    vertices[i].tex_coord = stretchWhiteTexel ? kWholeTexture[i] : SDL_FPoint{v.tx, v.ty};
-  }
-  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  // Untextured geometry blends with the draw blend mode, textured with the texture's.
-  SDL_SetRenderDrawBlendMode(renderer_, blend);
-  if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, blend);
-  }
-  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
-}
-
-bool RendererEngine::DrawQuadDirectly(const hgeQuad& quad) {
-  TexelSource texels;
-  if (quad.tex != 0) {
-    const Texture* texture = Find(quad.tex);
-    // A texture locked for writing is drawn from its last upload until it is unlocked.
-    if (texture == nullptr || texture->writeLocked) return false;
-    texels = TexelSource{texture->pixels.data(), texture->width, texture->height};
-  }
-  // What SDL has queued must reach the canvas before the canvas is written directly.
-  SDL_RenderFlush(renderer_);
-  const PixelTarget target{static_cast<std::uint32_t*>(canvas_->pixels), canvas_->pitch / 4, canvas_->w, canvas_->h};
-  return BlitAxisAlignedQuad(quad, quad.tex != 0 ? &texels : nullptr, target);
-}
-
 // ---- textures ----
 
-int RendererEngine::MaxTextureSide() const {
-  int side = image::kMaxSide;
-  SDL_RendererInfo info{};
-  if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
-    if (info.max_texture_width > 0 && info.max_texture_width < side) side = info.max_texture_width;
-    if (info.max_texture_height > 0 && info.max_texture_height < side) side = info.max_texture_height;
-  }
-  return side;
-}
-
 HTEXTURE RendererEngine::Texture_Load(const void* data, std::size_t size, bool /*mipmap*/) {
-  std::optional<image::DecodedImage> decoded = image::DecodeImage(data, size, MaxTextureSide());
+  std::optional<image::DecodedImage> decoded = image::DecodeImage(data, size, image::kMaxSide);
   if (!decoded) {
     return 0;
   }
@@ -423,9 +531,9 @@ void RendererEngine::Texture_Free(HTEXTURE tex) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return;
   BeforeTextureChange();
-  if (found->second.uploaded != nullptr) {
-    SDL_DestroyTexture(found->second.uploaded);
-  }
+  // The last scene's quads of this texture now draw nothing: the picture no longer follows
+  // from that scene.
+  if (LastSceneUses(tex)) ForgetLastScene();
   textures_.erase(found);
 }
 
@@ -447,51 +555,31 @@ int RendererEngine::Texture_GetHeight(HTEXTURE tex, bool /*original*/) const {
 std::uint32_t* RendererEngine::Texture_Lock(HTEXTURE tex, bool readOnly) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return nullptr;
-  if (!readOnly) BeforeTextureChange();
-  found->second.writeLocked = found->second.writeLocked || !readOnly;
-  return found->second.pixels.data();
+  Texture& texture = found->second;
+  if (!readOnly) {
+    BeforeTextureChange();
+    if (!texture.writeLocked) {
+      texture.lockedCopy = texture.pixels;
+      texture.writeLocked = true;
+    }
+  }
+  return texture.pixels.data();
 }
 
 void RendererEngine::Texture_Unlock(HTEXTURE tex) {
   const auto found = textures_.find(tex);
   if (found == textures_.end()) return;
-  if (found->second.writeLocked) {
-    BeforeTextureChange();
-    found->second.stale = true;
-    ++found->second.version;
-    found->second.writeLocked = false;
-  }
-}
-
-SDL_Texture* RendererEngine::Uploaded(HTEXTURE tex) {
-  const auto found = textures_.find(tex);
-  if (found == textures_.end() || renderer_ == nullptr) return nullptr;
   Texture& texture = found->second;
-  if (texture.uploaded == nullptr) {
-    texture.uploaded = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                         texture.width, texture.height);
-    if (texture.uploaded == nullptr) return nullptr;
-    SDL_SetTextureScaleMode(texture.uploaded, SDL_ScaleModeNearest);
-    texture.stale = true;
+  if (texture.writeLocked) {
+    BeforeTextureChange();
+    ++texture.version;
+    texture.writeLocked = false;
+    texture.lockedCopy = {};
   }
-  if (texture.stale) {
-    if (SDL_UpdateTexture(texture.uploaded, nullptr, texture.pixels.data(), texture.width * 4) != 0) {
-      return nullptr;
-    }
-    texture.stale = false;
-  }
-  return texture.uploaded;
 }
 
 void RendererEngine::Release() {
   System_Shutdown();
-  if (whiteTexel_ != nullptr) {
-    SDL_DestroyTexture(whiteTexel_);
-    whiteTexel_ = nullptr;
-  }
-  for (auto& [handle, texture] : textures_) {
-    if (texture.uploaded != nullptr) SDL_DestroyTexture(texture.uploaded);
-  }
   textures_.clear();
   CloseLog();
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/window_scale.h"
 
@@ -68,6 +69,8 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
   }
   sdlStarted_ = true;
   ChooseScale();
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
   // SDL falls back to drivers that draw nowhere when there is no display; a window nobody
   // can see would leave the player waiting for nothing.
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -90,8 +93,9 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     System_Shutdown();
     return false;
   }
+  SetPresenter(this);
   SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
-  PresentCanvas();
+  PresentWholeCanvas();
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
   initiated_ = true;
   OpenLog();
@@ -177,23 +181,55 @@ bool SdlEngine::System_Start() {
       nextFrame = now;  // far behind (the machine slept, a dialog was open): no burst of catch-up frames
     }
     std::this_thread::sleep_until(nextFrame);
+    if (const int wait = IdleWaitMilliseconds(); wait >= 0) {
+      // Nothing moves by itself: sleep until the window system has an event for us (one
+      // that came during the sleep above ends the wait at once), or the program's limit.
+      // The frame after it starts the frame grid afresh.
+      (void)SDL_WaitEventTimeout(nullptr, wait);
+      nextFrame = Clock::now();
+    }
   }
   return true;
 }
 
-void SdlEngine::PresentCanvas() {
-  SDL_Surface* canvas = FlushedCanvas();
-  if (window_ == nullptr || canvas == nullptr) return;
+void SdlEngine::System_Wake() {
+  // Any thread: SDL's event queue is thread-safe, and an event wakes a waiting loop.
+  if (wakeEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  (void)SDL_PushEvent(&event);
+}
+
+void SdlEngine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
+  if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
   // The window's surface is made afresh after a resize; SDL hands out the current one.
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) return;
-  SDL_Surface* shown = scale_ > 1 ? EnlargedCanvas(canvas) : canvas;
-  if (shown == nullptr) return;
-  SDL_BlitSurface(shown, nullptr, screen, nullptr);
-  SDL_UpdateWindowSurface(window_);
+  SDL_Surface* source = nullptr;
+  if (scale_ > 1) {
+    source = EnlargedCanvas(canvas, damage);
+  } else {
+    // The canvas's pixels seen as an SDL picture (no copy), copied as they stand: the
+    // window's format has no alpha, so the top byte is dropped.
+    source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
+                                                canvas.Height(), 32, canvas.PitchWords() * 4, SDL_PIXELFORMAT_ARGB8888);
+  }
+  if (source == nullptr) return;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(damage.size());
+  for (const PixelRect& r : damage) {
+    SDL_Rect from{r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
+    SDL_Rect to = from;
+    SDL_BlitSurface(source, &from, screen, &to);
+    rects.push_back(from);
+  }
+  if (source != enlarged_) SDL_FreeSurface(source);
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlEngine::System_Shutdown() {
+  SetPresenter(nullptr);
   DestroyCanvas();
   if (enlarged_ != nullptr) {
     SDL_FreeSurface(enlarged_);
@@ -205,6 +241,7 @@ void SdlEngine::System_Shutdown() {
   }
   scale_ = 1;
   if (sdlStarted_) {
+    wakeEvent_ = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     sdlStarted_ = false;
   }
@@ -288,28 +325,28 @@ void SdlEngine::ChooseScale() {
   scale_ = ChooseWindowScale(environment, settings_.screenWidth, settings_.screenHeight);
 }
 
-SDL_Surface* SdlEngine::EnlargedCanvas(SDL_Surface* canvas) {
-  const int width = canvas->w * scale_;
-  const int height = canvas->h * scale_;
+SDL_Surface* SdlEngine::EnlargedCanvas(const Canvas& canvas, std::span<const PixelRect> damage) {
+  const int width = canvas.Width() * scale_;
+  const int height = canvas.Height() * scale_;
   if (enlarged_ == nullptr || enlarged_->w != width || enlarged_->h != height) {
     if (enlarged_ != nullptr) SDL_FreeSurface(enlarged_);
-    enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, canvas->format->format);
+    enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (enlarged_ == nullptr) return nullptr;
-    // Copied as it stands: a surface with alpha would otherwise be blended over the window's
-    // last picture, its alpha being a little below opaque after blending.
-    SDL_SetSurfaceBlendMode(enlarged_, SDL_BLENDMODE_NONE);
   }
   // Every canvas pixel becomes a scale x scale block: no filtering, so the enlarged picture
   // is exactly the canvas with each pixel repeated.
-  for (int y = 0; y < canvas->h; ++y) {
-    const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(canvas->pixels) + y * canvas->pitch);
-    auto* firstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(enlarged_->pixels) + y * scale_ * enlarged_->pitch);
-    for (int x = 0; x < canvas->w; ++x) {
-      for (int k = 0; k < scale_; ++k) firstRow[x * scale_ + k] = source[x];
-    }
-    for (int k = 1; k < scale_; ++k) {
-      std::memcpy(static_cast<Uint8*>(enlarged_->pixels) + (y * scale_ + k) * enlarged_->pitch, firstRow,
-                  static_cast<std::size_t>(width) * sizeof(Uint32));
+  auto* pixels = static_cast<Uint8*>(enlarged_->pixels);
+  for (const PixelRect& r : damage) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::uint32_t* source = canvas.Pixels() + static_cast<std::size_t>(y) * canvas.PitchWords();
+      auto* firstRow = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * scale_ * enlarged_->pitch);
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        for (int k = 0; k < scale_; ++k) firstRow[x * scale_ + k] = source[x];
+      }
+      for (int k = 1; k < scale_; ++k) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_ + k) * enlarged_->pitch);
+        std::memcpy(row + r.x * scale_, firstRow + r.x * scale_, static_cast<std::size_t>(r.w * scale_) * sizeof(Uint32));
+      }
     }
   }
   return enlarged_;

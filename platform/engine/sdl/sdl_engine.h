@@ -1,13 +1,19 @@
 // The engine in a real SDL window: borderless (or captioned) 1024 x 600, frames paced by
 // the engine itself at HGE_FPS (vsync is not used: it does not run at 60 Hz everywhere),
-// drawn by SDL's software renderer into the same canvas as headless, so that the window
-// shows exactly the headless pixels, and copied to the window's framebuffer only when a
-// frame changed it. The window refuses SDL's video drivers that show nothing (offscreen,
-// dummy): System_Initiate then fails with one line on standard error.
+// drawn by the engine's own rasteriser into the same canvas as headless, so that the window
+// shows exactly the headless pixels, and only the rectangles a frame changed are copied to
+// the window's framebuffer. After a frame in which the program allowed it
+// (System_AllowIdleWait) and the picture is settled, the loop waits for the window system's
+// next event instead of running the next frame on time. The window refuses SDL's video
+// drivers that show nothing (offscreen, dummy): System_Initiate then fails with one line on
+// standard error.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
+
+#include <span>
 
 #include "platform/engine/renderer/renderer_engine.h"
 #include "platform/engine/window_drag_area.h"
@@ -17,7 +23,7 @@ struct SDL_Surface;
 
 namespace torq {
 
-class SdlEngine final : public RendererEngine {
+class SdlEngine final : public RendererEngine, private CanvasPresenter {
  public:
   SdlEngine() = default;
   ~SdlEngine() override;
@@ -41,9 +47,11 @@ class SdlEngine final : public RendererEngine {
 
  protected:
   void OnTitleChanged() override;
-  void PresentCanvas() override;
+  void System_Wake() override;
 
  private:
+  // Copies the changed rectangles of the canvas to the window's framebuffer.
+  void Present(const Canvas& canvas, std::span<const PixelRect> damage) override;
   // Reads SDL's events: button presses, wheel steps, keys, close requests.
   void PumpEvents();
   void SamplePointer();
@@ -51,7 +59,8 @@ class SdlEngine final : public RendererEngine {
   // Settles scale_ for this display before the window is made.
   void ChooseScale();
   // The canvas enlarged pixel for pixel into enlarged_; nullptr when it cannot be made.
-  SDL_Surface* EnlargedCanvas(SDL_Surface* canvas);
+  // The damaged parts of the canvas enlarged scale_ times, pixel for pixel, into enlarged_.
+  SDL_Surface* EnlargedCanvas(const Canvas& canvas, std::span<const PixelRect> damage);
 
   SDL_Window* window_ = nullptr;
   bool sdlStarted_ = false;
@@ -59,6 +68,8 @@ class SdlEngine final : public RendererEngine {
   int scale_ = 1;
   SDL_Surface* enlarged_ = nullptr;
   WindowDragArea dragArea_;
+  // SDL's event type of the wake-up System_Wake sends (0 before SDL starts).
+  std::atomic<std::uint32_t> wakeEvent_{0};
   // A press and release that both fall between two frames still count as held for one
   // frame, so that a quick click is never lost.
   bool leftPressedSinceFrame_ = false;
