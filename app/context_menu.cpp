@@ -4,11 +4,11 @@
 
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/profile_commands.h"
+#include "app/program.h"
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
-#include "app/profile_commands.h"
-#include "app/program.h"
 #include "ui/draw.h"
 
 namespace torq {
@@ -51,9 +51,7 @@ std::uint32_t RowTextColour(int kind) {
   }
 }
 
-int LineHeight(hgeFont* font) {
-  return font != nullptr ? static_cast<int>(font->GetHeight()) : 0;
-}
+int LineHeight(hgeFont* font) { return font != nullptr ? static_cast<int>(font->GetHeight()) : 0; }
 
 int TextWidth(hgeFont* font, const char* text) {
   return font != nullptr ? static_cast<int>(font->GetStringWidth(text)) : 0;

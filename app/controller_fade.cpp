@@ -1,10 +1,10 @@
 #include "app/controller_fade.h"
 
+#include "app/editor_pages.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
-#include "app/editor_pages.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_panel.h"
 

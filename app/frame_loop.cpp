@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "app/program_constants.h"
-#include "app/program.h"
-#include "app/program_services.h"
-#include "app/state_machine.h"
-#include "app/title_bar.h"
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
+#include "app/program.h"
+#include "app/program_constants.h"
+#include "app/program_services.h"
 #include "app/setup_undo.h"
+#include "app/state_machine.h"
+#include "app/title_bar.h"
 #include "app/window_rest.h"
 #include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"

@@ -6,8 +6,8 @@
 #include "app/program.h"
 #include "app/window_rest.h"
 #include "device/hid_device.h"
-#include "platform/log/log_text.h"
 #include "platform/hid/hid_transport.h"
+#include "platform/log/log_text.h"
 #include "profiles/write_journal.h"
 
 namespace torq {
@@ -79,8 +79,8 @@ void EndWriteJournal(Program& program, bool completed) {
   if (!completed || !program.journal.Enabled() || program.journalRestorePending) return;
   if (const std::optional<ControllerIdentity> controller = ConnectedController(program)) {
     if (!program.journal.Drop(*controller))
-      program.reporter.Log("Write journal not removed: %s (%s)", ForLog(program.journal.JournalPath(*controller)).c_str(),
-                           program.journal.Problem().c_str());
+      program.reporter.Log("Write journal not removed: %s (%s)",
+                           ForLog(program.journal.JournalPath(*controller)).c_str(), program.journal.Problem().c_str());
   }
 }
 
@@ -92,8 +92,8 @@ void OfferJournalRestore(Program& program, LoadResult loaded) {
   const std::string path = ForLog(journal.JournalPath(*controller));
   // Defaults standing in for an invalid record are not what the controller had.
   if (loaded == LoadResult::Usable && !journal.KeepLastRead(*controller, program.live.record))
-    program.reporter.Log("Last controller settings not kept: %s (%s)", ForLog(journal.LastReadPath(*controller)).c_str(),
-                         journal.Problem().c_str());
+    program.reporter.Log("Last controller settings not kept: %s (%s)",
+                         ForLog(journal.LastReadPath(*controller)).c_str(), journal.Problem().c_str());
 
   const JournalRead read = journal.Find(*controller);
   if (read.lookup == JournalLookup::None) {

@@ -31,8 +31,8 @@ constexpr std::array<FeatureInfo, PALETTE_ENTRIES> kFeatures = {{
      "The Auto Fire feature provides the same functionality as Rapid Fire except that you don't even have to press a button.\n  \nBeating the game has never been easier!"},
 }};
 
-constexpr std::array<std::int32_t, ICON_COLOURS> kIconFrameSprites = {6,  14, 18, 20, 22, 24, 8,  34, 12,
-                                                                      0,  2,  30, 10, 16, 26, 28, 4,  32};
+constexpr std::array<std::int32_t, ICON_COLOURS> kIconFrameSprites = {6, 14, 18, 20, 22, 24, 8,  34, 12,
+                                                                      0, 2,  30, 10, 16, 26, 28, 4,  32};
 static_assert(kIconColourSwatches.size() == ICON_COLOURS);
 
 constexpr std::array<IconColourInfo, ICON_COLOURS> MakeIconColours() {
@@ -54,9 +54,7 @@ const FeatureInfo& Feature(int feature) {
   return info != nullptr ? *info : kFeatures[0];
 }
 
-ScreenPoint PaletteEntryCorner(int entry) {
-  return ScreenPoint{617 + 64 * (entry % 5), entry < 5 ? 352 : 418};
-}
+ScreenPoint PaletteEntryCorner(int entry) { return ScreenPoint{617 + 64 * (entry % 5), entry < 5 ? 352 : 418}; }
 
 const IconColourInfo& IconColourFor(std::int32_t colour) {
   if (colour < 0 || colour >= ICON_COLOURS) return kIconColours[0];

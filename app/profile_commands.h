@@ -9,7 +9,6 @@ namespace torq {
 
 struct Program;
 
-
 // Context-menu rows.
 constexpr int MENU_ROW_LOAD_PROFILE = 14;
 constexpr int MENU_ROW_SAVE_PROFILE = 15;

@@ -4,9 +4,9 @@
 
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
+#include "app/open_refusal.h"
 #include "app/setup_undo.h"
 #include "combos/combo_selection.h"
-#include "app/open_refusal.h"
 #include "controller/controller_workspace.h"
 
 namespace torq {

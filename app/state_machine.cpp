@@ -5,14 +5,14 @@
 #include "app/editor_pages.h"
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
-#include "app/setup_undo.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "app/setup_undo.h"
 #include "config/configuration_record.h"
 #include "controller/firmware_sequence.h"
+#include "controller/firmware_update.h"
 #include "controller/status_progress.h"
 #include "controller/update_worker.h"
-#include "controller/firmware_update.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_events.h"
 #include "ui/ui_panel.h"
@@ -65,8 +65,7 @@ void BeginFirmwareUpdate(Program& program) {
   ShellState& shell = program.shell;
   StatusProgress progress(shell);
   shell.appState = STATE_FIRMWARE_UPDATE;
-  const ControllerResult<FirmwareStart> started =
-      StartFirmwareSequence(shell, program.connection.Device(), progress);
+  const ControllerResult<FirmwareStart> started = StartFirmwareSequence(shell, program.connection.Device(), progress);
   if (!started.Ok()) {
     shell.appState = STATE_UPDATE_ERROR;
   } else if (*started == FirmwareStart::Reprogram) {
@@ -100,21 +99,11 @@ void WaitForControllerToReturn(Program& program) {
 
 void RequestState(ShellState& shell, StateRequest request) {
   switch (request) {
-    case StateRequest::ShowConnectPanel:
-      shell.appState = STATE_WAITING;
-      return;
-    case StateRequest::FadeIn:
-      shell.appState = STATE_CONTROLLER_TWEEN_IN;
-      return;
-    case StateRequest::FadeOut:
-      shell.appState = STATE_CONTROLLER_TWEEN_OUT;
-      return;
-    case StateRequest::OpenPage:
-      shell.appState = STATE_EDITING_APP;
-      return;
-    case StateRequest::ClosePage:
-      shell.appState = STATE_WORKING;
-      return;
+    case StateRequest::ShowConnectPanel: shell.appState = STATE_WAITING; return;
+    case StateRequest::FadeIn: shell.appState = STATE_CONTROLLER_TWEEN_IN; return;
+    case StateRequest::FadeOut: shell.appState = STATE_CONTROLLER_TWEEN_OUT; return;
+    case StateRequest::OpenPage: shell.appState = STATE_EDITING_APP; return;
+    case StateRequest::ClosePage: shell.appState = STATE_WORKING; return;
     case StateRequest::Write:
       shell.savedState = shell.appState.load();
       shell.appState = STATE_FLASH_WRITE_START;
@@ -132,9 +121,7 @@ void RequestState(ShellState& shell, StateRequest request) {
       shell.appState = STATE_FIRMWARE_INITIALISE;
       shell.firmwareOutOfDate = false;
       return;
-    case StateRequest::FirmwareWorkerStarted:
-      shell.appState = STATE_FIRMWARE_UPDATE;
-      return;
+    case StateRequest::FirmwareWorkerStarted: shell.appState = STATE_FIRMWARE_UPDATE; return;
   }
 }
 
@@ -169,14 +156,9 @@ StateUpdate UpdateAppState(Program& program) {
   }
 
   switch (shell.appState) {
-    case STATE_WAITING:
-      return WaitingInput(program, mouse);
-    case STATE_CONTROLLER_TWEEN_IN:
-      FadeStep(program, STATE_WORKING);
-      return kUpdatePointerFree;
-    case STATE_CONTROLLER_TWEEN_OUT:
-      FadeStep(program, STATE_WAITING);
-      return kUpdatePointerFree;
+    case STATE_WAITING: return WaitingInput(program, mouse);
+    case STATE_CONTROLLER_TWEEN_IN: FadeStep(program, STATE_WORKING); return kUpdatePointerFree;
+    case STATE_CONTROLLER_TWEEN_OUT: FadeStep(program, STATE_WAITING); return kUpdatePointerFree;
     case STATE_WORKING: {
       machine.fadeLevel = 0.0;
       // The pointer takes over from a feature picked up by keyboard.
@@ -188,21 +170,11 @@ StateUpdate UpdateAppState(Program& program) {
     case STATE_EDITING_APP:
       EditorPageInput(program, mouse);
       return PointerUpdate(shell.quitRequested, machine.pointerTaken);
-    case STATE_FLASH_WRITE_START:
-      StartWrite(program);
-      return kUpdatePointerFree;
-    case STATE_FLASH_WRITE_WAIT:
-      WaitForWriteWorker(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_INITIALISE:
-      BeginFirmwareUpdate(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_UPDATE:
-      WaitForControllerToLeave(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      WaitForControllerToReturn(program);
-      return kUpdatePointerFree;
+    case STATE_FLASH_WRITE_START: StartWrite(program); return kUpdatePointerFree;
+    case STATE_FLASH_WRITE_WAIT: WaitForWriteWorker(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_INITIALISE: BeginFirmwareUpdate(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_UPDATE: WaitForControllerToLeave(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_FINAL_NOTIFICATION: WaitForControllerToReturn(program); return kUpdatePointerFree;
     default:
       // The palette tweens, STATE_PRESETS, STATE_LOADING_MACROS and the flash read states
       // are never entered; STATE_WRITING_FLASH is done by the frame function and

@@ -109,33 +109,20 @@ void RenderAppState(Program& program) {
   }
 
   switch (state) {
-    case STATE_WAITING:
-      DrawConnectPanel(atlas);
-      break;
-    case STATE_WORKING:
-      DrawTooltipAndDraggedIcon(program);
-      break;
-    case STATE_EDITING_APP:
-      RenderEditorPage(program);
-      break;
+    case STATE_WAITING: DrawConnectPanel(atlas); break;
+    case STATE_WORKING: DrawTooltipAndDraggedIcon(program); break;
+    case STATE_EDITING_APP: RenderEditorPage(program); break;
     case STATE_WRITING_FLASH:
-    case STATE_LOADING_MACROS:
-      DrawWritingNotice(atlas);
-      break;
+    case STATE_LOADING_MACROS: DrawWritingNotice(atlas); break;
     case STATE_FLASH_READ_START:
     case STATE_FLASH_READ_WAIT:
     case STATE_FLASH_WRITE_START:
     case STATE_FLASH_WRITE_WAIT:
     case STATE_FIRMWARE_INITIALISE:
     case STATE_FIRMWARE_UPDATE:
-    case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      DrawProgressPanel(shell);
-      break;
-    case STATE_UPDATE_ERROR:
-      DrawErrorPanel(shell);
-      break;
-    default:
-      break;
+    case STATE_FIRMWARE_FINAL_NOTIFICATION: DrawProgressPanel(shell); break;
+    case STATE_UPDATE_ERROR: DrawErrorPanel(shell); break;
+    default: break;
   }
 
   if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);

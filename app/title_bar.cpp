@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/program_constants.h"
 #include "app/program.h"
+#include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_base.h"
@@ -46,14 +46,9 @@ void OnTitleButton(Program& program, UIBase* button) {
     case TITLE_BUTTON_MINIMISE:
       if (shell.engine != nullptr) shell.engine->Window_Minimise();
       break;
-    case TITLE_BUTTON_SUPPORT:
-      OpenSupportPage(program);
-      break;
-    case TITLE_BUTTON_ABOUT:
-      ShowAboutBox(program);
-      break;
-    default:
-      break;
+    case TITLE_BUTTON_SUPPORT: OpenSupportPage(program); break;
+    case TITLE_BUTTON_ABOUT: ShowAboutBox(program); break;
+    default: break;
   }
 }
 

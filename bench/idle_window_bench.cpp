@@ -147,8 +147,8 @@ void PointerWindow(benchmark::State& state, const std::string& binary) {
   for (int i = 0; i < kPointerMoves; ++i) {
     const int x = 440 + (i * 4) % 500;
     const int y = kRows[(i / 125) % 4];
-    moves.insert(moves.end(), {"mousemove", std::to_string(kWindowLeft + x), std::to_string(kWindowTop + y), "sleep",
-                               "0.0166"});
+    moves.insert(moves.end(),
+                 {"mousemove", std::to_string(kWindowLeft + x), std::to_string(kWindowTop + y), "sleep", "0.0166"});
   }
   for (auto _ : state) {
     Child program({binary, "--settings-url", kNoSettingsServer}, environment);
@@ -188,18 +188,20 @@ constexpr const char* kComboListSetup =
 
 constexpr Screen kScreens[] = {
     {"main", "controller plug\nwait-idle 60\nexpect-state 5\n"},
-    {"menu_open", "controller plug\nwait-idle 60\nexpect-state 5\nmouse 499 104\npress right\nframes 1\n"
-                  "release right\nframes 5\n"},
+    {"menu_open",
+     "controller plug\nwait-idle 60\nexpect-state 5\nmouse 499 104\npress right\nframes 1\n"
+     "release right\nframes 5\n"},
     {"waiting", "frames 30\nexpect-state 0\n"},
     {"editor_page", "controller plug\nwait-idle 60\nexpect-state 5\nclick 465 72\nframes 30\n"},
     // A controller on old firmware on the real-time link: the update's progress panel stays
     // up for seconds.
     {"progress_panel", "controller plug version=0x0232 link=usb\nanswer ok\nanswer yes\nframes 120\n"},
     // Changed frames.
-    {"hover", "controller plug\nwait-idle 60\nexpect-state 5\nmouse 300 450\nframes 30\n",
-     "2000 mouse 950 19 300 450", "300 redraw mouse 950 19 300 450", true},
-    {"menu", "controller plug\nwait-idle 60\nexpect-state 5\nmouse 499 104\npress right\nframes 1\n"
-             "release right\nframes 5\n",
+    {"hover", "controller plug\nwait-idle 60\nexpect-state 5\nmouse 300 450\nframes 30\n", "2000 mouse 950 19 300 450",
+     "300 redraw mouse 950 19 300 450", true},
+    {"menu",
+     "controller plug\nwait-idle 60\nexpect-state 5\nmouse 499 104\npress right\nframes 1\n"
+     "release right\nframes 5\n",
      "2000 mouse 600 149 600 282", "300 redraw mouse 600 149 600 282", true},
     {"list_scroll", kComboListSetup, "2000 wheel", "300 redraw wheel", true},
     {"progress", "controller plug version=0x0232 link=usb\nanswer ok\nanswer yes\nframes 60\n", "600 paced",
@@ -229,9 +231,9 @@ void HeadlessFrame(benchmark::State& state, const std::string& binary, const Scr
   const std::string transcript = (folder / (std::string(screen.name) + ".jsonl")).string();
   std::ofstream(script) << screen.setup << "time-frames " << screen.asRun << "\ntime-frames " << screen.redraw << "\n";
   for (auto _ : state) {
-    Child runner({binary, "--headless", "--script", script, "--transcript", transcript, "--settings-url",
-                  kNoSettingsServer},
-                 {"SDL_AUDIODRIVER=dummy"});
+    Child runner(
+        {binary, "--headless", "--script", script, "--transcript", transcript, "--settings-url", kNoSettingsServer},
+        {"SDL_AUDIODRIVER=dummy"});
     if (runner.Wait() != 0) {
       state.SkipWithError("the scenario runner failed");
       break;
@@ -267,13 +269,13 @@ int main(int argc, char** argv) {
   OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/main_screen", IdleWindow, demo,
                                            std::vector<std::string>{"--settings-url", kNoSettingsServer}),
               benchmark::kSecond);
-  OneTimedRun(benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer,
-                                           std::vector<std::string>{}),
-              benchmark::kSecond);
+  OneTimedRun(
+      benchmark::RegisterBenchmark("IdleWindow/waiting_screen", IdleWindow, customizer, std::vector<std::string>{}),
+      benchmark::kSecond);
   OneTimedRun(benchmark::RegisterBenchmark("PointerWindow/main_screen", PointerWindow, demo), benchmark::kSecond);
   for (const Screen& screen : kScreens) {
-    OneTimedRun(benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame,
-                                             demo, screen),
+    OneTimedRun(benchmark::RegisterBenchmark((std::string("HeadlessFrame/") + screen.name).c_str(), HeadlessFrame, demo,
+                                             screen),
                 benchmark::kMillisecond);
   }
   return RunRegisteredBenchmarks(argc, argv);

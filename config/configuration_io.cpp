@@ -2,9 +2,9 @@
 // the record back.
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "status/reporter.h"
 
 namespace torq {
 

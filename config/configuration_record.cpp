@@ -7,12 +7,11 @@
 namespace torq {
 namespace {
 
-constexpr std::uint8_t kDefaultFireRates[8][2] = {{25, 25}, {17, 17}, {10, 10}, {8, 8},
-                                                  {6, 6},   {4, 4},   {3, 3},   {2, 2}};
-constexpr std::uint16_t kDefaultGains[BUTTON_MAP_GAINS] = {0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1,
-                                                            1, 1, 0x00FF, 0x00FF, 1, 1, 1, 1, 1, 0, 0};
+constexpr std::uint8_t kDefaultFireRates[8][2] = {{25, 25}, {17, 17}, {10, 10}, {8, 8}, {6, 6}, {4, 4}, {3, 3}, {2, 2}};
+constexpr std::uint16_t kDefaultGains[BUTTON_MAP_GAINS] = {0, 0, 1,      0,      0, 1, 1, 1, 1, 1, 1, 1,
+                                                           1, 1, 0x00FF, 0x00FF, 1, 1, 1, 1, 1, 0, 0};
 constexpr std::uint8_t kDefaultSlotFeatures[SLOT_COUNT] = {FEATURE_SNIPER_MODE, FEATURE_BUTTON_REMAPPING,
-                                                            FEATURE_RAPID_FIRE, FEATURE_LOW_RECOIL};
+                                                           FEATURE_RAPID_FIRE, FEATURE_LOW_RECOIL};
 
 ConfigurationRecord BuildDefaultRecord() {
   ConfigurationRecord record{};
@@ -215,8 +214,8 @@ void RestoreFeatureDefaults(LiveConfiguration& live, int slot) {
     case FEATURE_LEFT_HANDED_MODE: restore(record.leftHanded[slot], defaults.leftHanded[slot]); break;
     case FEATURE_CUSTOM_IMAGE: {
       const std::uint16_t pictureBits = SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT;
-      record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & ~pictureBits) |
-                                                     (defaults.SizeFlags() & pictureBits)));
+      record.SetSizeFlags(
+          static_cast<std::uint16_t>((record.SizeFlags() & ~pictureBits) | (defaults.SizeFlags() & pictureBits)));
       break;
     }
     case FEATURE_AUTO_FIRE:

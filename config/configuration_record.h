@@ -89,11 +89,11 @@ constexpr std::uint8_t SLOT_MODE_REVERSE_RIGHT_Y = 0x40;
 
 // Rapid Fire and Auto Fire settings of one slot.
 struct FireRecord {
-  std::uint8_t rateIndex;     // 0..7, the "Rate of Fire" slider position
-  std::uint8_t timing1;       // fireRates pair rateIndex, first byte
-  std::uint8_t timing2;       // fireRates pair rateIndex, second byte
-  std::uint8_t zero;          // always 0
-  std::uint8_t buttonMask[2]; // u16, one bit per firing button
+  std::uint8_t rateIndex;      // 0..7, the "Rate of Fire" slider position
+  std::uint8_t timing1;        // fireRates pair rateIndex, first byte
+  std::uint8_t timing2;        // fireRates pair rateIndex, second byte
+  std::uint8_t zero;           // always 0
+  std::uint8_t buttonMask[2];  // u16, one bit per firing button
 
   [[nodiscard]] std::uint16_t ButtonMask() const { return LoadLE16(buttonMask); }
   void SetButtonMask(std::uint16_t mask) { StoreLE16(buttonMask, mask); }
@@ -144,8 +144,8 @@ struct ConfigurationRecord {
   std::uint8_t slotMode[SLOT_COUNT];
   FireRecord rapidFire[SLOT_COUNT];
   FireRecord autoFire[SLOT_COUNT];
-  std::uint8_t fireRates[8][2];          // eight (timing1, timing2) pairs
-  std::uint8_t lowRecoil[SLOT_COUNT][2]; // left, right rumble strength, percent
+  std::uint8_t fireRates[8][2];           // eight (timing1, timing2) pairs
+  std::uint8_t lowRecoil[SLOT_COUNT][2];  // left, right rumble strength, percent
   // Left X, left Y, left trigger, right X, right Y, right trigger, percent 0..200.
   std::uint8_t stickScale[SLOT_COUNT][6];
   ButtonMapBlock buttonMap[SLOT_COUNT];

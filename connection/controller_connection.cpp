@@ -7,12 +7,12 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
 #include "platform/hid/hid_transport.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {
@@ -75,12 +75,9 @@ bool ControllerConnection::LockController(const std::string& path) {
       refusedBy_ = lock_.Holder();
       target_.reporter.Log("Controller in use by %s", DescribeLockHolder(*refusedBy_).c_str());
       return false;
-    case LockOutcome::Failed:
-      target_.reporter.Log("Controller lock: %s", lock_.Error().c_str());
-      return true;
+    case LockOutcome::Failed: target_.reporter.Log("Controller lock: %s", lock_.Error().c_str()); return true;
     case LockOutcome::Taken:
-    case LockOutcome::NotNeeded:
-      return true;
+    case LockOutcome::NotNeeded: return true;
   }
   return true;
 }

@@ -2,7 +2,8 @@
 //
 // At start-up the program registers for HID arrival and removal notifications and calls
 // WriteRadioState without a path to pick up a controller that is already plugged in; the
-// frame then passes each arrival (with its upper-cased device path) and each removal here. Everything runs on the main thread.
+// frame then passes each arrival (with its upper-cased device path) and each removal here. Everything runs on the main
+// thread.
 //
 // The connection reads the record and decides what a controller needs, but the screens
 // above it react: it reports an arrival, a removal and a controller that must be updated
@@ -15,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "device/controller_lock.h"
 #include "config/configuration_record.h"
+#include "device/controller_lock.h"
 #include "device/link_context.h"
 #include "platform/hid/device_open_failure.h"
 #include "platform/result/result.h"
@@ -82,8 +83,8 @@ class ControllerConnection {
 
   // Registers for HID arrival and removal notifications: the transport starts posting them
   // to sink (the real backend's udev monitor), for as long as the returned watch lives
-  // (destroy it before the sink); the program takes them from there between frames. Logs "Notification failure" and returns nullptr when there is no
-  // transport or the transport cannot watch.
+  // (destroy it before the sink); the program takes them from there between frames. Logs "Notification failure" and
+  // returns nullptr when there is no transport or the transport cannot watch.
   [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(DeviceChangeSink& sink);
 
   // The connect sequence: opens the controller at path (nullptr: the first one found),

@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "status/program_status.h"
-#include "status/reporter.h"
+#include "device/crc32.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
-#include "device/crc32.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "platform/hid/hid_transport.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {
@@ -36,7 +36,8 @@ ControllerResult<void> RunUpdateSteps(HidDevice& device, const WorkImage& image,
     return Fail(ControllerError::At(ControllerStage::Reprogram, reason, step, address));
   };
 
-  if (!SendRadioState(device)) return failed(kFirmwareRadioStateFailed, kFirmwareStepInitialising, FIRMWARE_FLASH_ADDRESS);
+  if (!SendRadioState(device))
+    return failed(kFirmwareRadioStateFailed, kFirmwareStepInitialising, FIRMWARE_FLASH_ADDRESS);
 
   shell.progressStep = kFirmwareStepErasing;
   if (!EraseMemory(device, FIRMWARE_FLASH_ADDRESS, FIRMWARE_AREA_SIZE))
@@ -58,15 +59,16 @@ ControllerResult<void> RunUpdateSteps(HidDevice& device, const WorkImage& image,
     return failed(kFirmwareHeaderFailed, kFirmwareStepChecking, FIRMWARE_FLASH_ADDRESS);
 
   reporter.Log("ReprogramFirmwareComplete - Reset");
-  if (!ResetController(device, true)) return failed(kFirmwareResetFailed, kFirmwareStepChecking, FIRMWARE_FLASH_ADDRESS);
+  if (!ResetController(device, true))
+    return failed(kFirmwareResetFailed, kFirmwareStepChecking, FIRMWARE_FLASH_ADDRESS);
   return Success<ControllerError>();
 }
 
 // The literal among the failure texts that reason holds (the progress values keep pointers).
 const char* FailureText(const ControllerError& error) {
-  for (const char* text : {kFirmwareRadioStateFailed, kFirmwareEraseFailed, kFirmwareWriteFailed,
-                           kFirmwareChecksumFailed, kFirmwareChecksumMismatch, kFirmwareHeaderFailed,
-                           kFirmwareResetFailed}) {
+  for (const char* text :
+       {kFirmwareRadioStateFailed, kFirmwareEraseFailed, kFirmwareWriteFailed, kFirmwareChecksumFailed,
+        kFirmwareChecksumMismatch, kFirmwareHeaderFailed, kFirmwareResetFailed}) {
     if (error.Reason() == text) return text;
   }
   return kFirmwareRadioStateFailed;

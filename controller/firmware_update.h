@@ -11,8 +11,8 @@
 // back in its boot program the connection starts the update by itself (autoUpdate).
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>

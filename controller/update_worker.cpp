@@ -11,12 +11,12 @@
 #include "assets/embedded_assets.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "formats/pixel_packing.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "formats/pixel_packing.h"
 #include "platform/hid/hid_transport.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {
@@ -125,7 +125,8 @@ ControllerResult<void> ControllerUpdater::UploadCombos(UpdateRun& run) {
   const ComboImageRenderer& renderer = comboImageRenderer_;
   std::unique_ptr<std::uint8_t[]> image = allocator ? allocator(COMBO_IMAGE_SIZE) : DefaultAllocator(COMBO_IMAGE_SIZE);
   if (!image) {
-    return Fail(ControllerError::At(ControllerStage::Write, kUpdateFailedText, kStepUploadingComboImages, COMBO_IMAGE_BASE));
+    return Fail(
+        ControllerError::At(ControllerStage::Write, kUpdateFailedText, kStepUploadingComboImages, COMBO_IMAGE_BASE));
   }
   const std::span<std::uint8_t, COMBO_IMAGE_SIZE> imageBytes(image.get(), COMBO_IMAGE_SIZE);
   const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
@@ -161,7 +162,8 @@ std::size_t BuildSlotImageArea(const ConfigurationRecord& record, int slot, Slot
   // Each badge sits on the square of icon A it covers on the controller's screen.
   std::uint8_t badgeBase[kBadgePixels * RGB_BYTES_PER_PIXEL];
   for (int row = 0; row < MODE_BADGE_SIDE; ++row) {
-    const std::uint8_t* from = iconA + ((BADGE_CUT_ROW + row) * SLOT_ICON_SIDE + BADGE_CUT_COLUMN) * RGB_BYTES_PER_PIXEL;
+    const std::uint8_t* from =
+        iconA + ((BADGE_CUT_ROW + row) * SLOT_ICON_SIDE + BADGE_CUT_COLUMN) * RGB_BYTES_PER_PIXEL;
     std::memcpy(badgeBase + row * MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL, from, MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL);
   }
   for (int k = 0; k < MODE_BADGE_COUNT; ++k) {
@@ -343,8 +345,6 @@ void ControllerUpdater::SetComboImageRenderer(ComboImageRenderer renderer) {
   comboImageRenderer_ = std::move(renderer);
 }
 
-void ControllerUpdater::SetImageBufferAllocator(ImageBufferAllocator allocator) {
-  allocator_ = std::move(allocator);
-}
+void ControllerUpdater::SetImageBufferAllocator(ImageBufferAllocator allocator) { allocator_ = std::move(allocator); }
 
 }  // namespace torq

@@ -50,14 +50,14 @@ constexpr int BADGE_CUT_COLUMN = 3;
 constexpr int BADGE_CUT_ROW = 26;
 
 // The slot image area: icon A, icon B, five mode badges (modes 1 to 5), the feature banner.
-constexpr std::size_t SLOT_ICON_BYTES = SLOT_ICON_SIDE * SLOT_ICON_SIDE * 2;        // 5832
-constexpr std::size_t MODE_BADGE_BYTES = MODE_BADGE_SIDE * MODE_BADGE_SIDE * 2;     // 1152
-constexpr std::size_t FEATURE_BANNER_BYTES = BANNER_WIDTH * BANNER_HEIGHT * 2;      // 5104
+constexpr std::size_t SLOT_ICON_BYTES = SLOT_ICON_SIDE * SLOT_ICON_SIDE * 2;     // 5832
+constexpr std::size_t MODE_BADGE_BYTES = MODE_BADGE_SIDE * MODE_BADGE_SIDE * 2;  // 1152
+constexpr std::size_t FEATURE_BANNER_BYTES = BANNER_WIDTH * BANNER_HEIGHT * 2;   // 5104
 constexpr std::size_t SLOT_ICON_A_OFFSET = 0;
-constexpr std::size_t SLOT_ICON_B_OFFSET = SLOT_ICON_BYTES;                         // 5832
-constexpr std::size_t SLOT_BADGES_OFFSET = 2 * SLOT_ICON_BYTES;                     // 11664
+constexpr std::size_t SLOT_ICON_B_OFFSET = SLOT_ICON_BYTES;                                           // 5832
+constexpr std::size_t SLOT_BADGES_OFFSET = 2 * SLOT_ICON_BYTES;                                       // 11664
 constexpr std::size_t SLOT_BANNER_OFFSET = SLOT_BADGES_OFFSET + MODE_BADGE_COUNT * MODE_BADGE_BYTES;  // 17424
-constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER_BYTES;             // 22528
+constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER_BYTES;               // 22528
 constexpr std::size_t SLOT_IMAGE_SIZE_WITHOUT_BANNER = SLOT_BANNER_OFFSET;
 static_assert(SLOT_BANNER_OFFSET == 17424 && SLOT_IMAGE_AREA_SIZE == 22528);
 
@@ -116,9 +116,9 @@ struct UpdateTarget {
 struct UpdateRun {
   std::shared_ptr<HidDevice> device;
   ProgressSink* progress = nullptr;  // nullptr: the program's progress values
-  bool comboPending = false;        // a marked slot holds Combo Sequences
-  bool customImagePending = false;  // a marked slot holds Custom Image
-  SlotImageArea slotArea{};         // the slot being uploaded, built whole before its erase
+  bool comboPending = false;         // a marked slot holds Combo Sequences
+  bool customImagePending = false;   // a marked slot holds Custom Image
+  SlotImageArea slotArea{};          // the slot being uploaded, built whole before its erase
 };
 
 class ControllerUpdater {

@@ -95,8 +95,7 @@ HolderNote HolderNote::Write(const std::string& devicePath, const std::string& p
 LockHolder HolderNote::Read(const std::string& devicePath) {
   const OwnFolder folder = NoteFolder();
   RegularFile file;
-  if (!folder.IsOpen() || folder.OpenFile(NoteName(devicePath), FileAccess::Read, file) != FileOutcome::Done)
-    return {};
+  if (!folder.IsOpen() || folder.OpenFile(NoteName(devicePath), FileAccess::Read, file) != FileOutcome::Done) return {};
   // A note whose lock is free was left by a holder that has ended.
   if (file.TryLock() != FileOutcome::Busy) return {};
   std::vector<std::uint8_t> bytes;
@@ -119,14 +118,11 @@ LockOutcome ControllerLock::Acquire(const std::string& devicePath, const std::st
   // this lock, whatever runtime folder (if any) it has.
   InstanceLock lock = InstanceLock::TryAcquireExisting(devicePath);
   switch (lock.state()) {
-    case InstanceLockState::HeldByAnother:
-      holder_ = HolderNote::Read(devicePath);
-      return LockOutcome::HeldByOther;
+    case InstanceLockState::HeldByAnother: holder_ = HolderNote::Read(devicePath); return LockOutcome::HeldByOther;
     case InstanceLockState::Unavailable:
       error_ = MaskedForLog(devicePath) + ": " + std::strerror(lock.error());
       return LockOutcome::Failed;
-    case InstanceLockState::Acquired:
-      break;
+    case InstanceLockState::Acquired: break;
   }
   lock_ = std::move(lock);
   note_ = HolderNote::Write(devicePath, programName);

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "controller/update_worker.h"
-#include "setup/custom_image_rules.h"
 #include "platform/engine/engine.h"
+#include "setup/custom_image_rules.h"
 
 namespace torq {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "config/configuration_record.h"
-#include "platform/engine/hge_font.h"
 #include "editors/feature_pages.h"
+#include "platform/engine/hge_font.h"
 #include "ui/draw.h"
 #include "ui/ui_button.h"
 #include "ui/ui_check.h"
@@ -40,8 +40,8 @@ void RenderSliderCaptions(const EditorState& editor, hgeFont* font) {
     char text[32];
     std::snprintf(text, sizeof text, caption.format, slider->value / caption.divisor + caption.offset);
     font->SetColor(kCaptionColour);
-    font->Render(static_cast<float>(slider->x + slider->width + kCaptionGap), static_cast<float>(slider->y - kCaptionRaise),
-                 HGETEXT_LEFT, text);
+    font->Render(static_cast<float>(slider->x + slider->width + kCaptionGap),
+                 static_cast<float>(slider->y - kCaptionRaise), HGETEXT_LEFT, text);
   }
 }
 
@@ -78,7 +78,8 @@ PageOpenResult OpenPage(PageContext context, int slot, int feature,
   return PageOpenResult::Opened;
 }
 
-void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton) {
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas,
+                   const std::function<void(std::int32_t userData)>& onButton) {
   editor.pageSliders = {};
   editor.pageChecks = {};
   editor.sliderCaptions = {};

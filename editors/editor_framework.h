@@ -130,7 +130,8 @@ enum class PageOpenResult {
                                       const std::function<void(std::int32_t userData)>& onButton);
 
 // The skeleton every page starts with: editorPanel with the confirm and cancel buttons.
-void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton);
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas,
+                   const std::function<void(std::int32_t userData)>& onButton);
 
 // The open page's apply step (confirm).
 void ApplyPage(PageContext context);

@@ -2,8 +2,8 @@
 
 #include "config/configuration_record.h"
 #include "editors/page_widgets.h"
-#include "setup/page_rules.h"
 #include "platform/engine/hge_font.h"
+#include "setup/page_rules.h"
 #include "ui/ui_check.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_slider.h"
@@ -35,7 +35,8 @@ void BuildFirePage(PageContext& page, FireFeature which) {
   const FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
   UIPanel& panel = page.Panel();
   // The rate shows as its step, 1 to 8.
-  UISlider* rate = AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY, SliderCaption{kRateStep, 1, "%d"});
+  UISlider* rate =
+      AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY, SliderCaption{kRateStep, 1, "%d"});
   const std::uint16_t mask = fire.ButtonMask();
   for (std::size_t row = 0; row < kFireButtons.size(); ++row) {
     const FireButtonRow& button = kFireButtons[row];

@@ -86,11 +86,13 @@ void BuildRemapPage(PageContext& page) {
 void RenderRemapPage(PageContext& page) {
   const RemapPageState& state = State(page);
   DrawSprite(page.atlas, kOutlineRect, kOutlineX, kOutlineY, 255);
-  for (const RemapPaletteEntry& entry : kRemapPalette) DrawSprite(page.atlas, IconOf(entry.buttonId), entry.x, entry.y, 255);
+  for (const RemapPaletteEntry& entry : kRemapPalette)
+    DrawSprite(page.atlas, IconOf(entry.buttonId), entry.x, entry.y, 255);
   for (std::size_t target = 0; target < kRemapTargets.size(); ++target) {
     const int button = state.remapAssign[target];
     if (button == REMAP_NONE) continue;
-    DrawSprite(page.atlas, IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset, 255);
+    DrawSprite(page.atlas, IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset,
+               255);
   }
   if (state.dragActive) {
     const UISprite& picture = state.dragPicture;

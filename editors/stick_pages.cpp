@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "config/configuration_record.h"
-#include "setup/page_rules.h"
 #include "editors/page_widgets.h"
 #include "platform/engine/hge_font.h"
+#include "setup/page_rules.h"
 #include "ui/draw.h"
 #include "ui/ui_check.h"
 #include "ui/ui_slider.h"
@@ -118,9 +118,8 @@ void ApplyAnalogPage(PageContext& page) {
 void BuildLowRecoilPage(PageContext& page) {
   const std::uint8_t* strength = page.record.lowRecoil[page.Slot()];
   for (std::size_t motor = 0; motor < kRecoilSliderY.size(); ++motor) {
-    UISlider* slider =
-        AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor],
-                      SliderCaption{kScaleSliderMax / 100, 0, "%d%%"});
+    UISlider* slider = AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX,
+                                     kRecoilSliderY[motor], SliderCaption{kScaleSliderMax / 100, 0, "%d%%"});
     slider->SetValue(strength[motor] * kScaleSliderMax / 100);
   }
 }

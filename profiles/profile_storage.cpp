@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
-#include "status/reporter.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {

@@ -149,21 +149,16 @@ const OwnFolder* WriteJournal::OpenFolder() const {
 void WriteJournal::NoteOutcome(const std::string& name, FileOutcome outcome) const {
   switch (outcome) {
     case FileOutcome::Done:
-    case FileOutcome::Missing:
-      return;
+    case FileOutcome::Missing: return;
     case FileOutcome::NotRegular: {
       std::uint32_t type = 0;
       (void)opened_.Look(name, &type);
       problem_ = std::string("it is ") + DescribeNotRegular(type) + ", left as it is";
       return;
     }
-    case FileOutcome::TooLarge:
-      problem_ = "it is too large to be one";
-      return;
+    case FileOutcome::TooLarge: problem_ = "it is too large to be one"; return;
     case FileOutcome::Busy:
-    case FileOutcome::Failed:
-      problem_ = std::string("the system refused: ") + std::strerror(errno);
-      return;
+    case FileOutcome::Failed: problem_ = std::string("the system refused: ") + std::strerror(errno); return;
   }
 }
 

@@ -62,9 +62,9 @@ struct WriteJournalEntry {
 [[nodiscard]] std::optional<WriteJournalEntry> ParseJournal(std::span<const std::uint8_t> bytes);
 
 enum class JournalLookup {
-  None,      // no journal for this controller
-  Found,     // a journal, read whole
-  Damaged,   // something is there that is not a journal (a file, a link, a folder): left as it is
+  None,     // no journal for this controller
+  Found,    // a journal, read whole
+  Damaged,  // something is there that is not a journal (a file, a link, a folder): left as it is
 };
 
 struct JournalRead {

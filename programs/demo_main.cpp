@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "programs/desktop_program.h"
 #include "online/settings_document.h"
+#include "programs/desktop_program.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/controller_commands.h"

@@ -4,22 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "app/program_constants.h"
 #include "app/program.h"
+#include "app/program_constants.h"
 #include "app/program_entry.h"
-#include "platform/dialogs/system/system_dialogs.h"
 #include "build_settings.h"
+#include "platform/dialogs/system/system_dialogs.h"
 #include "platform/engine/engine_factory.h"
 #include "platform/engine/engine_log.h"
 #include "platform/engine/sdl/sdl_engine.h"
 
 namespace torq {
 
-ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl, std::optional<int> scale) {
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl,
+                             std::optional<int> scale) {
   SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
-  if (std::optional<std::string> file = LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"),
-                                                       kExecutableName)) {
+  if (std::optional<std::string> file =
+          LastFolderFile(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), kExecutableName)) {
     dialogs.SetLastFolderStore(LastFolderStore(std::move(*file)));
   }
   ProgramPlatform platform;
@@ -33,11 +34,11 @@ ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::strin
   platform.transport = std::move(transport);
   platform.stateFolder = UserStateDirectory();
   platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };
-  platform.onWindowCreated = [&dialogs](Engine& engine) {
-    dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND));
-  };
+  platform.onWindowCreated = [&dialogs](Engine& engine) { dialogs.SetOwnerWindow(engine.System_GetState(HGE_HWND)); };
   ProgramEnd end;
-  platform.onProgramEnding = [&end](Program& program) { end.fetchStillRunning = program.settingsFetch.WorkerRunning(); };
+  platform.onProgramEnding = [&end](Program& program) {
+    end.fetchStillRunning = program.settingsFetch.WorkerRunning();
+  };
   end.code = RunProgram(platform);
   return end;
 }

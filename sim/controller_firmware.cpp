@@ -66,7 +66,8 @@ RequestKey KeyOf(std::span<const std::uint8_t> report) {
 
 void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t> report, std::uint64_t frame) {
   ControllerState& state = *bus.controllers[static_cast<std::size_t>(controller)];
-  state.trace.push_back(TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
+  state.trace.push_back(
+      TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
   ++state.stats.requests;
 
   const RequestKey key = KeyOf(report);
@@ -99,9 +100,9 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
     case CMD_ENABLE_INPUT_REPORTS:
       if (!state.inputReportsOn && state.options.inputReportIntervalMs > 0) {
         ++state.inputReportGeneration;
-        bus.Schedule(start + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
-                     BusEvent{BusEventKind::InputReportTick, controller, state.appearance,
-                              state.inputReportGeneration, {}});
+        bus.Schedule(
+            start + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
+            BusEvent{BusEventKind::InputReportTick, controller, state.appearance, state.inputReportGeneration, {}});
       }
       state.inputReportsOn = true;
       answers = false;
@@ -116,7 +117,8 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       answer[kArgumentByte + 1] = static_cast<std::uint8_t>(state.runningVersion & 0xFF);
       break;
     case CMD_READ_MEMORY:
-      for (std::size_t i = 0; i < kChunkSize; ++i) answer[kChunkDataByte + i] = FlashByte(state, std::uint64_t{address} + i);
+      for (std::size_t i = 0; i < kChunkSize; ++i)
+        answer[kChunkDataByte + i] = FlashByte(state, std::uint64_t{address} + i);
       break;
     case CMD_WRITE_MEMORY:
       // NOR flash: programming can only clear bits.
@@ -140,8 +142,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       }
       break;
     }
-    case CMD_SEND_RADIO_STATE:
-      break;
+    case CMD_SEND_RADIO_STATE: break;
     case CMD_RESET_CONTROLLER:
       if (GetU16(request, kArgumentByte) != kResetControllerGuard) {
         answers = false;  // a reset without the guard is ignored
@@ -180,19 +181,16 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
   if (FaultFires(state, {FaultKind::DropAnswer, FaultKind::CorruptAnswer, FaultKind::WrongTag, FaultKind::WrongCommand},
                  key, fired)) {
     switch (fired) {
-      case FaultKind::DropAnswer:
-        return;
+      case FaultKind::DropAnswer: return;
       case FaultKind::CorruptAnswer:
-        for (std::size_t i = kArgumentByte; i < kReportPayloadSize; ++i) answer[i] = static_cast<std::uint8_t>(~answer[i]);
+        for (std::size_t i = kArgumentByte; i < kReportPayloadSize; ++i)
+          answer[i] = static_cast<std::uint8_t>(~answer[i]);
         break;
-      case FaultKind::WrongTag:
-        answer[4] = 'X';
-        break;
+      case FaultKind::WrongTag: answer[4] = 'X'; break;
       case FaultKind::WrongCommand:
         answer[kCommandByte] = static_cast<std::uint8_t>(answer[kCommandByte] ^ 0x40);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

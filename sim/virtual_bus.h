@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <span>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -73,10 +73,10 @@ enum class BusEventKind { Deliver, LeaveAfterReset, ReturnAfterReset, InputRepor
 struct BusEvent {
   BusEventKind kind = BusEventKind::Deliver;
   int controller = 0;
-  std::uint64_t appearance = 0;       // Deliver: the appearance the answer belongs to
-  std::uint64_t plugGeneration = 0;   // reset events: cancelled by a plug or unplug;
-                                      // input report ticks: the input report generation
-  std::vector<std::uint8_t> report;   // Deliver: the whole input report
+  std::uint64_t appearance = 0;      // Deliver: the appearance the answer belongs to
+  std::uint64_t plugGeneration = 0;  // reset events: cancelled by a plug or unplug;
+                                     // input report ticks: the input report generation
+  std::vector<std::uint8_t> report;  // Deliver: the whole input report
 };
 
 class VirtualBus {

@@ -86,7 +86,6 @@ class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
   std::uint64_t token_;
 };
 
-
 }  // namespace
 
 // --- firmware rules ---
@@ -101,15 +100,18 @@ FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion) {
   };
 }
 
-
 // --- faults and trace ---
 
 bool ParseFaultKind(std::string_view name, FaultKind& kind) {
   static constexpr std::pair<std::string_view, FaultKind> kNames[] = {
-      {"drop-answer", FaultKind::DropAnswer}, {"corrupt-answer", FaultKind::CorruptAnswer},
-      {"wrong-tag", FaultKind::WrongTag},     {"wrong-command", FaultKind::WrongCommand},
-      {"stall", FaultKind::Stall},            {"unplug", FaultKind::Unplug},
-      {"bad-crc", FaultKind::BadCrc},         {"erase-fail", FaultKind::EraseFail},
+      {"drop-answer", FaultKind::DropAnswer},
+      {"corrupt-answer", FaultKind::CorruptAnswer},
+      {"wrong-tag", FaultKind::WrongTag},
+      {"wrong-command", FaultKind::WrongCommand},
+      {"stall", FaultKind::Stall},
+      {"unplug", FaultKind::Unplug},
+      {"bad-crc", FaultKind::BadCrc},
+      {"erase-fail", FaultKind::EraseFail},
       {"kill", FaultKind::Kill},
   };
   for (const auto& [text, value] : kNames) {
@@ -222,7 +224,8 @@ std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, st
   const std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return {};
   const std::size_t size = std::min(length, flash.size() - address);
-  return std::vector<std::uint8_t>(flash.begin() + address, flash.begin() + address + static_cast<std::ptrdiff_t>(size));
+  return std::vector<std::uint8_t>(flash.begin() + address,
+                                   flash.begin() + address + static_cast<std::ptrdiff_t>(size));
 }
 
 void VirtualController::SetFirmwareMarker(bool present) {

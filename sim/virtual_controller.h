@@ -147,8 +147,8 @@ struct TraceEntry {
 struct VirtualControllerOptions {
   std::uint16_t vendorId = kControllerVendorId;
   std::uint16_t productId = kControllerProductId;
-  std::string serialNumber;  // empty: the controller reports none
-  std::size_t inputReportLength = 33;   // report id + 32 payload bytes
+  std::string serialNumber;            // empty: the controller reports none
+  std::size_t inputReportLength = 33;  // report id + 32 payload bytes
   std::size_t outputReportLength = 33;
   // The version of the application the controller runs when first plugged in.
   std::uint16_t firmwareVersion = 0x0233;
@@ -175,12 +175,12 @@ struct VirtualControllerOptions {
 
 // Counters for tests.
 struct VirtualControllerStats {
-  int requests = 0;            // requests taken from the bus
-  int answers = 0;             // answers sent (including ones the host dropped)
-  int droppedByHost = 0;       // answers lost to a full host queue
-  int maxHostQueueDepth = 0;   // most unread answers queued at once
-  int resets = 0;              // resets performed
-  int lastNumInputBuffers = 0; // the host's last SetNumInputBuffers request
+  int requests = 0;             // requests taken from the bus
+  int answers = 0;              // answers sent (including ones the host dropped)
+  int droppedByHost = 0;        // answers lost to a full host queue
+  int maxHostQueueDepth = 0;    // most unread answers queued at once
+  int resets = 0;               // resets performed
+  int lastNumInputBuffers = 0;  // the host's last SetNumInputBuffers request
 };
 
 class VirtualController {
@@ -270,6 +270,6 @@ struct VirtualSetup {
   std::shared_ptr<VirtualController> controller;
 };
 [[nodiscard]] VirtualSetup CreateVirtualController(VirtualControllerOptions options = {},
-                                                    LinkMode mode = LinkMode::Instant, bool plug = true);
+                                                   LinkMode mode = LinkMode::Instant, bool plug = true);
 
 }  // namespace torq

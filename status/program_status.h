@@ -76,6 +76,8 @@ struct ProgramStatus {
   return status.writeOutcome == WriteOutcome::Running;
 }
 // A failed write ends the program at the next frame.
-[[nodiscard]] inline bool WriteFailed(const ProgramStatus& status) { return status.writeOutcome == WriteOutcome::Failed; }
+[[nodiscard]] inline bool WriteFailed(const ProgramStatus& status) {
+  return status.writeOutcome == WriteOutcome::Failed;
+}
 
 }  // namespace torq

@@ -16,8 +16,8 @@ namespace {
 }
 }  // namespace
 
-UIList::UIList(const UIAtlas* /*atlas*/, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
-               std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner)
+UIList::UIList(const UIAtlas* /*atlas*/, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w,
+               std::int32_t rowH, std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner)
     : listX(px),
       listY(py),
       listWidth(w),

@@ -9,9 +9,9 @@
 namespace torq {
 
 enum class InstanceLockState {
-  Acquired,        // this process is the one copy
-  HeldByAnother,   // another copy of the program holds the lock
-  Unavailable,     // no usable runtime folder, or the lock file cannot be opened
+  Acquired,       // this process is the one copy
+  HeldByAnother,  // another copy of the program holds the lock
+  Unavailable,    // no usable runtime folder, or the lock file cannot be opened
 };
 
 class InstanceLock {

@@ -30,13 +30,13 @@ inline constexpr const char* kMessageCaption = "Torq Customizer";
 // Result of OpenUrl, numbered like the desktop shell's launch results: above 32 is success,
 // 0 to 32 a failure whose number tells what went wrong.
 inline constexpr int kOpenUrlSuccess = 33;
-inline constexpr int kOpenUrlFileNotFound = 2;   // the opener program is missing
-inline constexpr int kOpenUrlPathNotFound = 3;   // a part of the opener's path is not a folder
-inline constexpr int kOpenUrlAccessDenied = 5;   // not allowed to run, or an address we refuse
-inline constexpr int kOpenUrlOutOfMemory = 8;    // no memory or no process slot to start it
-inline constexpr int kOpenUrlBadFormat = 11;     // the opener is not a runnable program
-inline constexpr int kOpenUrlNoAssociation = 31; // no program on the desktop handles the address
-inline constexpr int kOpenUrlDdeFail = 29;       // the handler was found but failed
+inline constexpr int kOpenUrlFileNotFound = 2;    // the opener program is missing
+inline constexpr int kOpenUrlPathNotFound = 3;    // a part of the opener's path is not a folder
+inline constexpr int kOpenUrlAccessDenied = 5;    // not allowed to run, or an address we refuse
+inline constexpr int kOpenUrlOutOfMemory = 8;     // no memory or no process slot to start it
+inline constexpr int kOpenUrlBadFormat = 11;      // the opener is not a runnable program
+inline constexpr int kOpenUrlNoAssociation = 31;  // no program on the desktop handles the address
+inline constexpr int kOpenUrlDdeFail = 29;        // the handler was found but failed
 
 // One "description|pattern;pattern" pair of a file-dialog filter.
 struct FileFilter {

@@ -71,8 +71,8 @@ struct hgeVertex {
 };
 
 struct hgeQuad {
-  hgeVertex v[4];          // top-left, top-right, bottom-right, bottom-left
-  HTEXTURE tex = 0;        // 0: untextured
+  hgeVertex v[4];    // top-left, top-right, bottom-right, bottom-left
+  HTEXTURE tex = 0;  // 0: untextured
   int blend = BLEND_DEFAULT;
 };
 

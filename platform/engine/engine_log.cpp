@@ -92,7 +92,8 @@ bool EngineLog::Open(const std::string& path, std::string_view firstLine) {
   const auto [folderPath, name] = SplitFolderAndName(path);
   const OwnFolder folder = OwnFolder::Open(folderPath, OwnFolder::SetUp::OpenOnly);
   RegularFile file;
-  const FileOutcome opened = folder.IsOpen() ? folder.OpenFile(name, FileAccess::CreateFresh, file) : FileOutcome::Failed;
+  const FileOutcome opened =
+      folder.IsOpen() ? folder.OpenFile(name, FileAccess::CreateFresh, file) : FileOutcome::Failed;
   if (opened != FileOutcome::Done) {
     if (!folder.IsOpen()) {
       std::fprintf(stderr, "The log's folder %s %s: no log is kept\n", MaskedForLog(folderPath).c_str(),

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log/log_sink.h"
 #include "platform/files/own_folder.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 

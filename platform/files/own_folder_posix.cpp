@@ -42,16 +42,13 @@ bool WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
 // open (a link, a folder, a pipe with no reader), missing, or a refusal.
 FileOutcome OpenFailure(int error) {
   switch (error) {
-    case ELOOP:    // a link in the file's place, with O_NOFOLLOW
-    case EISDIR:   // a folder, opened for writing
-    case ENXIO:    // a named pipe without a reader, or a device without its driver
+    case ELOOP:   // a link in the file's place, with O_NOFOLLOW
+    case EISDIR:  // a folder, opened for writing
+    case ENXIO:   // a named pipe without a reader, or a device without its driver
     case ENODEV:
-    case ETXTBSY:
-      return FileOutcome::NotRegular;
-    case ENOENT:
-      return FileOutcome::Missing;
-    default:
-      return FileOutcome::Failed;
+    case ETXTBSY: return FileOutcome::NotRegular;
+    case ENOENT: return FileOutcome::Missing;
+    default: return FileOutcome::Failed;
   }
 }
 
@@ -197,7 +194,9 @@ FileOutcome RegularFile::ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>
   return FileOutcome::Done;
 }
 
-bool RegularFile::Write(std::span<const std::uint8_t> bytes) const { return handle_ >= 0 && WriteWhole(Fd(handle_), bytes); }
+bool RegularFile::Write(std::span<const std::uint8_t> bytes) const {
+  return handle_ >= 0 && WriteWhole(Fd(handle_), bytes);
+}
 
 bool RegularFile::Write(std::string_view text) const {
   return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -334,7 +333,8 @@ FileOutcome OwnFolder::Remove(std::string_view name) const {
   const FileOutcome there = Look(name);
   if (there != FileOutcome::Done) return there;
   const std::string plain(name);
-  if (::unlinkat(handle_->fd, plain.c_str(), 0) != 0) return errno == ENOENT ? FileOutcome::Missing : FileOutcome::Failed;
+  if (::unlinkat(handle_->fd, plain.c_str(), 0) != 0)
+    return errno == ENOENT ? FileOutcome::Missing : FileOutcome::Failed;
   return FileOutcome::Done;
 }
 

@@ -20,6 +20,6 @@ namespace torq {
 // maxSize while it is read is refused too). nullopt as ReadPickedFile, and for a file that
 // is too large.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholePickedFile(const std::string& path,
-                                                                          std::size_t maxSize);
+                                                                           std::size_t maxSize);
 
 }  // namespace torq

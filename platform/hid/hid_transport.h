@@ -99,9 +99,9 @@ class HidTransport {
   [[nodiscard]] virtual DeviceOpenDiagnosis DiagnoseOpen(const std::string& path);
 
   // Starts delivering device arrivals (with the path Open takes) and removals to sink, until
-  // the returned watch is destroyed; the caller keeps it shorter-lived than the sink. The hidapi backend runs a udev monitor for
-  // it; the virtual controller posts its plugs and unplugs. A transport that never sees
-  // changes returns a watch that delivers nothing; nullptr when changes cannot be watched.
+  // the returned watch is destroyed; the caller keeps it shorter-lived than the sink. The hidapi backend runs a udev
+  // monitor for it; the virtual controller posts its plugs and unplugs. A transport that never sees changes returns a
+  // watch that delivers nothing; nullptr when changes cannot be watched.
   [[nodiscard]] virtual std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink);
 
   // The clock the link runs on, in milliseconds since an arbitrary start. Real backends use

@@ -47,7 +47,8 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
          p.shell.appState = STATE_FIRMWARE_UPDATE;
          p.shell.firmwareBusy = true;
        }},
-      {"firmware update waiting for the controller", [](Program& p) { p.shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION; }},
+      {"firmware update waiting for the controller",
+       [](Program& p) { p.shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION; }},
       {"full update running",
        [](Program& p) {
          p.shell.appState = STATE_FLASH_WRITE_WAIT;
@@ -139,12 +140,12 @@ TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) 
 
 TEST(ShellErrorLine, CoversTheTableAndNothingElse) {
   const std::pair<int, const char*> table[] = {
-      {2, "Open %s - Error ERROR_FILE_NOT_FOUND"},  {3, "Open %s - Error ERROR_PATH_NOT_FOUND"},
-      {5, "Open %s - Error SE_ERR_ACCESSDENIED"},   {8, "Open %s - Error SE_ERR_OOM"},
-      {11, "Open %s - Error ERROR_BAD_FORMAT"},     {26, "Open %s - Error SE_ERR_SHARE"},
+      {2, "Open %s - Error ERROR_FILE_NOT_FOUND"},    {3, "Open %s - Error ERROR_PATH_NOT_FOUND"},
+      {5, "Open %s - Error SE_ERR_ACCESSDENIED"},     {8, "Open %s - Error SE_ERR_OOM"},
+      {11, "Open %s - Error ERROR_BAD_FORMAT"},       {26, "Open %s - Error SE_ERR_SHARE"},
       {27, "Open %s - Error SE_ERR_ASSOCINCOMPLETE"}, {28, "Open %s - Error SE_ERR_DDETIMEOUT"},
-      {29, "Open %s - Error SE_ERR_DDEFAIL"},       {30, "Open %s - Error SE_ERR_DDEBUSY"},
-      {31, "Open %s - Error SE_ERR_NOASSOC"},       {32, "Open %s - Error SE_ERR_DLLNOTFOUND"},
+      {29, "Open %s - Error SE_ERR_DDEFAIL"},         {30, "Open %s - Error SE_ERR_DDEBUSY"},
+      {31, "Open %s - Error SE_ERR_NOASSOC"},         {32, "Open %s - Error SE_ERR_DLLNOTFOUND"},
   };
   int listed = 0;
   for (int result = -1; result <= 40; ++result) {

@@ -58,8 +58,8 @@ class OrderEngine : public HeadlessEngine {
     return initiates_ && HeadlessEngine::System_Initiate(captioned);
   }
   void Window_Move(int left, int top, int width, int height) override {
-    calls_->push_back("move=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +
-                      "x" + std::to_string(height));
+    calls_->push_back("move=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "x" +
+                      std::to_string(height));
     HeadlessEngine::Window_Move(left, top, width, height);
   }
   // A picture the window shows.
@@ -197,17 +197,16 @@ class ProgramEntryTest : public ::testing::Test {
 
 TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
   EXPECT_EQ(Run(true), 0);
-  const Calls expected = {
-      "create=384", "logfile=TorqCustomizer.log", "framefunc", "renderfunc",
-      "title=Torq Customizer v1.2", "width=1024", "height=600", "dontsuspend=1", "hidemouse=0", "usesound=0",
-      "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch",
-      "move=" + std::to_string(HeadlessEngine::kInitialLeft) + "," + std::to_string(HeadlessEngine::kInitialTop) +
-          ",1024x600",
-      "load-combos", "ellipsis", "register", "start",
-      // The first frame applies the document that arrived and shows the waiting screen;
-      // only then is a plugged-in controller searched for.
-      "apply", "picture", "search", "picture", "loop-ended", "close-controller", "discard-image", "free-combos",
-      "shutdown", "release"};
+  const Calls expected = {"create=384", "logfile=TorqCustomizer.log", "framefunc", "renderfunc",
+                          "title=Torq Customizer v1.2", "width=1024", "height=600", "dontsuspend=1", "hidemouse=0",
+                          "usesound=0", "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch",
+                          "move=" + std::to_string(HeadlessEngine::kInitialLeft) + "," +
+                              std::to_string(HeadlessEngine::kInitialTop) + ",1024x600",
+                          "load-combos", "ellipsis", "register", "start",
+                          // The first frame applies the document that arrived and shows the waiting screen;
+                          // only then is a plugged-in controller searched for.
+                          "apply", "picture", "search", "picture", "loop-ended", "close-controller", "discard-image",
+                          "free-combos", "shutdown", "release"};
   EXPECT_EQ(*calls, expected);
   EXPECT_EQ(atShutdown.ellipsisWidth, 9);
   // Nothing is left holding the engine: the program is gone before the engine is released.

@@ -90,10 +90,10 @@ TEST(RealWindowPixels, AreTheHeadlessPixelsAfterThePointerWandered) {
   script.replace(script.find("TOOLTIP"), 7, (folder / "headless_tooltip.png").string());
   script.replace(script.find("BUTTON"), 6, (folder / "headless_button.png").string());
   std::ofstream((folder / "headless.txt").string()) << script;
-  ChildResult headless = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "headless.txt").string(),
-                                   "--transcript", (folder / "headless.jsonl").string(), "--settings-url",
-                                   "http://127.0.0.1:9/none.xml"},
-                                  true, std::chrono::seconds(90));
+  ChildResult headless =
+      RunChild({TORQ_DEMO_BINARY, "--headless", "--script", (folder / "headless.txt").string(), "--transcript",
+                (folder / "headless.jsonl").string(), "--settings-url", "http://127.0.0.1:9/none.xml"},
+               true, std::chrono::seconds(90));
   ASSERT_TRUE(headless.exited) << headless.output;
 
   for (const char* state : {"tooltip", "button"}) {

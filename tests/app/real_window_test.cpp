@@ -145,15 +145,15 @@ TEST(RealWindow, AtScaleTwoShowsTheHeadlessPictureWithEveryPixelDoubled) {
   std::ofstream(dir + "/headless.txt") << "controller plug\nwait-idle\nframes 10\nscreenshot " << dir
                                        << "/headless.png\n";
 
-  ChildResult window = RunChild({*xvfbRun, "-a", "-s", "-screen 0 2560x1440x24", "/bin/bash", dir + "/scaled.sh",
-                                 TORQ_DEMO_BINARY, dir},
-                                true, std::chrono::seconds(90));
+  ChildResult window =
+      RunChild({*xvfbRun, "-a", "-s", "-screen 0 2560x1440x24", "/bin/bash", dir + "/scaled.sh", TORQ_DEMO_BINARY, dir},
+               true, std::chrono::seconds(90));
   ASSERT_TRUE(window.exited) << window.output;
   ASSERT_EQ(window.output.find("NOWINDOW"), std::string::npos) << window.output;
   EXPECT_NE(window.output.find("GEOMETRY 2048 1200"), std::string::npos) << window.output;
-  ChildResult headless = RunChild({TORQ_DEMO_BINARY, "--headless", "--script", dir + "/headless.txt", "--transcript",
-                                   dir + "/headless.jsonl"},
-                                  true, std::chrono::seconds(60));
+  ChildResult headless = RunChild(
+      {TORQ_DEMO_BINARY, "--headless", "--script", dir + "/headless.txt", "--transcript", dir + "/headless.jsonl"},
+      true, std::chrono::seconds(60));
   ASSERT_TRUE(headless.exited) << headless.output;
 
   // ImageMagick's -sample takes every other pixel, without filtering; `compare -metric AE`

@@ -23,10 +23,10 @@
 #include "config/configuration_record.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
-#include "tools/runner/desktop_cursor_engine.h"
 #include "platform/engine/hge_font.h"
 #include "tests/support/embedded_font.h"
 #include "tests/support/program_fixture.h"
+#include "tools/runner/desktop_cursor_engine.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
@@ -45,8 +45,7 @@ inline std::string TemporaryFolder(const std::string& name) {
     }
   };
   static Cleanup cleanup;
-  auto folder = std::filesystem::temp_directory_path() /
-                ("torq-shell-" + name + "-" + std::to_string(::getpid()));
+  auto folder = std::filesystem::temp_directory_path() / ("torq-shell-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   if (std::find(cleanup.folders.begin(), cleanup.folders.end(), folder) == cleanup.folders.end()) {
     cleanup.folders.push_back(folder);

@@ -104,7 +104,8 @@ TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
 }
 
 TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
-  for (AppState state : {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
+  for (AppState state :
+       {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
     program->shell.appState = state;
     program->live.unsavedChanges = true;
     BeginControllerFadeOut(*program);

@@ -31,8 +31,8 @@ class StateRenderTest : public ShellFixture {
     return pixels;
   }
   // How many pixels of the rectangle differ between the two pictures.
-  static int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int left,
-                         int top, int width, int height) {
+  static int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int left, int top,
+                         int width, int height) {
     int count = 0;
     for (int y = top; y < top + height; ++y) {
       for (int x = left; x < left + width; ++x) count += a[y * 1024 + x] != b[y * 1024 + x];

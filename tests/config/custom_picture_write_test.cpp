@@ -4,10 +4,10 @@
 #include "config/configuration_record.h"
 #include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/stamped_record.h"
 #include "tests/support/temp_dir.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 namespace {

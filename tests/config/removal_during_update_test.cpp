@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "controller/update_worker.h"
 #include "connection/controller_connection.h"
+#include "controller/update_worker.h"
 #include "device/protocol.h"
 #include "tests/config/controller_fixture.h"
 

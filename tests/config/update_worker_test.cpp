@@ -9,8 +9,8 @@
 #include <string>
 
 #include "assets/embedded_assets.h"
-#include "formats/pixel_packing.h"
 #include "device/protocol.h"
+#include "formats/pixel_packing.h"
 #include "tests/config/controller_fixture.h"
 
 namespace torq {
@@ -226,7 +226,8 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
   [[nodiscard]] bool SlotWritten(int slot) const {
     SlotImageArea area;
     const std::size_t length = BuildSlotImageArea(program->live.record, slot, area);
-    return length > 0 && Flash(SLOT_IMAGE_ADDRESSES[slot], length) == std::vector<std::uint8_t>(area.begin(), area.begin() + length);
+    return length > 0 &&
+           Flash(SLOT_IMAGE_ADDRESSES[slot], length) == std::vector<std::uint8_t>(area.begin(), area.begin() + length);
   }
   [[nodiscard]] bool ComboBlockWritten() const {
     const std::vector<std::uint8_t> block = Flash(0x75000, 8192);
@@ -241,13 +242,14 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
     return AllBytesAre(Flash(address, length), kOldFlash);
   }
 
-  static constexpr std::uint8_t kBody[27] = {7, 0, 0, 0, 0xFF, 0xF7, 4, 0x00, 0x10, 4, 0x00, 0x00, 4, 0x00, 0x20,
+  static constexpr std::uint8_t kBody[27] = {7, 0,    0,    0, 0xFF, 0xF7, 4, 0x00, 0x10, 4, 0x00, 0x00, 4, 0x00, 0x20,
                                              4, 0x00, 0x00, 4, 0x00, 0x40, 4, 0x00, 0x00, 4, 0x00, 0x80};
   int rendered = 0;
 };
 
 TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) {
-  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 40960 + 8192 + 20480);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld),
+            22528 + 17424 + 40960 + 8192 + 20480);
   RunWorkerToEnd();
 
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
@@ -311,7 +313,8 @@ class FullUpdateFailureThreaded : public FullUpdateThreaded, public ::testing::W
 TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
   const FailureRow& row = GetParam();
   if (row.fault) setup.controller->InjectFault(*row.fault);
-  if (row.failAllocation) program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+  if (row.failAllocation)
+    program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
 
   RunWorkerToEnd();
 

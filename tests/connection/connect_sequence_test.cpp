@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "combos/combo_block.h"
+#include "controller/firmware_update.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "controller/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {

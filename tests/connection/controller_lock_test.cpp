@@ -102,7 +102,8 @@ TEST(ControllerLock, HoldersNoteIsMaskedForTheTerminal) {
   ASSERT_EQ(first.Acquire(node, "evil\x1b]0;owned\x07\r\nname"), LockOutcome::Taken);
   ControllerLock second;
   ASSERT_EQ(second.Acquire(node, "torqctl"), LockOutcome::HeldByOther);
-  for (const char c : second.Holder().program) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << second.Holder().program;
+  for (const char c : second.Holder().program)
+    EXPECT_GE(static_cast<unsigned char>(c), 0x20) << second.Holder().program;
 }
 
 // Sets or unsets $XDG_RUNTIME_DIR for a scope and puts the old value back.

@@ -141,8 +141,8 @@ TEST_F(HidDeviceTest, PlugAndUnplugReachTheWatchingSinkInOrder) {
   auto controller = Install();
   controller->Unplug();
   const std::string path = controller->DevicePath();
-  EXPECT_EQ(notices.TakeAll(), (std::vector<DeviceChange>{{DeviceChange::Kind::Arrival, path},
-                                                          {DeviceChange::Kind::Removal, path}}));
+  EXPECT_EQ(notices.TakeAll(),
+            (std::vector<DeviceChange>{{DeviceChange::Kind::Arrival, path}, {DeviceChange::Kind::Removal, path}}));
 }
 
 TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "controller/firmware_update.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "controller/firmware_update.h"
 #include "tests/config/controller_fixture.h"
 
 namespace torq {
@@ -106,10 +106,12 @@ TEST_P(ClearIdFailureThreaded, ReportsWhatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ClearIdFailureThreaded,
-    ::testing::Values(ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
-                      ClearIdFailure{"zero header", "ID clear - flash write error",
-                                     {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
-                      ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
+    ::testing::Values(
+        ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
+        ClearIdFailure{"zero header",
+                       "ID clear - flash write error",
+                       {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
+        ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
 
 TEST_F(FirmwareFailureThreaded, ClearingTheIdentityWritesAZeroHeaderAndResets) {
   setup.controller->SetFirmwareMarker(true);

@@ -23,9 +23,9 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/temp_dir.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 

@@ -41,7 +41,6 @@ class NewerVersionPromptTest : public testing::ScenarioTest {
   LoopbackHttpServer server_;
 };
 
-
 TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
   server_.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
   const int exitCode = RunWith("answer yes\nwait-settings\nframes 5\n", server_.Url());
@@ -136,7 +135,8 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
   };
   for (const Case& c : cases) {
     server_.SetReply({200, c.document});
-    const int exitCode = RunWith(std::string("wait-settings\nframes 3\n") + kClickSupport + "frames 2\n", server_.Url());
+    const int exitCode =
+        RunWith(std::string("wait-settings\nframes 3\n") + kClickSupport + "frames 2\n", server_.Url());
     EXPECT_EQ(exitCode, 0) << c.label;
     EXPECT_TRUE(Events("message").empty()) << c.label;
     const auto opened = Events("open-url");

@@ -44,8 +44,8 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
   std::ostringstream script;
   script << "controller plug\nwait-idle 60\nexpect-state 5\n"
          << "dump-record " << Path("connected.bin") << "\n"
-         << MenuCommand(15, Path("saved.profile")) << MenuCommand(14, Path("built.profile"))
-         << "dump-record " << Path("loaded.bin") << "\n"
+         << MenuCommand(15, Path("saved.profile")) << MenuCommand(14, Path("built.profile")) << "dump-record "
+         << Path("loaded.bin") << "\n"
          << "click 945 560\nwait-idle 60\nexpect-state 5\n"
          << "dump-record " << Path("written.bin") << "\n"
          << "dump-flash 0x8C000 1548 " << Path("flash.bin") << "\n";

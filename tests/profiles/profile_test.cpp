@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <iterator>
 
-#include "app/program_services.h"
 #include "app/profile_commands.h"
-#include "profiles/profile_storage.h"
+#include "app/program_services.h"
 #include "profiles/profile_file.h"
-#include "tests/support/program_fixture.h"
+#include "profiles/profile_storage.h"
 #include "tests/profiles/independent_profile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq {
@@ -51,8 +51,10 @@ std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
     record.slotMode[slot] = static_cast<std::uint8_t>((record.slotMode[slot] & 0xF8) | (slot + 1));
     record.rapidFire[slot].rateIndex = static_cast<std::uint8_t>(slot);
     record.autoFire[slot].rateIndex = static_cast<std::uint8_t>(7 - slot);
-    for (int axis = 0; axis < 6; ++axis) record.stickScale[slot][axis] = static_cast<std::uint8_t>((slot * 6 + axis) * 8);
-    for (int side = 0; side < 2; ++side) record.lowRecoil[slot][side] = static_cast<std::uint8_t>((slot * 2 + side) * 13);
+    for (int axis = 0; axis < 6; ++axis)
+      record.stickScale[slot][axis] = static_cast<std::uint8_t>((slot * 6 + axis) * 8);
+    for (int side = 0; side < 2; ++side)
+      record.lowRecoil[slot][side] = static_cast<std::uint8_t>((slot * 2 + side) * 13);
     for (int swap = 0; swap < 3; ++swap) record.leftHanded[slot][swap] = static_cast<std::uint8_t>((slot + swap) & 1);
   }
   std::memcpy(image.data(), &record, image.size());
@@ -486,9 +488,7 @@ TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
 
 class FeatureReset : public ProgramFixture {
  protected:
-  void SetUp() override {
-    program->live.record = DefaultRecord();
-  }
+  void SetUp() override { program->live.record = DefaultRecord(); }
 };
 
 TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
@@ -522,7 +522,8 @@ TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
 }
 
 TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
+  for (int slot = 0; slot < SLOT_COUNT; ++slot)
+    program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
   program->live.record.rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
   program->live.record.fireRates[0][0] = 99;
   program->live.record.fireRates[2][0] = 98;

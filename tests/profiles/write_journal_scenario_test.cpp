@@ -11,9 +11,9 @@
 
 #include "app/journal_steps.h"
 #include "app/state_machine.h"
-#include "profiles/write_journal.h"
 #include "config/configuration_record.h"
 #include "profiles/profile_file.h"
+#include "profiles/write_journal.h"
 #include "tests/profiles/slot_menu_script.h"
 #include "tests/support/scenario_run.h"
 
@@ -89,8 +89,8 @@ class WriteJournalScenario : public testing::ScenarioTest {
 
 TEST_F(WriteJournalScenario, CutOffWriteIsGivenBackAndFinishedAfterARestart) {
   RunCutOffWrite();
-  const int code = RunRestart("yes", "click 945 560\nwait-idle 60\nexpect-state 5\ndump-flash 0x8C000 1548 " +
-                                         Path("written.bin") + "\n");
+  const int code = RunRestart(
+      "yes", "click 945 560\nwait-idle 60\nexpect-state 5\ndump-flash 0x8C000 1548 " + Path("written.bin") + "\n");
   ASSERT_EQ(code, 0) << Output() << Transcript();
 
   // The cut record was not valid; the question came after that box.
@@ -119,9 +119,9 @@ TEST_F(WriteJournalScenario, NoDropsTheJournalAndKeepsTheDefaults) {
 }
 
 TEST_F(WriteJournalScenario, CompletedWriteLeavesNoJournalAndKeepsTheRecordRead) {
-  const int code = Run(EditAndWrite("") + "wait-idle 60\nexpect-state 5\ndump-flash 0x8C000 1548 " +
-                           Path("written.bin") + "\n",
-                       StateArguments());
+  const int code =
+      Run(EditAndWrite("") + "wait-idle 60\nexpect-state 5\ndump-flash 0x8C000 1548 " + Path("written.bin") + "\n",
+          StateArguments());
   ASSERT_EQ(code, 0) << Output() << Transcript();
   EXPECT_FALSE(std::filesystem::exists(JournalFile()));
   EXPECT_EQ(TextAt(kRestoreJournalQuestion), std::string::npos);
@@ -176,11 +176,11 @@ TEST_F(WriteJournalScenario, JournalSurvivesTheFirmwareUpdateAndIsOfferedOnceAft
   RunCutOffWrite();
   std::ostringstream script;
   script << "controller plug flash=" << Path("flash.bin") << " version=0x0232 marker=no\n"
-         << "answer ok\n"    // the cut record is not valid
-         << "answer yes\n"   // the firmware update
-         << "answer ok\n"    // back after the update, the cut record is read again
-         << "answer ok\n"    // the updated notice after the defaults are written
-         << "answer yes\n"   // then, once, the restore question
+         << "answer ok\n"   // the cut record is not valid
+         << "answer yes\n"  // the firmware update
+         << "answer ok\n"   // back after the update, the cut record is read again
+         << "answer ok\n"   // the updated notice after the defaults are written
+         << "answer yes\n"  // then, once, the restore question
          << "wait-idle 120\n"
          << "expect-state 5\n"
          << "dump-record " << Path("restored.bin") << "\n"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/program.h"
-#include "sim/firmware_image_rule.h"
-#include "sim/flash_file.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hid_transport.h"
+#include "sim/firmware_image_rule.h"
+#include "sim/flash_file.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/runner_context.h"
 #include "tools/runner/trace_lines.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "app/program_entry.h"
 #include "app/program.h"
+#include "app/program_entry.h"
 #include "controller/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -52,8 +52,7 @@ TranscriptEvent DialogEvent(const DialogCall& call) {
       }
       return event;
     }
-    case DialogCall::Kind::OpenUrl:
-      break;
+    case DialogCall::Kind::OpenUrl: break;
   }
   TranscriptEvent event("open-url");
   event.Text("url", call.url);
@@ -313,7 +312,6 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   RegisterBuiltInCommands(registry);
   RegisterControllerCommands(registry);
   RegisterTimingCommand(registry);
-
 
   Transcript transcript;
   ScriptedDialogs dialogs;

@@ -18,7 +18,7 @@ struct RunnerOptions {
   bool headless = false;
   std::string scriptPath;
   std::string transcriptPath;
-  std::string settingsUrl;  // empty: the built-in address
+  std::string settingsUrl;   // empty: the built-in address
   std::string flashOutPath;  // empty: the flash is not kept
   std::string stateDir;      // the write journal's folder; empty: none is kept
   std::optional<int> scale;  // the window's enlargement (window only); none: the desktop's

@@ -50,8 +50,7 @@ struct Alternation {
   int y[2] = {0, 0};
 };
 
-constexpr const char* kUsage =
-    "takes a frame count, then optionally redraw, paced, and wheel or mouse X1 Y1 X2 Y2";
+constexpr const char* kUsage = "takes a frame count, then optionally redraw, paced, and wheel or mouse X1 Y1 X2 Y2";
 
 bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, std::string& error) {
   if (words.empty()) {

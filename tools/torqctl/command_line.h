@@ -31,13 +31,13 @@ enum class TextFormat { Toml, Json };
 
 struct CommandLine {
   Command command = Command::List;
-  std::string name;   // the command as typed ("firmware update"), for messages and JSON
-  std::string file;   // backup, restore, profile show/export/import; "-" is standard input or output
-  std::string other;  // diff: the second side (empty: the controller)
-  std::string output; // profile export and import: -o
+  std::string name;    // the command as typed ("firmware update"), for messages and JSON
+  std::string file;    // backup, restore, profile show/export/import; "-" is standard input or output
+  std::string other;   // diff: the second side (empty: the controller)
+  std::string output;  // profile export and import: -o
   TextFormat format = TextFormat::Toml;
-  std::optional<int> slot;  // get and set: 1..4
-  std::string key;          // get: one key
+  std::optional<int> slot;               // get and set: 1..4
+  std::string key;                       // get: one key
   std::vector<std::string> assignments;  // set: KEY=VALUE
   bool dryRun = false;
   bool previous = false;  // restore --previous

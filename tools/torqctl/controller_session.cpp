@@ -8,7 +8,6 @@
 #include <thread>
 #include <utility>
 
-#include "status/program_status.h"
 #include "connection/controller_connection.h"
 #include "controller/controller_workspace.h"
 #include "controller/firmware_update.h"
@@ -16,14 +15,15 @@
 #include "device/controller_lock.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "platform/files/picked_file.h"
 #include "platform/hid/hid_transport.h"
 #include "platform/hid/hidapi/device_open_error.h"
-#include "platform/files/picked_file.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
 #include "profiles/write_journal.h"
 #include "sim/virtual_controller.h"
+#include "status/program_status.h"
 #include "tools/torqctl/interrupt_watcher.h"
 #include "tools/torqctl/interruptible_transport.h"
 #include "tools/torqctl/link_trace.h"
@@ -48,12 +48,9 @@ std::string Hex4(std::uint16_t value) {
 ControllerAccess ClassifyOpenFailure(const std::string& path) {
   if (!IsLockableDevicePath(path)) return ControllerAccess::NotOpenable;
   switch (DiagnoseDeviceOpen(path).kind) {
-    case DeviceOpenError::PermissionDenied:
-      return ControllerAccess::NoPermission;
-    case DeviceOpenError::Busy:
-      return ControllerAccess::Busy;
-    default:
-      return ControllerAccess::NotOpenable;
+    case DeviceOpenError::PermissionDenied: return ControllerAccess::NoPermission;
+    case DeviceOpenError::Busy: return ControllerAccess::Busy;
+    default: return ControllerAccess::NotOpenable;
   }
 }
 
@@ -127,7 +124,7 @@ struct ControllerSession::State : ControllerReturn {
   std::shared_ptr<ProgressTap> progressTap = std::make_shared<ProgressTap>();
   VirtualControllerStore store;
   bool virtualLoaded = false;
-  std::string path;  // the controller connected to
+  std::string path;                  // the controller connected to
   ConfigurationRecord readRecord{};  // as read at the last connect
   bool readRecordValid = false;      // ... and it was the controller's own, not the defaults
   // What the service works on, over the session's transport; built by Begin. No engine and
@@ -144,7 +141,8 @@ struct ControllerSession::State : ControllerReturn {
   // Set by the watcher: which signal interrupted the run.
   const std::atomic<int>* interruptSignal = nullptr;
   [[nodiscard]] std::string InterruptedBy() const {
-    return std::string("interrupted by ") + InterruptName(interruptSignal != nullptr ? interruptSignal->load() : SIGINT);
+    return std::string("interrupted by ") +
+           InterruptName(interruptSignal != nullptr ? interruptSignal->load() : SIGINT);
   }
   [[nodiscard]] ControllerService& Service() { return workspace->service; }
   [[nodiscard]] ProgramStatus& Status() { return workspace->status; }
@@ -200,8 +198,7 @@ struct ControllerSession::State : ControllerReturn {
             return Outcome::Fail(ExitCode::Failed,
                                  "cannot open controller " + devicePath + ": unplug it, plug it in again and retry");
         }
-      default:
-        break;
+      default: break;
     }
     return Outcome::Fail(ExitCode::Failed, "controller " + devicePath +
                                                " did not answer the connect sequence: unplug it, plug it in again "
@@ -242,10 +239,11 @@ struct ControllerSession::State : ControllerReturn {
   [[nodiscard]] Outcome RecordWriteFailure(const std::string& what, const ControllerError& error) const {
     switch (error.stage) {
       case ControllerStage::FirmwareTooOld:
-        return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
-                                                   Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
-                                                   " is older than " + Hex4(CarriedFirmwareVersion()) +
-                                                   ": run 'torqctl firmware update' first; nothing was written");
+        return Outcome::Fail(ExitCode::Failed,
+                             what + ": the controller's firmware " +
+                                 Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
+                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
+                                 ": run 'torqctl firmware update' first; nothing was written");
       case ControllerStage::ReadBack:
         if (interrupted) {
           return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
@@ -284,8 +282,8 @@ struct ControllerSession::State : ControllerReturn {
       case ControllerStage::Reprogram:
         if (interrupted) {
           if (!interruptRecord->flashChanged) return Interrupted("firmware update");
-          return Outcome::Fail(ExitCode::Failed, "firmware update " + InterruptedBy() + " after the report in flight (" +
-                                                     error.Reason() +
+          return Outcome::Fail(ExitCode::Failed, "firmware update " + InterruptedBy() +
+                                                     " after the report in flight (" + error.Reason() +
                                                      "): the new firmware is not in place, so the controller starts "
                                                      "its boot program; run 'torqctl firmware update --yes' to finish");
         }
@@ -297,8 +295,8 @@ struct ControllerSession::State : ControllerReturn {
           if (!interrupted) return reconnectFailure;
           return Outcome::Fail(ExitCode::Failed,
                                "firmware update " + InterruptedBy() +
-                               " after the new firmware was installed, before the default settings were "
-                               "written: run \'torqctl reset --yes\'");
+                                   " after the new firmware was installed, before the default settings were "
+                                   "written: run \'torqctl reset --yes\'");
         }
         return Outcome::Fail(ExitCode::Failed,
                              "firmware update: the controller did not come back after the update: "
@@ -307,18 +305,18 @@ struct ControllerSession::State : ControllerReturn {
         if (interrupted) {
           return Outcome::Fail(ExitCode::Failed,
                                "firmware update " + InterruptedBy() +
-                               " after the new firmware was installed, before the default settings were "
-                               "written: run \'torqctl reset --yes\'");
+                                   " after the new firmware was installed, before the default settings were "
+                                   "written: run \'torqctl reset --yes\'");
         }
         return Outcome::Fail(ExitCode::Failed,
                              "firmware update: the firmware is in place but writing the default "
                              "settings failed (" +
                                  OneLine(error.Reason()) + "): run 'torqctl reset --yes'");
       default:
-        return Outcome::Fail(ExitCode::Failed, "firmware update: the controller reports " +
-                                                   Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
-                                                   " instead of " + Hex4(CarriedFirmwareVersion()) +
-                                                   " after the update: run it again");
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update: the controller reports " +
+                                 Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
+                                 " instead of " + Hex4(CarriedFirmwareVersion()) + " after the update: run it again");
     }
   }
 };
@@ -511,8 +509,8 @@ Outcome ControllerSession::Write(const std::string& what, WriteSummary& summary)
   if (!committed.Ok()) {
     // A failed write leaves its journal, so that the window offers the set-up back.
     const ControllerError& error = committed.GetError();
-    if (!summary.fullUpdate || error.stage == ControllerStage::FirmwareTooOld || error.stage == ControllerStage::ReadBack ||
-        error.stage == ControllerStage::ReadBackDiffers)
+    if (!summary.fullUpdate || error.stage == ControllerStage::FirmwareTooOld ||
+        error.stage == ControllerStage::ReadBack || error.stage == ControllerStage::ReadBackDiffers)
       return state.RecordWriteFailure(what, error);
     if (state.interrupted) return state.Interrupted(what);
     return Outcome::Fail(ExitCode::Failed, what + ": " + OneLine(error.Reason()) +

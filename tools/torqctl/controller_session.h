@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "formats/flash_map.h"
-#include "setup/custom_image_rules.h"
 #include "controller/controller_service.h"
 #include "controller/controller_workspace.h"
+#include "formats/flash_map.h"
+#include "setup/custom_image_rules.h"
 #include "setup/slot_settings.h"
 #include "tools/torqctl/exit_code.h"
 

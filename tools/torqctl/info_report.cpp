@@ -74,20 +74,13 @@ constexpr int kFireSteps = 8;
 
 const char* ModeName(int mode) {
   switch (mode) {
-    case MODE_NOT_ACTIVE:
-      return "not active";
-    case MODE_TOGGLE_F1:
-      return "press F1 to toggle";
-    case MODE_TOGGLE_F2:
-      return "press F2 to toggle";
-    case MODE_ALWAYS_ACTIVE:
-      return "always active";
-    case MODE_HOLD_F1:
-      return "hold F1 to activate";
-    case MODE_HOLD_F2:
-      return "hold F2 to activate";
-    default:
-      return "unknown";
+    case MODE_NOT_ACTIVE: return "not active";
+    case MODE_TOGGLE_F1: return "press F1 to toggle";
+    case MODE_TOGGLE_F2: return "press F2 to toggle";
+    case MODE_ALWAYS_ACTIVE: return "always active";
+    case MODE_HOLD_F1: return "hold F1 to activate";
+    case MODE_HOLD_F2: return "hold F2 to activate";
+    default: return "unknown";
   }
 }
 
@@ -153,10 +146,8 @@ std::string ComboListText(const ControllerSnapshot& snapshot, const std::vector<
 std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std::vector<CatalogueGame>& games) {
   const ConfigurationRecord& record = snapshot.record;
   switch (record.SlotFeature(slot)) {
-    case FEATURE_RAPID_FIRE:
-      return FireText(record.rapidFire[slot]);
-    case FEATURE_AUTO_FIRE:
-      return FireText(record.autoFire[slot]);
+    case FEATURE_RAPID_FIRE: return FireText(record.rapidFire[slot]);
+    case FEATURE_AUTO_FIRE: return FireText(record.autoFire[slot]);
     case FEATURE_SNIPER_MODE:
     case FEATURE_ANALOG_SENSITIVITY: {
       std::vector<std::string> words;
@@ -189,63 +180,46 @@ std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std
         if (record.leftHanded[slot][i] != 0) words.emplace_back(kLeftHandedSwaps[i]);
       return "swapped: " + Joined(words, "nothing");
     }
-    case FEATURE_COMBO_SEQUENCES:
-      return "combos " + ComboListText(snapshot, games);
-    case FEATURE_CUSTOM_IMAGE:
-      return "the player's own picture";
-    default:
-      return "";
+    case FEATURE_COMBO_SEQUENCES: return "combos " + ComboListText(snapshot, games);
+    case FEATURE_CUSTOM_IMAGE: return "the player's own picture";
+    default: return "";
   }
 }
 
 const char* FirmwareStateName(const ControllerSnapshot& snapshot) {
   switch (CompareFirmware(snapshot.reportedFirmware, snapshot.carriedFirmware)) {
-    case FirmwareState::UpToDate:
-      return "up to date";
-    case FirmwareState::UpdateAvailable:
-      return "update available";
-    case FirmwareState::Newer:
-      return "newer than the carried firmware";
+    case FirmwareState::UpToDate: return "up to date";
+    case FirmwareState::UpdateAvailable: return "update available";
+    case FirmwareState::Newer: return "newer than the carried firmware";
   }
   return "";
 }
 
 const char* FirmwareStateId(const ControllerSnapshot& snapshot) {
   switch (CompareFirmware(snapshot.reportedFirmware, snapshot.carriedFirmware)) {
-    case FirmwareState::UpToDate:
-      return "up-to-date";
-    case FirmwareState::UpdateAvailable:
-      return "update-available";
-    case FirmwareState::Newer:
-      return "newer";
+    case FirmwareState::UpToDate: return "up-to-date";
+    case FirmwareState::UpdateAvailable: return "update-available";
+    case FirmwareState::Newer: return "newer";
   }
   return "";
 }
 
 const char* AccessId(ControllerAccess access) {
   switch (access) {
-    case ControllerAccess::Openable:
-      return "openable";
-    case ControllerAccess::NoPermission:
-      return "no-permission";
-    case ControllerAccess::Busy:
-      return "busy";
-    case ControllerAccess::NotOpenable:
-      return "not-openable";
+    case ControllerAccess::Openable: return "openable";
+    case ControllerAccess::NoPermission: return "no-permission";
+    case ControllerAccess::Busy: return "busy";
+    case ControllerAccess::NotOpenable: return "not-openable";
   }
   return "";
 }
 
 const char* AccessName(ControllerAccess access) {
   switch (access) {
-    case ControllerAccess::Openable:
-      return "openable";
-    case ControllerAccess::NoPermission:
-      return "no permission";
-    case ControllerAccess::Busy:
-      return "busy";
-    case ControllerAccess::NotOpenable:
-      return "cannot be opened";
+    case ControllerAccess::Openable: return "openable";
+    case ControllerAccess::NoPermission: return "no permission";
+    case ControllerAccess::Busy: return "busy";
+    case ControllerAccess::NotOpenable: return "cannot be opened";
   }
   return "";
 }
@@ -279,7 +253,8 @@ std::string FirmwareText(const ControllerSnapshot& snapshot) {
 ordered_json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
   ordered_json slots = ordered_json::array();
   ComboState combos;
-  combos.active.count = static_cast<std::int32_t>(std::min<std::size_t>(snapshot.activeComboIds.size(), MAX_ACTIVE_COMBOS));
+  combos.active.count =
+      static_cast<std::int32_t>(std::min<std::size_t>(snapshot.activeComboIds.size(), MAX_ACTIVE_COMBOS));
   std::copy_n(snapshot.activeComboIds.begin(), combos.active.count, combos.active.ids.begin());
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     slots.push_back({{"slot", slot + 1},

@@ -11,7 +11,8 @@
 
 namespace torq::torqctl {
 
-[[nodiscard]] nlohmann::ordered_json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games);
+[[nodiscard]] nlohmann::ordered_json InfoJson(const ControllerSnapshot& snapshot,
+                                              const std::vector<CatalogueGame>& games);
 [[nodiscard]] std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games);
 
 [[nodiscard]] nlohmann::ordered_json FirmwareJson(const ControllerSnapshot& snapshot);

@@ -14,18 +14,12 @@ ordered_json Contract(const std::string& command, const ordered_json& body) {
 
 const char* ErrorCodeName(ExitCode code) {
   switch (code) {
-    case ExitCode::Done:
-      return "done";
-    case ExitCode::Failed:
-      return "failed";
-    case ExitCode::Usage:
-      return "usage";
-    case ExitCode::NoController:
-      return "no-controller";
-    case ExitCode::NoPermission:
-      return "no-permission";
-    case ExitCode::Busy:
-      return "busy";
+    case ExitCode::Done: return "done";
+    case ExitCode::Failed: return "failed";
+    case ExitCode::Usage: return "usage";
+    case ExitCode::NoController: return "no-controller";
+    case ExitCode::NoPermission: return "no-permission";
+    case ExitCode::Busy: return "busy";
   }
   return "failed";
 }

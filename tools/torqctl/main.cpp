@@ -154,12 +154,9 @@ Outcome RunOnController(const CommandContext& context, ControllerSession& sessio
       out.Line("firmware " + FirmwareText(snapshot));
       return Outcome::Success();
     }
-    case Command::Get:
-      return RunGet(context, session);
-    case Command::Set:
-      return RunSet(context, session);
-    case Command::Diff:
-      return RunDiff(context, &session);
+    case Command::Get: return RunGet(context, session);
+    case Command::Set: return RunSet(context, session);
+    case Command::Diff: return RunDiff(context, &session);
     case Command::Backup: {
       Outcome saved = session.Backup(line.file);
       if (saved.Ok() && line.file != "-") {
@@ -168,8 +165,7 @@ Outcome RunOnController(const CommandContext& context, ControllerSession& sessio
       }
       return saved;
     }
-    case Command::Restore:
-      return Restore(context, session);
+    case Command::Restore: return Restore(context, session);
     case Command::Reset: {
       if (!line.yes) {
         const Confirmation answer = AskToConfirm(ResetQuestion(), context.watcher.Flag());
@@ -180,10 +176,8 @@ Outcome RunOnController(const CommandContext& context, ControllerSession& sessio
       return WriteWhole(context, session, "defaults",
                         "wrote the default settings to the controller and read them back");
     }
-    case Command::FirmwareUpdate:
-      return UpdateFirmware(context, session);
-    default:
-      return Outcome::Success();
+    case Command::FirmwareUpdate: return UpdateFirmware(context, session);
+    default: return Outcome::Success();
   }
 }
 
@@ -198,8 +192,7 @@ Outcome RefuseUnconfirmed(const CommandLine& line) {
       return Outcome::Fail(ExitCode::Usage, "restore: no terminal to confirm on: run it with --yes");
     case Command::FirmwareUpdate:
       return Outcome::Fail(ExitCode::Usage, "firmware update: no terminal to confirm on: run it with --yes");
-    default:
-      return Outcome::Success();
+    default: return Outcome::Success();
   }
 }
 
@@ -209,35 +202,26 @@ bool NeedsController(const CommandLine& line) {
     case Command::Combos:
     case Command::ProfileShow:
     case Command::ProfileExport:
-    case Command::ProfileImport:
-      return false;
-    case Command::Diff:
-      return line.other.empty();
-    default:
-      return true;
+    case Command::ProfileImport: return false;
+    case Command::Diff: return line.other.empty();
+    default: return true;
   }
 }
 
 Outcome RunWithoutController(const CommandContext& context) {
   switch (context.line.command) {
-    case Command::Features:
-      return RunFeatures(context);
+    case Command::Features: return RunFeatures(context);
     case Command::Combos: {
       const std::vector<CatalogueGame> games = BuiltInComboGames();
       context.out.Object(Contract("combos", CombosJson(games)));
       context.out.Text(CombosText(games));
       return Outcome::Success();
     }
-    case Command::ProfileShow:
-      return RunProfileShow(context);
-    case Command::ProfileExport:
-      return RunProfileExport(context);
-    case Command::ProfileImport:
-      return RunProfileImport(context);
-    case Command::Diff:
-      return RunDiff(context, nullptr);
-    default:
-      return Outcome::Success();
+    case Command::ProfileShow: return RunProfileShow(context);
+    case Command::ProfileExport: return RunProfileExport(context);
+    case Command::ProfileImport: return RunProfileImport(context);
+    case Command::Diff: return RunDiff(context, nullptr);
+    default: return Outcome::Success();
   }
 }
 

@@ -46,8 +46,7 @@ Outcome VirtualControllerStore::Load(const std::string& dir, const std::string& 
                          "virtual controller: cannot make the folder " + MaskedForLog(dir) + ": " + error.message());
   }
   switch (file_.Open(flashPath_)) {
-    case FileOutcome::Done:
-      break;
+    case FileOutcome::Done: break;
     case FileOutcome::NotRegular: {
       std::error_code ignored;
       const auto type = std::filesystem::symlink_status(flashPath_, ignored).type();
@@ -59,8 +58,8 @@ Outcome VirtualControllerStore::Load(const std::string& dir, const std::string& 
                                                  ", not a controller's flash: remove it or name another folder");
     }
     default:
-      return Outcome::Fail(ExitCode::Failed, "virtual controller: cannot open " + shown + ": " +
-                                                 std::strerror(errno) + ": check the folder's permissions");
+      return Outcome::Fail(ExitCode::Failed, "virtual controller: cannot open " + shown + ": " + std::strerror(errno) +
+                                                 ": check the folder's permissions");
   }
   // One program at a time on this controller, by a lock on the file itself.
   if (const FileOutcome locked = file_.Lock(); locked != FileOutcome::Done) {

@@ -32,7 +32,7 @@ struct BmpHeader {
   std::int64_t height = 0;
   std::int64_t pixelOffset = 0;  // where the rows start in the file
   std::int64_t bitsPerPixel = 0;
-  bool uncompressed = true;      // rows stored as they are (not run-length coded, which is refused)
+  bool uncompressed = true;  // rows stored as they are (not run-length coded, which is refused)
 };
 
 // The fields of the file and information headers we check; false when they are missing.

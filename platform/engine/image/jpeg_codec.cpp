@@ -5,13 +5,13 @@
 // ends early when the file runs out (JWRN_JPEG_EOF), and when its coded data stop before
 // the rows the header claims, at a marker (JWRN_HIT_MARKER: a header that claims more
 // rows than the file codes, with its end marker in place).
-#include <cstdio>  // jpeglib.h needs FILE
 #include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/engine/image/image_codec.h"
 

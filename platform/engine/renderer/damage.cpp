@@ -26,8 +26,8 @@ void TileSet::Fill() {
 }
 
 void TileSet::Set(int column, int row, bool marked) {
-  std::uint8_t& tile = marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                               static_cast<std::size_t>(column)];
+  std::uint8_t& tile =
+      marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
   if ((tile != 0) == marked) return;
   tile = marked ? 1 : 0;
   count_ += marked ? 1 : -1;
@@ -131,8 +131,8 @@ bool EditScript(const SceneView& a, std::size_t aFirst, std::size_t aCount, cons
   for (int d = 0; d <= kMaxEdits && found < 0; ++d) {
     trace.push_back(v);
     for (int k = -d; k <= d; k += 2) {
-      int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
-                                                                             : v[offset + k - 1] + 1;
+      int x =
+          (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1] : v[offset + k - 1] + 1;
       int y = x - k;
       while (x < n && y < m && Same(a, aFirst + static_cast<std::size_t>(x), b, bFirst + static_cast<std::size_t>(y))) {
         ++x;

@@ -32,7 +32,8 @@ class TileSet {
   void Add(const TileSet& other);
   void Set(int column, int row, bool marked);
   [[nodiscard]] bool Test(int column, int row) const {
-    return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] != 0;
+    return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                   static_cast<std::size_t>(column)] != 0;
   }
   [[nodiscard]] bool Empty() const { return count_ == 0; }
   [[nodiscard]] bool Full() const { return count_ == columns_ * rows_; }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <utility>
@@ -414,12 +414,14 @@ void RendererEngine::RasteriseScene(const PixelRect& clip) {
   const int width = canvas_.Width();
   if (kept) {
     for (int y = clip.y; y < clip.Bottom(); ++y) {
-      std::copy_n(prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x, clip.w, canvas_.Row(y) + clip.x);
+      std::copy_n(prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x, clip.w,
+                  canvas_.Row(y) + clip.x);
     }
   } else {
     draw(first, prefix);
     for (int y = clip.y; y < clip.Bottom(); ++y) {
-      std::copy_n(canvas_.Row(y) + clip.x, clip.w, prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x);
+      std::copy_n(canvas_.Row(y) + clip.x, clip.w,
+                  prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x);
     }
     prefixTiles_.Add(clip);
   }

@@ -103,7 +103,8 @@ void SampledCopy(const PixelTarget& target, const TexelSource& texture, const Wi
     const int sourceRow = static_cast<int>(from.y) + sampler.Y(line);
     if (sourceRow != sampledRow) {  // a picture stretched upward repeats its rows
       const std::uint32_t* source = TexelRow(texture, sourceRow);
-      for (int i = 0; i < region.w; ++i) row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
+      for (int i = 0; i < region.w; ++i)
+        row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
       sampledRow = sourceRow;
       uniform = std::all_of(row.begin(), row.end(), [&](std::uint32_t t) { return t == row[0]; });
     }
@@ -301,10 +302,10 @@ void Triangle(const PixelTarget& target, const Corner (&d)[3], const std::uint32
         continue;
       }
       const TexelSource& texture = *textured->texture;
-      const auto sx = static_cast<int>((static_cast<std::int64_t>(w0) * s2s0x + static_cast<std::int64_t>(w1) * s2s1x +
-                                        s2AreaX) / area);
-      const auto sy = static_cast<int>((static_cast<std::int64_t>(w0) * s2s0y + static_cast<std::int64_t>(w1) * s2s1y +
-                                        s2AreaY) / area);
+      const auto sx = static_cast<int>(
+          (static_cast<std::int64_t>(w0) * s2s0x + static_cast<std::int64_t>(w1) * s2s1x + s2AreaX) / area);
+      const auto sy = static_cast<int>(
+          (static_cast<std::int64_t>(w0) * s2s0y + static_cast<std::int64_t>(w1) * s2s1y + s2AreaY) / area);
       const std::uint32_t texel =
           TexelRow(texture, std::clamp(sy, 0, texture.height - 1))[std::clamp(sx, 0, texture.width - 1)];
       row[x] = pixels::BlendTexel(texel, row[x], shade, textured->additive);
@@ -383,7 +384,7 @@ QuadShape ShapeOf(const hgeQuad& quad, const TexelSource* texture) {
   const bool whiteTexel = texture == nullptr && shape.additive;
   shape.texture = whiteTexel ? &kWhite : texture;
   static constexpr float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  Vertex (&v)[4] = shape.v;
+  Vertex(&v)[4] = shape.v;
   for (int i = 0; i < 4; ++i) {
     const hgeVertex& q = quad.v[i];
     v[i] = Vertex{q.x, q.y, q.col, whiteTexel ? kWhole[i][0] : q.tx, whiteTexel ? kWhole[i][1] : q.ty};
@@ -411,7 +412,7 @@ QuadShape ShapeOf(const hgeQuad& quad, const TexelSource* texture) {
   } else {
     b = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
   }
-  const auto other = [&](const int (&corners)[3]) {
+  const auto other = [&](const int(&corners)[3]) {
     for (int i = 0; i < 2; ++i) {
       if (corners[i] != a && corners[i] != b) return corners[i];
     }
@@ -422,8 +423,8 @@ QuadShape ShapeOf(const hgeQuad& quad, const TexelSource* texture) {
   const auto rectangle = [&](const Vertex& third) {
     return (v[a].x == third.x && v[b].y == third.y) || (v[a].y == third.y && v[b].x == third.x);
   };
-  shape.isRect = rectangle(v[c]) && rectangle(v[c2]) && v[a].col == v[b].col && v[a].col == v[c].col &&
-                 v[a].col == v[c2].col;
+  shape.isRect =
+      rectangle(v[c]) && rectangle(v[c2]) && v[a].col == v[b].col && v[a].col == v[c].col && v[a].col == v[c2].col;
   shape.a = a;
   shape.b = b;
   return shape;

@@ -137,8 +137,7 @@ void SdlEngine::PumpEvents() {
         // as Escape, so that the program's exit confirmation decides, as for the close button.
         frameKey_ = HGEK_ESCAPE;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -163,8 +162,8 @@ bool SdlEngine::System_Start() {
     return false;
   }
   using Clock = std::chrono::steady_clock;
-  const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) /
-                                                                     settings_.fps);
+  const auto frameTime =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) / settings_.fps);
   // Frames are due on a fixed grid; a sleep that overshoots by a fraction of a millisecond
   // makes one frame a little late, not the ones after it.
   auto nextFrame = Clock::now();
@@ -345,7 +344,8 @@ SDL_Surface* SdlEngine::EnlargedCanvas(const Canvas& canvas, std::span<const Pix
       }
       for (int k = 1; k < scale_; ++k) {
         auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_ + k) * enlarged_->pitch);
-        std::memcpy(row + r.x * scale_, firstRow + r.x * scale_, static_cast<std::size_t>(r.w * scale_) * sizeof(Uint32));
+        std::memcpy(row + r.x * scale_, firstRow + r.x * scale_,
+                    static_cast<std::size_t>(r.w * scale_) * sizeof(Uint32));
       }
     }
   }

@@ -60,8 +60,13 @@ TEST_F(FrameLoopTest, KeyAndWheelLastOneFramePointerAndButtonsStay) {
   };
   std::vector<Seen> seen;
   engine.System_SetState(HGE_FRAMEFUNC, [&] {
-    Seen s{engine.Input_GetKey(), engine.Input_GetMouseWheel(), engine.Input_IsMouseOver(),
-           engine.Input_GetKeyState(HGEK_LBUTTON), engine.Input_GetKeyState(HGEK_RBUTTON), 0, 0};
+    Seen s{engine.Input_GetKey(),
+           engine.Input_GetMouseWheel(),
+           engine.Input_IsMouseOver(),
+           engine.Input_GetKeyState(HGEK_LBUTTON),
+           engine.Input_GetKeyState(HGEK_RBUTTON),
+           0,
+           0};
     engine.Input_GetMousePos(&s.x, &s.y);
     seen.push_back(s);
     return false;

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -73,7 +73,7 @@ TEST_F(EngineLogTest, TitleFirstThenOneLinePerCall) {
   const std::string path = engine.LogFilePath();
   EXPECT_EQ(path, dir.File("test.log"));
   EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"Engine test", "Open https://example.test/ - Error SE_ERR_OOM",
-                                                        "50%", "ERROR LOADING IMAGE FILE"}));
+                                                       "50%", "ERROR LOADING IMAGE FILE"}));
   EXPECT_EQ(logLines.size(), 3u);
   EXPECT_EQ(logLines[1], "50%");
 }
@@ -114,8 +114,8 @@ TEST_F(EngineLogThreaded, LinesFromManyThreadsArriveWholeAndAllOfThem) {
   std::set<std::string> distinct(lines.begin() + 1, lines.end());
   EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kLines));
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_TRUE(distinct.count("worker " + std::to_string(t) + " line " + std::to_string(kLines - 1) +
-                               " of a longer text"));
+    EXPECT_TRUE(
+        distinct.count("worker " + std::to_string(t) + " line " + std::to_string(kLines - 1) + " of a longer text"));
   }
   EXPECT_EQ(logLines.size(), static_cast<std::size_t>(kThreads * kLines));
 }
@@ -125,9 +125,7 @@ TEST_F(EngineLogThreaded, LinesFromManyThreadsArriveWholeAndAllOfThem) {
 TEST(EngineLogPlanted, LinkInTheLogsPlaceIsNotFollowed) {
   TempDir dir;
   const std::string victim = dir.File("victim");
-  {
-    std::ofstream(victim) << "keep me\n";
-  }
+  { std::ofstream(victim) << "keep me\n"; }
   const std::string path = dir.File("TorqCustomizer.log");
   std::filesystem::create_symlink(victim, path);
   EngineLog log;

@@ -75,9 +75,7 @@ std::vector<std::uint8_t> PaletteBmp(int width, int height, int bits) {
   return Bmp(width, height, bits, 0, PaletteBytes(1 << bits), rows);
 }
 
-std::uint32_t Expand(std::uint32_t value, int bits) {
-  return (value << (8 - bits)) | (value >> (2 * bits - 8));
-}
+std::uint32_t Expand(std::uint32_t value, int bits) { return (value << (8 - bits)) | (value >> (2 * bits - 8)); }
 
 // 16 bits a pixel: 5-6-5 with bit fields, or 5-5-5 without.
 std::vector<std::uint8_t> SixteenBitBmp(int width, int height, bool sixFiveFive, std::vector<std::uint32_t>& expected) {
@@ -135,7 +133,8 @@ TEST(PictureFormats, SixteenBitBmpsKeepEveryStoredBit) {
       const std::uint32_t got = decoded->argb[i];
       const std::uint32_t want = expected[i];
       ASSERT_EQ((got >> 19) & 0x1F, (want >> 19) & 0x1F) << i;
-      ASSERT_EQ((got >> (16 - greenBits)) & ((1u << greenBits) - 1), (want >> (16 - greenBits)) & ((1u << greenBits) - 1))
+      ASSERT_EQ((got >> (16 - greenBits)) & ((1u << greenBits) - 1),
+                (want >> (16 - greenBits)) & ((1u << greenBits) - 1))
           << i;
       ASSERT_EQ((got >> 3) & 0x1F, (want >> 3) & 0x1F) << i;
     }

@@ -114,10 +114,10 @@ class SdlReference {
 float RandomCoordinate(std::mt19937& random, int extent) {
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   switch (below(6)) {
-    case 0: return static_cast<float>(below(extent * 2) - extent / 2);           // whole, maybe outside
-    case 1: return static_cast<float>(below(extent * 4) - extent) * 0.25f;       // quarters
-    case 2: return static_cast<float>(below(extent * 100)) / 97.0f - 10.0f;      // anything
-    default: return static_cast<float>(below(extent + 1));                       // whole, inside
+    case 0: return static_cast<float>(below(extent * 2) - extent / 2);       // whole, maybe outside
+    case 1: return static_cast<float>(below(extent * 4) - extent) * 0.25f;   // quarters
+    case 2: return static_cast<float>(below(extent * 100)) / 97.0f - 10.0f;  // anything
+    default: return static_cast<float>(below(extent + 1));                   // whole, inside
   }
 }
 
@@ -207,7 +207,8 @@ std::vector<std::uint32_t> Spliced(const std::vector<std::uint32_t>& before, con
                                    const PixelRect& clip) {
   std::vector<std::uint32_t> out = before;
   for (int y = clip.y; y < clip.Bottom(); ++y) {
-    for (int x = clip.x; x < clip.Right(); ++x) out[static_cast<std::size_t>(y * kWidth + x)] = drawn[static_cast<std::size_t>(y * kWidth + x)];
+    for (int x = clip.x; x < clip.Right(); ++x)
+      out[static_cast<std::size_t>(y * kWidth + x)] = drawn[static_cast<std::size_t>(y * kWidth + x)];
   }
   return out;
 }
@@ -248,7 +249,8 @@ TEST_P(SoftwareRasterTest, QuadsAsSdlDrawsThem) {
       }
       for (int i = 0, shown = 0; i < kWidth * kHeight && shown < 10; ++i) {
         if (ours[i] != expected[i]) {
-          std::printf("pixel %d,%d was %08x ours %08x sdl %08x\n", i % kWidth, i / kWidth, canvas[i], ours[i], expected[i]);
+          std::printf("pixel %d,%d was %08x ours %08x sdl %08x\n", i % kWidth, i / kWidth, canvas[i], ours[i],
+                      expected[i]);
           ++shown;
         }
       }
@@ -263,8 +265,8 @@ TEST_P(SoftwareRasterTest, QuadsAsSdlDrawsThem) {
     const PixelRect footprint = QuadFootprint(quad, kWidth, kHeight);
     ASSERT_EQ(expected, Spliced(canvas, expected, footprint)) << "round " << round << " footprint";
     // What it covers with pixels of its own does not depend on the pixels before.
-    const PixelRect cover = useOpaquer || !textured ? QuadOpaqueCover(quad, textured ? &counted : nullptr, kWidth, kHeight)
-                                                    : PixelRect{};
+    const PixelRect cover =
+        useOpaquer || !textured ? QuadOpaqueCover(quad, textured ? &counted : nullptr, kWidth, kHeight) : PixelRect{};
     if (!cover.Empty()) {
       ++covers;
       std::vector<std::uint32_t> other = RandomPixels(random, kWidth * kHeight);

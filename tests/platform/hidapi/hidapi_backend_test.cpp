@@ -19,9 +19,9 @@
 #include "firmware/firmware_layout.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/platform/hidapi/hidraw_emulation.h"
 #include "tests/support/program_fixture.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 namespace {

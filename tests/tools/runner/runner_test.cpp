@@ -109,7 +109,8 @@ TEST_F(RunnerTest, MissingScriptIsASetupError) {
 TEST_F(RunnerTest, SupportButtonOpensTheSupportPage) {
   ASSERT_EQ(Run("click 30 35\nframes 1\n"), 0);
   EXPECT_GE(Find({{"event", "open-url"}}, 0,
-                 [](const nlohmann::json& event) { return event.value("url", "").starts_with("http"); }), 0);
+                 [](const nlohmann::json& event) { return event.value("url", "").starts_with("http"); }),
+            0);
 }
 
 TEST_F(RunnerTest, ScreenshotIsTheWholeWindowAsPng) {
@@ -156,10 +157,14 @@ TEST(RunnerArguments, ParsesTheRunnerLineAndRefusesWhatIsNotOne) {
       {{"--headless", "--script", "s.txt"}, false, true, "--headless needs --script FILE and --transcript OUT.jsonl"},
       {{"--script", "s.txt"}, false, false, "--script, --transcript, --flash-out and --state-dir need --headless"},
       {{"--headless", "--script"}, false, false, "--script needs a value"},
-      {{"--headless", "--transcript", "t.jsonl", "--script", "s.txt", "--state-dir"}, false, false,
+      {{"--headless", "--transcript", "t.jsonl", "--script", "s.txt", "--state-dir"},
+       false,
+       false,
        "--state-dir needs a value"},
       {{"--bogus"}, false, false, "unknown argument \"--bogus\""},
-      {{"--headless", "stray", "--script", "s.txt", "--transcript", "t.jsonl"}, false, true,
+      {{"--headless", "stray", "--script", "s.txt", "--transcript", "t.jsonl"},
+       false,
+       true,
        "unknown argument \"stray\""},
       {{"--help"}, false, false, "unknown argument \"--help\""},
   };
@@ -179,10 +184,10 @@ TEST(RunnerArguments, ParsesTheRunnerLineAndRefusesWhatIsNotOne) {
   RunnerOptions options;
   bool isRunner = false;
   std::string error;
-  ASSERT_TRUE(ParseRunnerArguments({"torq-demo", "--headless", "--script", "a b.txt", "--transcript", "t.jsonl",
-                                    "--settings-url", "http://127.0.0.1:9/s.xml", "--flash-out", "f.bin",
-                                    "--state-dir", "/tmp/state", "--script", "last.txt"},
-                                   options, isRunner, error))
+  ASSERT_TRUE(ParseRunnerArguments(
+      {"torq-demo", "--headless", "--script", "a b.txt", "--transcript", "t.jsonl", "--settings-url",
+       "http://127.0.0.1:9/s.xml", "--flash-out", "f.bin", "--state-dir", "/tmp/state", "--script", "last.txt"},
+      options, isRunner, error))
       << error;
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.scriptPath, "last.txt");  // a repeated option: the last one counts
@@ -198,7 +203,10 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
   EXPECT_EQ(JsonString(std::string("x\x01y", 3)), "\"x\\u0001y\"");
   EXPECT_EQ(JsonString("Caf\xC3\xA9"), "\"Caf\xC3\xA9\"");  // UTF-8 stays as it is
   // A byte that is no UTF-8 (a file name in another encoding) must not break the line.
-  EXPECT_EQ(JsonString("a\xFF" "b"), "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(JsonString("a\xFF"
+                       "b"),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 // dump-trace's lines as the README gives them; "dropped" only on a lost answer.

@@ -54,8 +54,7 @@ class Torqctl : public ::testing::Test {
   RunResult RunWithInput(const std::string& arguments, const std::string& input, const std::string& wrapper = "") {
     const std::string command = "cd '" + dir.path().string() + "' && XDG_RUNTIME_DIR='" + dir.File("run") +
                                 "' XDG_STATE_HOME='" + dir.File("state") + "' " + wrapper + "'" + TORQCTL_BINARY +
-                                "' " + arguments +
-                                " >out.txt 2>err.txt <'" + input + "'";
+                                "' " + arguments + " >out.txt 2>err.txt <'" + input + "'";
     const int status = std::system(command.c_str());
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

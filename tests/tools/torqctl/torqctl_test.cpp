@@ -323,7 +323,9 @@ TEST_F(Torqctl, MissingOrFolderProfileFailsWithTheReadError) {
 // A file name reaches the terminal in torqctl's lines: escape, bell and line feed in it are
 // masked, so one line stays one line and no sequence reaches the terminal.
 TEST_F(Torqctl, FileNamesAreMaskedOnTheTerminal) {
-  const std::string name = "evil\x1b]0;owned\x07\nline\xc2\x9b" "31m.profile";
+  const std::string name =
+      "evil\x1b]0;owned\x07\nline\xc2\x9b"
+      "31m.profile";
   auto clean = [](const std::string& text) {
     std::size_t lines = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
