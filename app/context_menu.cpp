@@ -4,11 +4,11 @@
 
 #include "app/main_screen.h"
 #include "app/palette.h"
+#include "app/profile_commands.h"
+#include "app/program.h"
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
-#include "app/profile_commands.h"
-#include "app/program.h"
 #include "ui/draw.h"
 
 namespace torq {
@@ -51,9 +51,7 @@ std::uint32_t RowTextColour(int kind) {
   }
 }
 
-int LineHeight(hgeFont* font) {
-  return font != nullptr ? static_cast<int>(font->GetHeight()) : 0;
-}
+int LineHeight(hgeFont* font) { return font != nullptr ? static_cast<int>(font->GetHeight()) : 0; }
 
 int TextWidth(hgeFont* font, const char* text) {
   return font != nullptr ? static_cast<int>(font->GetStringWidth(text)) : 0;
@@ -63,7 +61,9 @@ int RowHeight(const MenuItem& item, int lineHeight) {
   return item.rowKind == MENU_ROW_SEPARATOR ? MENU_SEPARATOR_HEIGHT : lineHeight;
 }
 
-void ApplyRow(Program& program, int row) {
+}  // namespace
+
+void ChooseContextMenuRow(Program& program, int row) {
   ContextMenu& menu = program.slotMenu;
   LiveConfiguration& live = program.live;
   const int slot = menu.menuSlot;
@@ -82,12 +82,24 @@ void ApplyRow(Program& program, int row) {
   }
 }
 
+namespace {
+
 // The menu and its colour picker share one look: a shadow offset down and right, the body,
 // a black outline.
 void DrawMenuBox(const UIAtlas* atlas, int left, int top, int width, int height) {
   FillRect(atlas, left + 8, top + 8, width, height, kMenuShadow);
   FillRect(atlas, left, top, width, height, kMenuBody);
   DrawRect(atlas, left, top, width, height, kMenuOutline);
+}
+
+void PlacePicker(ContextMenu& menu, int row, int rowTop, int lineHeight) {
+  menu.pickerLeft = menu.left + menu.width - 5;
+  menu.pickerTop = rowTop - 4;
+  menu.pickerWidth = PICKER_WIDTH;
+  menu.pickerHeight = lineHeight + 50;
+  menu.pickerItem = row;
+  menu.pickerOpen = true;
+  if (menu.pickerLeft + PICKER_WIDTH >= kWindowWidth - 5) menu.pickerLeft = 723;
 }
 
 bool Inside(int px, int py, int left, int top, int width, int height) {
@@ -141,6 +153,14 @@ void OpenContextMenu(Program& program, int x, int y) {
   menu.hoveredSwatch = -1;
 }
 
+void OpenColourPicker(Program& program, int row) {
+  ContextMenu& menu = program.slotMenu;
+  const int lineHeight = LineHeight(program.shell.smallFont);
+  int rowTop = menu.top;
+  for (int above = 0; above < row && above < MENU_ROWS; ++above) rowTop += RowHeight(menu.items[above], lineHeight);
+  PlacePicker(menu, row, rowTop, lineHeight);
+}
+
 bool ContextMenuOpen(const Program& program) { return program.slotMenu.menuOpen; }
 
 void CloseContextMenu(ContextMenu& menu) {
@@ -154,6 +174,10 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
   const int x = mouse.x;
   const int y = mouse.y;
   const bool leftAlone = mouse.buttons == 1;
+  if (menu.keyboardDriven) {
+    if (mouse.buttons == 0 && x == menu.keyboardPointerX && y == menu.keyboardPointerY) return;
+    menu.keyboardDriven = false;
+  }
   menu.highlightedItem = -2;
   menu.hoveredSwatch = -1;
 
@@ -170,7 +194,7 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
     }
     if (leftAlone) {
       // A click between two swatches stores -1, which draws as the first colour.
-      ApplyRow(program, menu.pickerItem);
+      ChooseContextMenuRow(program, menu.pickerItem);
       CloseContextMenu(menu);
       return;
     }
@@ -188,15 +212,7 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
       if (y >= rowTop && y < rowTop + rowHeight) {
         menu.pickerOpen = false;
         if (item.rowKind >= MENU_ROW_COMMAND) menu.highlightedItem = row;
-        if (item.rowKind == MENU_ROW_PICKER) {
-          menu.pickerLeft = menu.left + menu.width - 5;
-          menu.pickerTop = rowTop - 4;
-          menu.pickerWidth = PICKER_WIDTH;
-          menu.pickerHeight = lineHeight + 50;
-          menu.pickerItem = row;
-          menu.pickerOpen = true;
-          if (menu.pickerLeft + PICKER_WIDTH >= kWindowWidth - 5) menu.pickerLeft = 723;
-        }
+        if (item.rowKind == MENU_ROW_PICKER) PlacePicker(menu, row, rowTop, lineHeight);
         break;
       }
       rowTop += rowHeight;
@@ -207,7 +223,7 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
     if (menu.highlightedItem == -2) {
       CloseContextMenu(menu);
     } else if (menu.highlightedItem >= 0 && menu.items[menu.highlightedItem].rowKind == MENU_ROW_COMMAND) {
-      ApplyRow(program, menu.highlightedItem);
+      ChooseContextMenuRow(program, menu.highlightedItem);
       CloseContextMenu(menu);
     }
   }

@@ -62,6 +62,11 @@ struct ContextMenu {
   int pickerHeight = 0;
   int pickerItem = 0;
   int hoveredSwatch = -1;  // -1, or the colour 0..17 under the pointer
+  // The keyboard moves the highlight: the pointer's look at the menu waits until it moves
+  // away from where it was then, or presses.
+  bool keyboardDriven = false;
+  int keyboardPointerX = 0;
+  int keyboardPointerY = 0;
 };
 
 // The one menu of the screen.
@@ -73,6 +78,13 @@ void PrepareContextMenu(Program& program, int slot);
 void OpenContextMenu(Program& program, int x, int y);
 // Closes the menu and its colour picker without applying anything.
 void CloseContextMenu(ContextMenu& menu);
+
+// What a click on `row` does (the colour row takes menu.hoveredSwatch); the menu stays
+// open for the caller to close.
+void ChooseContextMenuRow(Program& program, int row);
+
+// Opens the colour picker beside `row` (the picker row), where the pointer would open it.
+void OpenColourPicker(Program& program, int row);
 
 // ContextMenuOpen, ContextMenuInput and DrawContextMenu
 // are declared in app/main_screen.h, where the state machine finds them.

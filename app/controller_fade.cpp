@@ -1,10 +1,10 @@
 #include "app/controller_fade.h"
 
+#include "app/editor_pages.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
-#include "app/editor_pages.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_panel.h"
 
@@ -23,12 +23,12 @@ void BeginControllerFadeIn(Program& program) {
   if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
   // Always from the fully faded start, even when a fade out was still running.
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
-  shell.appState = STATE_CONTROLLER_TWEEN_IN;
+  RequestState(shell, StateRequest::FadeIn);
 }
 
 void BeginControllerFadeOut(Program& program) {
   ShellState& shell = program.shell;
-  int state = shell.appState;
+  const AppState state = shell.appState;
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
   if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(false, true);
@@ -40,10 +40,10 @@ void BeginControllerFadeOut(Program& program) {
   if (state == STATE_EDITING_APP) AbandonEditorPage(program);
   if (program.live.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
-    if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatesLostWarning);
+    if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatesLostWarning);
   }
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
-  shell.appState = STATE_CONTROLLER_TWEEN_OUT;
+  RequestState(shell, StateRequest::FadeOut);
 }
 
 }  // namespace torq

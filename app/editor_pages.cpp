@@ -34,14 +34,14 @@ void EnableActionPanel(Program& program, bool enable) {
 void OpenEditorPage(Program& program, int slot, int feature) {
   ShellState& shell = program.shell;
   EnableActionPanel(program, false);
-  shell.appState = STATE_EDITING_APP;
+  RequestState(shell, StateRequest::OpenPage);
   const PageOpenResult opened = OpenPage(OpenPageContext(program), slot, feature,
                                          [&program](std::int32_t userData) { OnPageButton(program, userData); });
   if (opened == PageOpenResult::UnknownFeature) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUnknownAppType);
     // There is no page to show or feed: back to the main screen as a closed page would leave it.
     EnableActionPanel(program, true);
-    shell.appState = STATE_WORKING;
+    RequestState(shell, StateRequest::ClosePage);
   }
 }
 
@@ -54,7 +54,7 @@ void OnPageButton(Program& program, std::int32_t userData) {
   EnableActionPanel(program, true);
   program.mainScreen.hoverTarget = HOVER_NOTHING;
   program.mainScreen.helpFeature = -1;
-  program.shell.appState = STATE_WORKING;
+  RequestState(program.shell, StateRequest::ClosePage);
 }
 
 void EditorPageInput(Program& program, const MouseSample& mouse) {

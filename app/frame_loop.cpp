@@ -5,15 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "app/program_constants.h"
+#include "app/journal_steps.h"
+#include "app/keyboard_input.h"
+#include "app/main_screen.h"
 #include "app/program.h"
+#include "app/program_constants.h"
 #include "app/program_services.h"
+#include "app/setup_undo.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
-#include "app/journal_steps.h"
-#include "config/update_worker.h"
+#include "app/window_rest.h"
+#include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/log/log_text.h"
+#include "ui/frame_requests.h"
 
 namespace torq {
 namespace {
@@ -26,7 +31,7 @@ bool AskForNewerVersion(ShellState& shell) {
   int result = shell.dialogs->OpenUrl(shell.downloadPageUrl);
   // The address comes from the settings document, that is from the network.
   if (const char* line = ShellErrorLine(result)) {
-    shell.engine->System_Log(line, MaskedForLog(shell.downloadPageUrl).c_str());
+    WriteLogLine(shell.engine->Log(), line, MaskedForLog(shell.downloadPageUrl).c_str());
   }
   return true;
 }
@@ -40,6 +45,32 @@ void RunDueControllerSearch(Program& program) {
   if (program.firstSearch != FirstControllerSearch::Due) return;
   program.firstSearch = FirstControllerSearch::None;
   if (!program.shell.controllerConnected) program.services.connectController(nullptr);
+}
+
+// How long the real window may wait for input after a frame in which nothing moves by
+// itself; past it one frame runs anyway.
+constexpr int kIdleWaitMs = 500;
+
+// A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
+bool WorkerRunning(const Program& program) {
+  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting();
+}
+
+// Nothing on the screen moves by itself and no frame has anything due: a resting state (the
+// waiting screen, the main screen, an editor page) with no worker, fade, prompt, first search
+// or tooltip countdown, and no button held (a press, a drag and held buttons act every frame).
+bool NothingMovesByItself(const Program& program) {
+  const ShellState& shell = program.shell;
+  const AppState state = shell.appState;
+  if (state != STATE_WAITING && state != STATE_WORKING && state != STATE_EDITING_APP) return false;
+  if (WorkerRunning(program) || program.firstSearch != FirstControllerSearch::None) return false;
+  if (shell.updateAvailable || shell.firmwareOutOfDate || shell.syncWriteRequested || WriteFailed(shell)) {
+    return false;
+  }
+  if (!program.machine.controllerTween.Done()) return false;
+  const MainScreenState& screen = program.mainScreen;
+  if (screen.tooltipFeature >= 0 && screen.tooltipFrames < TOOLTIP_MAX_FRAMES) return false;
+  return shell.mouse.buttons == 0;
 }
 
 void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
@@ -72,31 +103,36 @@ bool FrameFunction(Program& program) {
   ShellState& shell = program.shell;
   Engine& engine = *shell.engine;
 
+  for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
-  if (shell.stopAfterError) return true;
-  // The newer-version prompt wins when both prompts are pending.
-  if (shell.updateAvailable) return AskForNewerVersion(shell);
+  if (WriteFailed(shell)) return true;
+  // The newer-version prompt wins when both prompts are pending. Either answer ends the
+  // program, so it waits until the window rests: never in the middle of a write, a
+  // firmware update, an editor page or the slot menu.
+  if (shell.updateAvailable && WindowAtRest(program)) return AskForNewerVersion(shell);
   if (shell.firmwareOutOfDate) {
     if (!shell.dialogs->AskYesNo(kFirmwareQuestion)) {
       shell.dialogs->ShowError(kMustUpgradeFirmware);
       return true;
     }
-    shell.appState = STATE_FIRMWARE_INITIALISE;
-    shell.firmwareOutOfDate = false;
+    RequestState(shell, StateRequest::FirmwareUpdate);
   }
   if (shell.syncWriteRequested) {
     KeepWriteJournal(program, WriteKind::RecordOnly);
-    const bool written = program.updater.WriteRecordOnly(program.connection.Device());
+    const bool written = program.updater.WriteRecordOnly(program.connection.Device()).Ok();
     EndWriteJournal(program, written);
     if (!written) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return true;
     }
-    shell.appState = shell.savedState.load();
-    shell.syncWriteRequested = false;
+    NoteControllerHolds(program);
+    RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
-  if (engine.Input_GetKey() == HGEK_ESCAPE) return ConfirmExit(program);
+  AskPendingJournalRestore(program);
+  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+  }
 
   int cursorX = 0, cursorY = 0;
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
@@ -106,13 +142,18 @@ bool FrameFunction(Program& program) {
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;
-  if (update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
+  if (!program.drag.desktopMoves && update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
     DragWindow(program.drag, engine, cursorX, cursorY);
   }
   WindowDrag& drag = program.drag;
   drag.prevButtons = mouse.buttons;
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
+  // A change of the set-up counts once the gesture that made it is over.
+  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
+      !program.focus.carrying) {
+    TrackSetupChanges(program);
+  }
   return false;
 }
 
@@ -123,30 +164,29 @@ bool RenderFunction(Program& program) {
     engine.Gfx_EndScene();
   }
   if (program.firstSearch == FirstControllerSearch::AfterFirstFrame) program.firstSearch = FirstControllerSearch::Due;
+  // Countdowns ask for the next frame as they count (ui/frame_requests.h).
+  const bool countdown = TakeNextFrameRequest();
+  if (!countdown && NothingMovesByItself(program)) engine.System_AllowIdleWait(kIdleWaitMs);
   return false;
 }
 
-bool WindowMessageHook(Program& program, WindowHandle /*window*/, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam) {
-  if (message != WM_DEVICECHANGE || lParam == 0) return true;
-  const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-  if (broadcast->deviceType != DBT_DEVTYP_DEVICEINTERFACE) return true;
+void HandleDeviceChange(Program& program, const DeviceChange& change) {
   ShellState& shell = program.shell;
+  const bool arrival = change.kind == DeviceChange::Kind::Arrival;
   // A controller plugged in before the first search has its own notice, which takes the
   // search's place: it gets one connect, not two.
-  if (wParam == DBT_DEVICEARRIVAL) program.firstSearch = FirstControllerSearch::None;
-  if (wParam == DBT_DEVICEARRIVAL && !shell.controllerConnected) {
+  if (arrival) program.firstSearch = FirstControllerSearch::None;
+  if (arrival && !shell.controllerConnected) {
     // The connect routine takes the path in capitals; the HID layer compares paths
     // without regard to case.
-    std::string path = broadcast->devicePath;
+    std::string path = change.path;
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     program.services.connectController(path.c_str());
-  } else if (wParam == DBT_DEVICEREMOVECOMPLETE && shell.controllerConnected) {
+  } else if (!arrival && shell.controllerConnected) {
     // Any device-interface removal while connected counts as the controller's.
     program.services.controllerRemoved();
   }
-  return true;
 }
 
 const char* ShellErrorLine(int shellResult) {

@@ -1,16 +1,20 @@
-// The three functions the engine calls: the frame function (prompts, pointer sampling, the
-// state update, dragging the window), the render function and the window-message hook
-// through which controller arrival and removal arrive.
+// The two functions the engine calls: the frame function (controller arrivals and removals,
+// prompts, pointer sampling, the state update, dragging the window) and the render function.
 #pragma once
 
 #include <cstdint>
 
 #include "app/shell_state.h"
+#include "controller/confirmation_texts.h"
+#include "platform/hid/device_change_queue.h"
 
 namespace torq {
 
 // Kept between frames to drag the borderless window by its top band.
 struct WindowDrag {
+  // The desktop moves the window by its band (Engine::Window_SetDragArea); the frame
+  // function then leaves it alone.
+  bool desktopMoves = false;
   int startLeft = 0;
   int startTop = 0;
   int startCursorX = 0;
@@ -35,11 +39,14 @@ struct Program;
 
 // One frame; true ends the program.
 [[nodiscard]] bool FrameFunction(Program& program);
-// One frame's drawing; always false.
+// One frame's drawing; always false. After it, when nothing on the screen moves by itself (a
+// resting state: the waiting screen, the main screen or an editor page; no worker, fade,
+// prompt, first search, tooltip or list-help countdown, no button held), it lets the
+// window wait for the next input instead of running the next frame on time
+// (Engine::System_AllowIdleWait, at most 500 ms).
 bool RenderFunction(Program& program);
-// Device-change messages; always true.
-bool WindowMessageHook(Program& program, WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                       std::intptr_t lParam);
+// One device arrival or removal, as the frame takes it from program.deviceChanges.
+void HandleDeviceChange(Program& program, const DeviceChange& change);
 
 // The line logged when opening the download page failed with this shell result, or nullptr
 // when the result logs nothing. The line has one %s for the address.
@@ -50,8 +57,6 @@ inline constexpr const char* kNewerVersionQuestion =
 inline constexpr const char* kMustUpgradeApp =
     "You must upgrade to the latest version of the app to ensure you have\nthe latest firmware upgrades for your "
     "controller.";
-inline constexpr const char* kFirmwareQuestion =
-    "The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n";
 inline constexpr const char* kMustUpgradeFirmware =
     "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this software\n \n";
 inline constexpr const char* kRecordWriteFailed =

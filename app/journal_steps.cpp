@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "app/program.h"
+#include "app/window_rest.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
+#include "platform/log/log_text.h"
 #include "profiles/write_journal.h"
 
 namespace torq {
@@ -19,24 +21,17 @@ std::optional<ControllerIdentity> ConnectedController(const Program& program) {
 }
 
 WriteJournalEntry EntryFor(const Program& program, WriteKind kind) {
-  const LiveConfiguration& live = program.live;
-  WriteJournalEntry entry;
-  entry.record = live.record;
-  entry.fullUpdate = kind == WriteKind::Full;
-  const ActiveCombos& active = program.combos.active;
-  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
-  entry.comboIds.assign(active.ids.begin(), active.ids.begin() + count);
-  if (!entry.fullUpdate) return entry;
-  bool customImage = false;
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-    entry.slots[slot] = live.slotDirty[slot];
-    customImage = customImage || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
-  }
-  if (customImage) entry.customImage.emplace(program.customImage.begin(), program.customImage.end());
-  return entry;
+  // Only a picture of the player's goes with the write, and so into its journal.
+  const std::span<const std::uint8_t> picture =
+      program.customImageHeld ? std::span<const std::uint8_t>(program.customImage) : std::span<const std::uint8_t>{};
+  return JournalEntryFor(program.live, program.combos, picture, kind == WriteKind::Full);
 }
 
-void PutBack(Program& program, const WriteJournalEntry& entry) {
+// The journal's set-up becomes the live one; false (nothing changed) when its record holds
+// a value the record cannot hold. The record is carried onto the firmware this tool carries,
+// as a profile load does, so that the controller keeps it once written.
+bool PutBack(Program& program, WriteJournalEntry entry) {
+  if (!PrepareOutsideRecord(entry.record)) return false;
   LiveConfiguration& live = program.live;
   live.record = entry.record;
   bool anySlot = false;
@@ -53,9 +48,15 @@ void PutBack(Program& program, const WriteJournalEntry& entry) {
   active.count = static_cast<std::int32_t>(std::min<std::size_t>(entry.comboIds.size(), MAX_ACTIVE_COMBOS));
   std::copy_n(entry.comboIds.begin(), active.count, active.ids.begin());
 
-  if (entry.customImage && entry.customImage->size() == program.customImage.size())
+  if (entry.customImage && entry.customImage->size() == program.customImage.size()) {
     std::copy(entry.customImage->begin(), entry.customImage->end(), program.customImage.begin());
+    program.customImageHeld = true;
+  }
+  return true;
 }
+
+// A path for a log line: the folder comes from the environment, outside text.
+std::string ForLog(const std::string& path) { return MaskedForLog(path); }
 
 }  // namespace
 
@@ -63,15 +64,23 @@ void KeepWriteJournal(Program& program, WriteKind kind) {
   if (!program.journal.Enabled()) return;
   const std::optional<ControllerIdentity> controller = ConnectedController(program);
   if (!controller) return;
+  if (program.journalRestorePending) {
+    // The journal still holds the player's set-up, to be offered once this write is done.
+    program.reporter.Log("Write journal kept for the question to come: %s",
+                         ForLog(program.journal.JournalPath(*controller)).c_str());
+    return;
+  }
   if (!program.journal.Keep(*controller, EntryFor(program, kind)))
-    program.reporter.Log("Write journal not kept: %s", program.journal.JournalPath(*controller).c_str());
+    program.reporter.Log("Write journal not kept: %s (%s)", ForLog(program.journal.JournalPath(*controller)).c_str(),
+                         program.journal.Problem().c_str());
 }
 
 void EndWriteJournal(Program& program, bool completed) {
-  if (!completed || !program.journal.Enabled()) return;
+  if (!completed || !program.journal.Enabled() || program.journalRestorePending) return;
   if (const std::optional<ControllerIdentity> controller = ConnectedController(program)) {
     if (!program.journal.Drop(*controller))
-      program.reporter.Log("Write journal not removed: %s", program.journal.JournalPath(*controller).c_str());
+      program.reporter.Log("Write journal not removed: %s (%s)",
+                           ForLog(program.journal.JournalPath(*controller)).c_str(), program.journal.Problem().c_str());
   }
 }
 
@@ -80,22 +89,55 @@ void OfferJournalRestore(Program& program, LoadResult loaded) {
   const std::optional<ControllerIdentity> controller = ConnectedController(program);
   if (!controller) return;
   const WriteJournal& journal = program.journal;
+  const std::string path = ForLog(journal.JournalPath(*controller));
   // Defaults standing in for an invalid record are not what the controller had.
   if (loaded == LoadResult::Usable && !journal.KeepLastRead(*controller, program.live.record))
-    program.reporter.Log("Last controller settings not kept: %s", journal.LastReadPath(*controller).c_str());
+    program.reporter.Log("Last controller settings not kept: %s (%s)",
+                         ForLog(journal.LastReadPath(*controller)).c_str(), journal.Problem().c_str());
 
   const JournalRead read = journal.Find(*controller);
-  if (read.lookup == JournalLookup::None) return;
-  if (read.lookup == JournalLookup::Damaged) {
-    program.reporter.Log("Write journal not readable, left as it is: %s", journal.JournalPath(*controller).c_str());
+  if (read.lookup == JournalLookup::None) {
+    // No journal can be there when its folder is refused (a link in its place, say).
+    if (!journal.Problem().empty()) program.reporter.Log("Write journal not looked for: %s", journal.Problem().c_str());
     return;
   }
-  program.reporter.Log("Write journal found: %s", journal.JournalPath(*controller).c_str());
-  if (program.reporter.Ask(kRestoreJournalQuestion)) {
-    // Kept until the write that finishes the job has gone through.
-    PutBack(program, read.entry);
-  } else if (!journal.Drop(*controller)) {
-    program.reporter.Log("Write journal not removed: %s", journal.JournalPath(*controller).c_str());
+  if (read.lookup == JournalLookup::Damaged) {
+    program.reporter.Log("Write journal not readable, left as it is: %s (%s)", path.c_str(), journal.Problem().c_str());
+    return;
+  }
+  if (const std::string fault = RecordValueFault(read.entry.record); !fault.empty()) {
+    program.reporter.Log("Write journal holds a set-up the controller cannot take (%s), left as it is: %s",
+                         fault.c_str(), path.c_str());
+    return;
+  }
+  program.reporter.Log("Write journal found: %s", path.c_str());
+  program.journalRestorePending = true;
+}
+
+void AskPendingJournalRestore(Program& program) {
+  if (!program.journalRestorePending) return;
+  if (program.shell.appState != STATE_WORKING || !program.shell.controllerConnected || !WindowAtRest(program)) return;
+  program.journalRestorePending = false;
+  const std::optional<ControllerIdentity> controller = ConnectedController(program);
+  if (!controller) return;
+  const WriteJournal& journal = program.journal;
+  // Looked at again: the controller in hand now is the one whose journal is asked about.
+  const JournalRead read = journal.Find(*controller);
+  if (read.lookup != JournalLookup::Found || !RecordValueFault(read.entry.record).empty()) return;
+  const std::string path = ForLog(journal.JournalPath(*controller));
+  switch (program.reporter.Question(kRestoreJournalQuestion)) {
+    case QuestionAnswer::Yes:
+      // Kept until the write that finishes the job has gone through.
+      if (!PutBack(program, read.entry)) program.reporter.Log("Write journal not put back: %s", path.c_str());
+      break;
+    case QuestionAnswer::No:
+      if (!journal.Drop(*controller))
+        program.reporter.Log("Write journal not removed: %s (%s)", path.c_str(), journal.Problem().c_str());
+      break;
+    case QuestionAnswer::Unanswered:
+      program.reporter.Log("Restore question not answered: the write journal stays for the next connect: %s",
+                           path.c_str());
+      break;
   }
 }
 

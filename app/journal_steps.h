@@ -28,8 +28,17 @@ void KeepWriteJournal(Program& program, WriteKind kind);
 void EndWriteJournal(Program& program, bool completed);
 
 // The connected controller's record has just been read (or replaced by the defaults): keeps
-// a valid one as the controller's last read set-up, and when a journal is left asks whether
-// to put it back.
+// a valid one as the controller's last read set-up, and notes a journal that is left to be
+// offered back (AskPendingJournalRestore). A journal whose record holds a value the record
+// cannot hold is not offered; what is not a journal is left as it is; both are logged.
 void OfferJournalRestore(Program& program, LoadResult loaded);
+
+// In a frame where the window rests on the main screen with a noted journal: asks whether
+// to put it back, once. Yes puts the set-up back, carried onto the firmware this tool
+// carries and marked for writing (the journal stays until that write has gone through);
+// No removes the journal; a box closed without an answer leaves it for the next connect.
+// Until it has been asked, writes neither replace nor remove the journal: the write of the
+// defaults after a firmware update does not stand for the player's set-up.
+void AskPendingJournalRestore(Program& program);
 
 }  // namespace torq

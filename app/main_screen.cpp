@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/context_menu.h"
+#include "app/editor_pages.h"
 #include "app/palette.h"
+#include "app/profile_commands.h"
+#include "app/program.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "config/configuration_record.h"
-#include "app/editor_pages.h"
-#include "app/profile_commands.h"
-#include "app/program.h"
 #include "ui/ui_button.h"
 #include "ui/ui_panel.h"
 
@@ -79,20 +79,21 @@ void RecomputeSlotAreas(MainScreenState& screen) {
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& inDisplay = kSlotInDisplay[slot];
     // Square areas: the height follows the width.
-    screen.slotAreas[static_cast<std::size_t>(slot)] =
-        SlotArea{DISPLAY_PREVIEW_LEFT + inDisplay.left, DISPLAY_PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
+    screen.slotAreas[static_cast<std::size_t>(slot)] = SlotArea{
+        DISPLAY_PREVIEW_LEFT + inDisplay.left, DISPLAY_PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
   }
 }
 
 void CancelMainScreenGestures(Program& program) {
   program.mainScreen.dragging = false;
+  program.focus.carrying = false;
   if (ContextMenuOpen(program)) CloseContextMenu(program.slotMenu);
 }
 
 void BuildMainScreen(Program& program) {
   ShellState& shell = program.shell;
   MainScreenState& screen = program.mainScreen;
-  shell.appState = STATE_WAITING;
+  RequestState(shell, StateRequest::ShowConnectPanel);
   shell.quitRequested = false;
   screen.dragging = false;
   DestroyEditorPanel(program.editor);
@@ -157,7 +158,8 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
         const int feature = program.live.record.SlotFeature(hoveredSlot);
         // A known feature's page takes over at once, ending this press for the screen. A
         // code this program does not know gets its message once, on the first frame only.
-        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenEditorPage(program, hoveredSlot, feature);
+        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0)
+          OpenEditorPage(program, hoveredSlot, feature);
       } else {
         StartFeatureDrag(program.shell.uiAtlas, screen, screen.hoverTarget, mouse.x, mouse.y);
         machine.pointerTaken = 1;

@@ -43,11 +43,16 @@ void DrawTooltip(const Program& program) {
   const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
   hgeFont* font = program.shell.smallFont;
   if (feature == nullptr || font == nullptr) return;
-  const MouseSample& mouse = program.shell.mouse;
+  // Under the pointer, or under the entry the keyboard focus shows as hovered.
+  ScreenPoint anchor{program.shell.mouse.x, program.shell.mouse.y};
+  if (program.focus.hoverShown == screen.hoverTarget && screen.hoverTarget != HOVER_NOTHING) {
+    const ScreenPoint corner = PaletteEntryCorner(screen.hoverTarget);
+    anchor = ScreenPoint{corner.x + PALETTE_ENTRY_SIZE / 2, corner.y + PALETTE_ENTRY_SIZE - 22};
+  }
   const int w = static_cast<int>(font->GetStringWidth(feature->name)) + 22;
   const int h = static_cast<int>(font->GetHeight());
-  int left = mouse.x - w / 2;
-  int top = mouse.y + 25;
+  int left = anchor.x - w / 2;
+  int top = anchor.y + 25;
   // Kept five pixels inside the window.
   if (left < 5) {
     left = 5;
@@ -73,7 +78,8 @@ void DrawPalette(const Program& program, int alpha) {
   DrawSprite(atlas, PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
-    DrawSprite(atlas, screen.hoverTarget == entry ? FRAME_SPRITE_GREEN_HOVER : FRAME_SPRITE_GREEN, corner.x, corner.y, alpha);
+    DrawSprite(atlas, screen.hoverTarget == entry ? FRAME_SPRITE_GREEN_HOVER : FRAME_SPRITE_GREEN, corner.x, corner.y,
+               alpha);
     DrawSprite(atlas, Feature(entry).iconSprite, corner.x, corner.y, alpha);
   }
 }
@@ -87,7 +93,8 @@ void DrawHelpPanel(const Program& program, int alpha) {
   }
   if (screen.hoverTarget >= HOVER_FIRST_SLOT && screen.hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT) {
     // A slot holding a code this program does not know has no help to give.
-    if (const FeatureInfo* feature = FindFeature(program.live.record.SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
+    if (const FeatureInfo* feature =
+            FindFeature(program.live.record.SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
       DrawHelp(program.shell, alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
     }
   }
@@ -99,7 +106,8 @@ void DrawControllerPreview(const Program& program, int alpha) {
   const ConfigurationRecord& record = program.live.record;
   const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
   FillRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black);
-  DrawRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black | 0x0A0A0A);
+  DrawRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT,
+           black | 0x0A0A0A);
   DrawSprite(atlas, kDisplaySideBarSprite, DISPLAY_PREVIEW_LEFT + kSideBarX, DISPLAY_PREVIEW_TOP + kSideBarY, alpha);
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& area = screen.slotAreas[static_cast<std::size_t>(slot)];

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "status/reporter.h"
 #include "platform/log/log_text.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {

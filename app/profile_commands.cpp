@@ -8,6 +8,7 @@
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
 #include "profiles/profile_storage.h"
+#include "setup/slot_settings.h"
 
 namespace torq {
 
@@ -27,17 +28,9 @@ void SaveProfileCommand(Program& program) {
 }
 
 void ResetFeatureCommand(Program& program, int slot) {
-  if (slot < 0 || slot >= SLOT_COUNT) return;
-  const int feature = program.live.record.SlotFeature(slot);
-  RestoreFeatureDefaults(program.live, slot);
-  if (feature == FEATURE_COMBO_SEQUENCES) {
-    ClearActiveCombos(program.combos);
-    program.combos.checkedCount = 0;
-    program.combos.checkedBytes = 0;
-  } else if (feature == FEATURE_CUSTOM_IMAGE) {
+  if (ResetSlotFeature(program.live, &program.combos, slot)) {
     if (const auto& discard = program.services.discardImage) discard();
   }
-  program.live.unsavedChanges = true;
 }
 
 void ResetToDefaultsCommand(Program& program) {
@@ -51,14 +44,7 @@ void WritePendingChangesCommand(Program& program) {
   if (!live.unsavedChanges) return;
   live.unsavedChanges = false;
   ShellState& shell = program.shell;
-  if (live.configDirty) {
-    shell.savedState = shell.appState.load();
-    shell.appState = STATE_FLASH_WRITE_START;
-  } else {
-    shell.syncWriteRequested = true;
-    shell.savedState = shell.appState.load();
-    shell.appState = STATE_WRITING_FLASH;
-  }
+  RequestState(shell, live.configDirty ? StateRequest::Write : StateRequest::RecordOnlyWrite);
 }
 
 }  // namespace torq

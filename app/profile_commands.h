@@ -3,11 +3,11 @@
 // frame that handles the click; dialogs and message boxes are modal.
 #pragma once
 
+#include "controller/confirmation_texts.h"
+
 namespace torq {
 
 struct Program;
-
-inline constexpr const char* kResetAllQuestion = "Reset Profile Data To Default Setting?";
 
 // Context-menu rows.
 constexpr int MENU_ROW_LOAD_PROFILE = 14;

@@ -4,8 +4,10 @@
 
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
-#include "combos/combo_selection.h"
 #include "app/open_refusal.h"
+#include "app/setup_undo.h"
+#include "combos/combo_selection.h"
+#include "controller/controller_workspace.h"
 
 namespace torq {
 namespace {
@@ -17,13 +19,14 @@ void InstallConnectionEvents(Program& program) {
   events.removed = [&program] { BeginControllerFadeOut(program); };
   events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
     program.firmware.Start(std::move(device));
-    program.shell.appState = STATE_FIRMWARE_UPDATE;
+    RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
   };
   events.recordLoaded = [&program](LoadResult loaded) {
     // The block gave back ids only; matched with the database they get the bodies and texts
     // a later rebuild of the block and its images needs.
     if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
       program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
+    NoteControllerHolds(program);
     OfferJournalRestore(program, loaded);
     RecomputeSlotAreas(program.mainScreen);
   };
@@ -40,34 +43,23 @@ void InstallPageClosedHook(Program& program) {
   };
 }
 
-// Each active sequence's pair of pictures: its game's title over its name.
-void InstallComboImageRenderer(Program& program) {
-  program.updater.SetComboImageRenderer([&program](int entry, std::span<std::uint8_t, COMBO_IMAGE_SIZE> image) {
-    const ActiveCombos& active = program.combos.active;
-    const auto i = static_cast<std::size_t>(entry);
-    if (!RenderComboSlotImage(program.comboArtwork, program.shell.ellipsisWidth, active.gameTitles[i], active.names[i],
-                              image)) {
-      program.reporter.Log("Combo image %d could not be drawn", entry + 1);
-    }
-  });
-}
-
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
-    : reporter(engine, dialogs),
-      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage) : nullptr),
+    : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
+      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage, &customImageHeld)
+                                          : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
-                 LinkContext{reporter.LinkLog(), &shell.progressPercent, std::move(transport)}),
-      updater(UpdateTarget{live, combos, customImage, shell, reporter}),
+                 LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
+      updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter) {
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
   InstallPageClosedHook(*this);
-  InstallComboImageRenderer(*this);
+  InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 
 }  // namespace torq

@@ -6,27 +6,31 @@
 // they are destroyed (and their threads joined) first, before any state they read goes.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "app/context_menu.h"
 #include "app/frame_loop.h"
+#include "app/keyboard_focus.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
+#include "app/setup_history.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
 #include "config/configuration_record.h"
-#include "status/reporter.h"
-#include "config/update_worker.h"
 #include "connection/controller_connection.h"
+#include "controller/firmware_update.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
 #include "editors/editor_framework.h"
-#include "firmware/firmware_update.h"
 #include "online/settings_document.h"
-#include "profiles/write_journal.h"
 #include "online/settings_fetch.h"
+#include "platform/hid/device_change_queue.h"
+#include "profiles/write_journal.h"
+#include "status/reporter.h"
 
 namespace torq {
 
@@ -51,11 +55,17 @@ struct Program {
   ComboDatabase comboDatabase;
   ComboImageArtwork comboArtwork;
   CustomImageBuffer customImage{};
+  // customImage holds a picture of the player's: confirmed on the Custom Image page in this
+  // run, or put back from a write journal. Only then does a write upload it.
+  std::atomic<bool> customImageHeld{false};
   // The player's picture and its window, kept across pages; none without an engine.
   std::unique_ptr<CustomImageEditor> customImageEditor;
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
+  // A journal was found at the last connect and is still to be offered back (when the
+  // window next rests on the main screen); until then writes leave it as it is.
+  bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
@@ -63,7 +73,13 @@ struct Program {
   ContextMenu slotMenu;
   EditorState editor;
   WindowDrag drag;
+  KeyboardFocus focus;
+  // Undo and redo of the set-up; it lives as long as the program.
+  SetupHistory setupHistory;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
+  // Arrivals and removals the HID layer posts from its own threads; each frame takes them
+  // first. Every watch posting here ends before the program does.
+  DeviceChangeQueue deviceChanges;
   ProgramServices services;
   ControllerConnection connection;
   ControllerUpdater updater;

@@ -4,19 +4,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/controller_fade.h"
 #include "app/frame_loop.h"
 #include "app/main_screen.h"
+#include "app/program.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
-#include "app/controller_fade.h"
-#include "app/program.h"
 #include "app/shell_state.h"
+#include "app/title_bar.h"
 #include "assets/atlas_rects.h"
 #include "assets/embedded_assets.h"
 #include "build_settings.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
+#include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/engine/hge_font.h"
 #include "ui/program_atlas.h"
@@ -34,21 +35,18 @@ std::unique_ptr<hgeFont> CreateEmbeddedFont(Engine& engine, const char* descript
 
 // What start-up creates for the window and shutdown frees again, in that order.
 struct Resources {
-  // Device notices are posted from other threads; the watch ends them before the engine goes.
+  // Device notices are posted from other threads; the watch ends them before the program's
+  // queue goes.
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
   std::unique_ptr<hgeFont> smallFont;
   std::unique_ptr<hgeFont> largeFont;
   std::unique_ptr<UIAtlas> atlas;
 };
 
-// The engine calls back into this program: the frame, the drawing and device changes.
+// The engine calls back into this program: the frame and the drawing.
 void InstallEngineCallbacks(Engine& engine, Program& program) {
   engine.System_SetState(HGE_FRAMEFUNC, [&program] { return FrameFunction(program); });
   engine.System_SetState(HGE_RENDERFUNC, [&program] { return RenderFunction(program); });
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&program](WindowHandle window, std::uint32_t message,
-                                                        std::uintptr_t wParam, std::intptr_t lParam) {
-    return WindowMessageHook(program, window, message, wParam, lParam);
-  });
 }
 
 // The log, the callbacks and the window's title, size, rate and flags, before it opens.
@@ -92,9 +90,9 @@ void LoadInterfaceResources(Engine& engine, Resources& resources, ShellState& sh
   auto picture = assets::Find("atlas.png");
   if (!resources.atlas->Create(engine, rects.data(), static_cast<std::int32_t>(rects.size()), PROGRAM_BOX_STYLES,
                                picture.data(), picture.size())) {
-    engine.System_Log("The interface pictures could not be loaded");
+    engine.Log().WriteLine("The interface pictures could not be loaded");
   }
-  if (!DefineProgramBoxStyles(*resources.atlas)) engine.System_Log("The interface box styles could not be cut");
+  if (!DefineProgramBoxStyles(*resources.atlas)) engine.Log().WriteLine("The interface box styles could not be cut");
   shell.uiAtlas = resources.atlas.get();
 }
 
@@ -105,6 +103,9 @@ void ConnectFirstController(Program& program, Resources& resources) {
   ShellState& shell = program.shell;
   shell.controllerConnected = false;
   shell.controllerFirmware = 0;
+  // A change posted while the window waits for events wakes it, so the next frame takes it.
+  Engine* engine = shell.engine;
+  if (engine != nullptr) program.deviceChanges.SetWake([engine] { engine->System_Wake(); });
   resources.deviceChanges = program.services.registerControllerNotifications(shell.mainWindow);
   program.firstSearch = FirstControllerSearch::AfterFirstFrame;
 }
@@ -121,6 +122,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
   BuildMainScreen(program);
+  program.drag.desktopMoves = engine.Window_SetDragArea(TitleBandDragArea(*program.mainScreen.titlePanel));
   ConnectFirstController(program, resources);
 }
 
@@ -152,6 +154,7 @@ void ShutDown(Program& program, Resources& resources) {
   FreeInterfaceResources(resources, program.shell);
   // No thread may post a device notice into the engine once it is being shut down.
   resources.deviceChanges.reset();
+  program.deviceChanges.SetWake(nullptr);
 }
 
 }  // namespace
@@ -166,10 +169,7 @@ int RunProgram(const ProgramPlatform& platform) {
   std::unique_ptr<Engine> engine = platform.createEngine ? platform.createEngine(kEngineVersion) : nullptr;
   if (!engine) return 0;
   Dialogs* dialogs = platform.dialogs;
-  if (dialogs != nullptr) {
-    Engine* log = engine.get();
-    dialogs->SetLogSink([log](const std::string& line) { log->System_Log("%s", line.c_str()); });
-  }
+  if (dialogs != nullptr) dialogs->SetLogSink(&engine->Log());
   {
     Program program(engine.get(), dialogs, platform.transport);
     program.shell.supportPageUrl = build::kDefaultSupportUrl;
@@ -189,11 +189,10 @@ int RunProgram(const ProgramPlatform& platform) {
     // The callbacks hold the program, which ends here.
     engine->System_SetState(HGE_FRAMEFUNC, FrameFunc{});
     engine->System_SetState(HGE_RENDERFUNC, FrameFunc{});
-    engine->System_SetStateMsgFunc(HGE_MSGFUNC, MessageFunc{});
     if (platform.onProgramEnding) platform.onProgramEnding(program);
   }
   engine->Release();
-  if (dialogs != nullptr) dialogs->SetLogSink({});
+  if (dialogs != nullptr) dialogs->SetLogSink(nullptr);
   return 0;
 }
 

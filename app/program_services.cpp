@@ -8,6 +8,7 @@
 #include "assets/embedded_assets.h"
 #include "combos/combo_database.h"
 #include "combos/glyph_metrics.h"
+#include "controller/controller_workspace.h"
 
 namespace torq {
 
@@ -21,26 +22,16 @@ ProgramServices DefaultProgramServices(Program& program) {
     return true;
   };
   services.applySettingsDocument = [&program] { ApplySettingsDocument(program); };
-  services.loadComboDatabase = [&program] {
-    const ComboDatabaseResult loaded = program.comboDatabase.LoadComboDatabase(assets::Find("comboDatabase.bin"));
-    if (loaded.status == ComboDatabaseStatus::CutShort)
-      program.reporter.Log("Combo database cut short at byte %zu - no combos listed", loaded.offset);
-  };
+  services.loadComboDatabase = [&program] { LoadBuiltInComboDatabase(program.comboDatabase, program.reporter); };
   services.freeComboDatabase = [&program] { program.comboDatabase.FreeComboDatabase(); };
-  services.computeEllipsisWidth = [] {
-    const std::optional<GlyphMetricsTable> metrics = EmbeddedGlyphMetrics();
-    return metrics ? EllipsisAdvance(*metrics) : 0;
-  };
+  services.computeEllipsisWidth = [] { return ComboEllipsisWidth(); };
   services.discardImage = [&program] {
     if (CustomImageEditor* picture = program.customImageEditor.get()) picture->DiscardImage(program.live.record);
+    // Also a picture put back from a journal, which the editor never held.
+    program.customImageHeld = false;
   };
-  services.registerControllerNotifications = [&program](WindowHandle /*window*/) -> std::unique_ptr<DeviceChangeWatch> {
-    // The notifications reach the window through the engine, which owns it.
-    if (program.shell.engine == nullptr) {
-      program.reporter.Log("Notification failure");
-      return nullptr;
-    }
-    return program.connection.RegisterControllerNotifications(*program.shell.engine);
+  services.registerControllerNotifications = [&program](WindowHandle /*window*/) {
+    return program.connection.RegisterControllerNotifications(program.deviceChanges);
   };
   services.connectController = [&program](const char* path) { program.connection.WriteRadioState(path); };
   services.controllerRemoved = [&program] { program.connection.ControllerRemoved(); };

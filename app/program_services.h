@@ -1,4 +1,4 @@
-// What start-up, shutdown and the window-message hook call in the other parts of the
+// What start-up, shutdown and the frame's device changes call in the other parts of the
 // program, gathered in one replaceable table so that tests can watch the order and the
 // scenario runner can run the real program around them. The program's own table is
 // DefaultProgramServices(program); a test replaces entries of program.services.

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "status/program_status.h"
 #include "platform/engine/engine.h"
+#include "status/program_status.h"
 
 namespace torq {
 

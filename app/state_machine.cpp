@@ -4,11 +4,15 @@
 
 #include "app/editor_pages.h"
 #include "app/journal_steps.h"
+#include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
+#include "app/setup_undo.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_sequence.h"
+#include "controller/firmware_update.h"
+#include "controller/status_progress.h"
+#include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_events.h"
 #include "ui/ui_panel.h"
@@ -31,7 +35,7 @@ StateUpdate WaitingInput(Program& program, const MouseSample& mouse) {
   return PointerUpdate(program.shell.quitRequested, machine.pointerTaken);
 }
 
-void FadeStep(Program& program, int endState) {
+void FadeStep(Program& program, AppState endState) {
   StateMachine& machine = program.machine;
   machine.fadeLevel = machine.controllerTween.Step();
   if (machine.controllerTween.Done()) program.shell.appState = endState;
@@ -45,35 +49,26 @@ void StartWrite(Program& program) {
 
 void WaitForWriteWorker(Program& program) {
   ShellState& shell = program.shell;
-  if (shell.workerBusy) return;
+  if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
-  EndWriteJournal(program, !shell.stopAfterError);
+  EndWriteJournal(program, !WriteFailed(shell));
+  if (!WriteFailed(shell)) NoteControllerHolds(program);
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;
     if (shell.dialogs != nullptr) shell.dialogs->ShowInformation(kUpdatedNotice);
-    if (shell.engine != nullptr) shell.engine->System_Log("%s", kUpdatedNotice);
+    if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatedNotice);
   }
 }
 
 void BeginFirmwareUpdate(Program& program) {
   ShellState& shell = program.shell;
-  shell.firmwareBusy = true;
-  shell.progressPercent = 0;
-  shell.progressStep = nullptr;
-  shell.progressHeading = nullptr;
+  StatusProgress progress(shell);
   shell.appState = STATE_FIRMWARE_UPDATE;
-  if (shell.alreadyUpgraded) {
-    // The controller must first drop its current application; the update then starts by
-    // itself when it comes back.
-    shell.autoUpdate = true;
-    if (ClearFirmwareId(program.connection.Device(), shell)) {
-      shell.progressStep = "";
-      shell.progressHeading = kResettingHeading;
-    } else {
-      shell.appState = STATE_UPDATE_ERROR;
-    }
-  } else {
+  const ControllerResult<FirmwareStart> started = StartFirmwareSequence(shell, program.connection.Device(), progress);
+  if (!started.Ok()) {
+    shell.appState = STATE_UPDATE_ERROR;
+  } else if (*started == FirmwareStart::Reprogram) {
     program.firmware.Start(program.connection.Device());
   }
 }
@@ -94,15 +89,41 @@ void WaitForControllerToReturn(Program& program) {
   shell.progressHeading = "";
   // The new firmware starts from the built-in configuration; the full update writes it.
   LiveConfiguration& live = program.live;
-  live.record = DefaultRecord();
-  live.configDirty = true;
-  for (auto& dirty : live.slotDirty) dirty = true;
+  LoadDefaultsAfterFirmware(live);
   shell.savedState = STATE_WORKING;
   shell.appState = STATE_FLASH_WRITE_START;
   shell.showUpdatedNotice = true;
   live.unsavedChanges = false;
 }
 }  // namespace
+
+void RequestState(ShellState& shell, StateRequest request) {
+  switch (request) {
+    case StateRequest::ShowConnectPanel: shell.appState = STATE_WAITING; return;
+    case StateRequest::FadeIn: shell.appState = STATE_CONTROLLER_TWEEN_IN; return;
+    case StateRequest::FadeOut: shell.appState = STATE_CONTROLLER_TWEEN_OUT; return;
+    case StateRequest::OpenPage: shell.appState = STATE_EDITING_APP; return;
+    case StateRequest::ClosePage: shell.appState = STATE_WORKING; return;
+    case StateRequest::Write:
+      shell.savedState = shell.appState.load();
+      shell.appState = STATE_FLASH_WRITE_START;
+      return;
+    case StateRequest::RecordOnlyWrite:
+      shell.syncWriteRequested = true;
+      shell.savedState = shell.appState.load();
+      shell.appState = STATE_WRITING_FLASH;
+      return;
+    case StateRequest::RecordOnlyWriteDone:
+      shell.appState = shell.savedState.load();
+      shell.syncWriteRequested = false;
+      return;
+    case StateRequest::FirmwareUpdate:
+      shell.appState = STATE_FIRMWARE_INITIALISE;
+      shell.firmwareOutOfDate = false;
+      return;
+    case StateRequest::FirmwareWorkerStarted: shell.appState = STATE_FIRMWARE_UPDATE; return;
+  }
+}
 
 std::int32_t InputEventCode(int buttons, int previousButtons, int wheel, bool withWheel) {
   if (buttons != 0) return UI_EVENT_PRESS;
@@ -135,35 +156,25 @@ StateUpdate UpdateAppState(Program& program) {
   }
 
   switch (shell.appState) {
-    case STATE_WAITING:
-      return WaitingInput(program, mouse);
-    case STATE_CONTROLLER_TWEEN_IN:
-      FadeStep(program, STATE_WORKING);
-      return kUpdatePointerFree;
-    case STATE_CONTROLLER_TWEEN_OUT:
-      FadeStep(program, STATE_WAITING);
-      return kUpdatePointerFree;
-    case STATE_WORKING:
+    case STATE_WAITING: return WaitingInput(program, mouse);
+    case STATE_CONTROLLER_TWEEN_IN: FadeStep(program, STATE_WORKING); return kUpdatePointerFree;
+    case STATE_CONTROLLER_TWEEN_OUT: FadeStep(program, STATE_WAITING); return kUpdatePointerFree;
+    case STATE_WORKING: {
       machine.fadeLevel = 0.0;
-      return MainScreenInput(program, mouse);
+      // The pointer takes over from a feature picked up by keyboard.
+      if (mouse.buttons != 0) program.focus.carrying = false;
+      const StateUpdate update = MainScreenInput(program, mouse);
+      ShowFocusAsHover(program);
+      return update;
+    }
     case STATE_EDITING_APP:
       EditorPageInput(program, mouse);
       return PointerUpdate(shell.quitRequested, machine.pointerTaken);
-    case STATE_FLASH_WRITE_START:
-      StartWrite(program);
-      return kUpdatePointerFree;
-    case STATE_FLASH_WRITE_WAIT:
-      WaitForWriteWorker(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_INITIALISE:
-      BeginFirmwareUpdate(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_UPDATE:
-      WaitForControllerToLeave(program);
-      return kUpdatePointerFree;
-    case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      WaitForControllerToReturn(program);
-      return kUpdatePointerFree;
+    case STATE_FLASH_WRITE_START: StartWrite(program); return kUpdatePointerFree;
+    case STATE_FLASH_WRITE_WAIT: WaitForWriteWorker(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_INITIALISE: BeginFirmwareUpdate(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_UPDATE: WaitForControllerToLeave(program); return kUpdatePointerFree;
+    case STATE_FIRMWARE_FINAL_NOTIFICATION: WaitForControllerToReturn(program); return kUpdatePointerFree;
     default:
       // The palette tweens, STATE_PRESETS, STATE_LOADING_MACROS and the flash read states
       // are never entered; STATE_WRITING_FLASH is done by the frame function and

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "app/shell_state.h"
+#include "controller/firmware_update.h"
+#include "controller/update_worker.h"
 #include "ui/tween.h"
 
 namespace torq {
@@ -27,6 +29,24 @@ struct StateMachine {
 };
 
 struct Program;
+
+// What the screens, the frame function and the connection ask of the state machine. The
+// state is changed here and by the machine's own update, nowhere else.
+enum class StateRequest {
+  ShowConnectPanel,       // the main screen was built: wait for a controller
+  FadeIn,                 // a controller was opened
+  FadeOut,                // the controller left
+  OpenPage,               // a slot's editor page opens
+  ClosePage,              // the page was confirmed or cancelled (or never opened)
+  Write,                  // write the pending changes with the full update
+  RecordOnlyWrite,        // write the record alone, in the next frame
+  RecordOnlyWriteDone,    // that write succeeded
+  FirmwareUpdate,         // the player agreed to update the firmware
+  FirmwareWorkerStarted,  // a connect started the update on a controller back in its boot program
+};
+
+// Carries out request on shell's state (and the state a write returns to).
+void RequestState(ShellState& shell, StateRequest request);
 
 // Results of the state update: end the program, or whether the screen took the pointer
 // this frame (a free pointer may drag the window by its top band).
@@ -59,9 +79,7 @@ enum StateUpdate : int {
 void RenderAppState(Program& program);
 
 // The texts the state machine shows.
-inline constexpr const char* kWriteHeading = "Please Wait - Do NOT unplug your controller!";
 inline constexpr const char* kUpdatedNotice = "Your controller had been updated to the latest version.\n \n";
-inline constexpr const char* kResettingHeading = "Controller resetting please wait!";
 inline constexpr const char* kUpdateErrorText =
     "An error occurred when updating your controller\nplease contact customer services to inform them of the "
     "problem\n \n";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/editor_pages.h"
+#include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/program_constants.h"
@@ -91,7 +92,7 @@ void DrawErrorPanel(const ShellState& shell) {
 void RenderAppState(Program& program) {
   ShellState& shell = program.shell;
   const UIAtlas* atlas = shell.uiAtlas;
-  const int state = shell.appState;
+  const AppState state = shell.appState;
   const int fade = FadeOpacity(program.machine.fadeLevel);
 
   // Nothing clears the screen: the background covers the whole window.
@@ -108,37 +109,26 @@ void RenderAppState(Program& program) {
   }
 
   switch (state) {
-    case STATE_WAITING:
-      DrawConnectPanel(atlas);
-      break;
-    case STATE_WORKING:
-      DrawTooltipAndDraggedIcon(program);
-      break;
-    case STATE_EDITING_APP:
-      RenderEditorPage(program);
-      break;
+    case STATE_WAITING: DrawConnectPanel(atlas); break;
+    case STATE_WORKING: DrawTooltipAndDraggedIcon(program); break;
+    case STATE_EDITING_APP: RenderEditorPage(program); break;
     case STATE_WRITING_FLASH:
-    case STATE_LOADING_MACROS:
-      DrawWritingNotice(atlas);
-      break;
+    case STATE_LOADING_MACROS: DrawWritingNotice(atlas); break;
     case STATE_FLASH_READ_START:
     case STATE_FLASH_READ_WAIT:
     case STATE_FLASH_WRITE_START:
     case STATE_FLASH_WRITE_WAIT:
     case STATE_FIRMWARE_INITIALISE:
     case STATE_FIRMWARE_UPDATE:
-    case STATE_FIRMWARE_FINAL_NOTIFICATION:
-      DrawProgressPanel(shell);
-      break;
-    case STATE_UPDATE_ERROR:
-      DrawErrorPanel(shell);
-      break;
-    default:
-      break;
+    case STATE_FIRMWARE_FINAL_NOTIFICATION: DrawProgressPanel(shell); break;
+    case STATE_UPDATE_ERROR: DrawErrorPanel(shell); break;
+    default: break;
   }
 
   if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
+  if (state == STATE_WORKING && !ContextMenuOpen(program)) DrawMainScreenFocus(program);
+  if (state == STATE_EDITING_APP) DrawPageFocus(program);
   if (ContextMenuOpen(program)) DrawContextMenu(program);
 }
 

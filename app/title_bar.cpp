@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/program_constants.h"
 #include "app/program.h"
+#include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_base.h"
@@ -27,6 +27,15 @@ void AddTitleButtons(Program& program, UIPanel& titlePanel) {
              [&program](UIBase* button, std::int32_t, std::int32_t) { OnTitleButton(program, button); });
 }
 
+WindowDragArea TitleBandDragArea(const UIPanel& titlePanel) {
+  WindowDragArea area;
+  area.band = WindowRect{0, 0, kWindowWidth, kDragBandHeight};
+  for (const UIBase* button = titlePanel.FirstChild(); button != nullptr; button = button->next.get()) {
+    area.buttons.push_back(WindowRect{button->x, button->y, button->width, button->height});
+  }
+  return area;
+}
+
 void OnTitleButton(Program& program, UIBase* button) {
   if (button == nullptr) return;
   ShellState& shell = program.shell;
@@ -37,20 +46,15 @@ void OnTitleButton(Program& program, UIBase* button) {
     case TITLE_BUTTON_MINIMISE:
       if (shell.engine != nullptr) shell.engine->Window_Minimise();
       break;
-    case TITLE_BUTTON_SUPPORT:
-      OpenSupportPage(program);
-      break;
-    case TITLE_BUTTON_ABOUT:
-      ShowAboutBox(program);
-      break;
-    default:
-      break;
+    case TITLE_BUTTON_SUPPORT: OpenSupportPage(program); break;
+    case TITLE_BUTTON_ABOUT: ShowAboutBox(program); break;
+    default: break;
   }
 }
 
 bool ConfirmExit(Program& program) {
   ShellState& shell = program.shell;
-  int state = shell.appState;
+  const AppState state = shell.appState;
   // Ending the program in the middle of a write or a firmware update could leave the
   // controller half programmed: those states finish first.
   // A failed firmware update has nothing left to finish: it ends as the main screen does.

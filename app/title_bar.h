@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/engine/window_drag_area.h"
+
 namespace torq {
 
 class UIBase;
@@ -20,6 +22,9 @@ enum TitleButtonId : std::int32_t {
 
 // Adds the four buttons to the title panel, each calling OnTitleButton with userData 0.
 void AddTitleButtons(Program& program, UIPanel& titlePanel);
+
+// The band along the top of the window that moves it, less the title buttons in it.
+[[nodiscard]] WindowDragArea TitleBandDragArea(const UIPanel& titlePanel);
 
 // The buttons' callback: the button's id picks the action.
 void OnTitleButton(Program& program, UIBase* button);

@@ -19,7 +19,7 @@
 #include "app/program.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_image.h"

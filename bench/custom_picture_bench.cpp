@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"  // ConvertWindow
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/image/image_codec.h"
@@ -34,7 +34,7 @@ std::string WritePhotoFile() {
                                                         static_cast<std::uint32_t>((y / 7) & 0xFF);
     }
   }
-  const std::string file = BenchFile("photo.png");
+  std::string file = BenchFile("photo.png");
   if (!image::WritePng(file, pixels.data(), width, height, width)) std::abort();
   return file;
 }

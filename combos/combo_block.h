@@ -11,7 +11,7 @@
 namespace torq {
 
 constexpr int MAX_ACTIVE_COMBOS = 18;
-constexpr std::size_t COMBO_DIRECTORY_SIZE = MAX_ACTIVE_COMBOS * 8;  // 144
+constexpr std::size_t COMBO_DIRECTORY_SIZE = MAX_ACTIVE_COMBOS * 8;                   // 144
 constexpr std::size_t COMBO_DATA_CAPACITY = COMBO_BLOCK_SIZE - COMBO_DIRECTORY_SIZE;  // 8048
 
 // One directory entry, as stored: u32 address, u16 length, u16 id, little-endian.
@@ -40,8 +40,10 @@ struct ComboState {
   std::int32_t checkedBytes = 0;
 };
 
-[[nodiscard]] ComboDirectoryEntry ReadDirectoryEntry(const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index);
-void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index, const ComboDirectoryEntry& entry);
+[[nodiscard]] ComboDirectoryEntry ReadDirectoryEntry(const std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block,
+                                                     int index);
+void WriteDirectoryEntry(std::array<std::uint8_t, COMBO_BLOCK_SIZE>& block, int index,
+                         const ComboDirectoryEntry& entry);
 
 // Empties the active list (all five arrays) and fills ids and count from the live block's
 // directory: entries whose id is neither 0 nor 0xFFFF, in directory order.

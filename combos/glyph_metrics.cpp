@@ -15,8 +15,8 @@ std::optional<GlyphMetricsTable> ParseGlyphMetrics(std::span<const std::uint8_t>
   GlyphMetricsTable table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const std::size_t base = i * kGlyphRecordBytes;
-    table[i] = GlyphMetrics{ReadLittleEndian32(bytes, base), ReadLittleEndian32(bytes, base + 4),
-                            ReadLittleEndian32(bytes, base + 8), ReadLittleEndian32(bytes, base + 12),
+    table[i] = GlyphMetrics{ReadLittleEndian32(bytes, base),      ReadLittleEndian32(bytes, base + 4),
+                            ReadLittleEndian32(bytes, base + 8),  ReadLittleEndian32(bytes, base + 12),
                             ReadLittleEndian32(bytes, base + 16), ReadLittleEndian32(bytes, base + 20)};
   }
   return table;

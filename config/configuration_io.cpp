@@ -2,9 +2,9 @@
 // the record back.
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "status/reporter.h"
 
 namespace torq {
 
@@ -37,6 +37,10 @@ LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion,
 }
 
 bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record) {
+  // Whatever the record came from, what the connect checks first is what this tool's
+  // records hold: a record is never written that the next connect would throw away.
+  record.SetVersionId(RECORD_VERSION_ID);
+  record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & ~RECORD_SIZE_MASK) | RECORD_SIZE_VALUE));
   record.SetSizeFlags(static_cast<std::uint16_t>(record.SizeFlags() & ~SIZE_FLAG_FACTORY_DEFAULTS));
   record.SetClearedWord(0);
   record.SetGenCrc(0);

@@ -7,12 +7,11 @@
 namespace torq {
 namespace {
 
-constexpr std::uint8_t kDefaultFireRates[8][2] = {{25, 25}, {17, 17}, {10, 10}, {8, 8},
-                                                  {6, 6},   {4, 4},   {3, 3},   {2, 2}};
-constexpr std::uint16_t kDefaultGains[BUTTON_MAP_GAINS] = {0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1,
-                                                            1, 1, 0x00FF, 0x00FF, 1, 1, 1, 1, 1, 0, 0};
+constexpr std::uint8_t kDefaultFireRates[8][2] = {{25, 25}, {17, 17}, {10, 10}, {8, 8}, {6, 6}, {4, 4}, {3, 3}, {2, 2}};
+constexpr std::uint16_t kDefaultGains[BUTTON_MAP_GAINS] = {0, 0, 1,      0,      0, 1, 1, 1, 1, 1, 1, 1,
+                                                           1, 1, 0x00FF, 0x00FF, 1, 1, 1, 1, 1, 0, 0};
 constexpr std::uint8_t kDefaultSlotFeatures[SLOT_COUNT] = {FEATURE_SNIPER_MODE, FEATURE_BUTTON_REMAPPING,
-                                                            FEATURE_RAPID_FIRE, FEATURE_LOW_RECOIL};
+                                                           FEATURE_RAPID_FIRE, FEATURE_LOW_RECOIL};
 
 ConfigurationRecord BuildDefaultRecord() {
   ConfigurationRecord record{};
@@ -106,6 +105,42 @@ bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion
   return true;
 }
 
+std::string RecordValueFault(const ConfigurationRecord& record) {
+  auto inSlot = [](const char* what, int slot) { return std::string(what) + " in slot " + std::to_string(slot + 1); };
+  int holders[FEATURE_COUNT] = {};
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    const int feature = record.SlotFeature(slot);
+    if (feature < 0 || feature >= FEATURE_COUNT) return inSlot("feature code outside 200 to 209", slot);
+    if (IsSingleSlotFeature(feature) && ++holders[feature] > 1) return inSlot("a single-slot feature again", slot);
+    if ((record.slotMode[slot] & SLOT_MODE_MASK) > MODE_HOLD_F2) return inSlot("activation mode above 5", slot);
+    if (record.rapidFire[slot].rateIndex > 7) return inSlot("Rapid Fire rate index above 7", slot);
+    if (record.autoFire[slot].rateIndex > 7) return inSlot("Auto Fire rate index above 7", slot);
+    for (const std::uint8_t scale : record.stickScale[slot])
+      if (scale > 200) return inSlot("stick or trigger scale above 200", slot);
+    for (const std::uint8_t strength : record.lowRecoil[slot])
+      if (strength > 100) return inSlot("rumble strength above 100", slot);
+    for (const std::uint8_t swap : record.leftHanded[slot])
+      if (swap > 1) return inSlot("left-handed switch other than 0 or 1", slot);
+  }
+  return {};
+}
+
+void StampForCarriedFirmware(ConfigurationRecord& record) {
+  record.SetVersionId(RECORD_VERSION_ID);
+  record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & ~RECORD_SIZE_MASK) | RECORD_SIZE_VALUE));
+  record.SetFirmwareVersion(REQUIRED_FIRMWARE_VERSION);
+}
+
+bool PrepareOutsideRecord(ConfigurationRecord& record, std::string* fault) {
+  std::string problem = RecordValueFault(record);
+  if (!problem.empty()) {
+    if (fault != nullptr) *fault = std::move(problem);
+    return false;
+  }
+  StampForCarriedFirmware(record);
+  return true;
+}
+
 void AssignFeature(LiveConfiguration& live, int slot, int feature) {
   if (!ValidSlot(slot) || feature < 0 || feature >= FEATURE_COUNT) return;
   ConfigurationRecord& record = live.record;
@@ -179,8 +214,8 @@ void RestoreFeatureDefaults(LiveConfiguration& live, int slot) {
     case FEATURE_LEFT_HANDED_MODE: restore(record.leftHanded[slot], defaults.leftHanded[slot]); break;
     case FEATURE_CUSTOM_IMAGE: {
       const std::uint16_t pictureBits = SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT;
-      record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & ~pictureBits) |
-                                                     (defaults.SizeFlags() & pictureBits)));
+      record.SetSizeFlags(
+          static_cast<std::uint16_t>((record.SizeFlags() & ~pictureBits) | (defaults.SizeFlags() & pictureBits)));
       break;
     }
     case FEATURE_AUTO_FIRE:

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "device/little_endian.h"
 
@@ -88,11 +89,11 @@ constexpr std::uint8_t SLOT_MODE_REVERSE_RIGHT_Y = 0x40;
 
 // Rapid Fire and Auto Fire settings of one slot.
 struct FireRecord {
-  std::uint8_t rateIndex;     // 0..7, the "Rate of Fire" slider position
-  std::uint8_t timing1;       // fireRates pair rateIndex, first byte
-  std::uint8_t timing2;       // fireRates pair rateIndex, second byte
-  std::uint8_t zero;          // always 0
-  std::uint8_t buttonMask[2]; // u16, one bit per firing button
+  std::uint8_t rateIndex;      // 0..7, the "Rate of Fire" slider position
+  std::uint8_t timing1;        // fireRates pair rateIndex, first byte
+  std::uint8_t timing2;        // fireRates pair rateIndex, second byte
+  std::uint8_t zero;           // always 0
+  std::uint8_t buttonMask[2];  // u16, one bit per firing button
 
   [[nodiscard]] std::uint16_t ButtonMask() const { return LoadLE16(buttonMask); }
   void SetButtonMask(std::uint16_t mask) { StoreLE16(buttonMask, mask); }
@@ -143,8 +144,8 @@ struct ConfigurationRecord {
   std::uint8_t slotMode[SLOT_COUNT];
   FireRecord rapidFire[SLOT_COUNT];
   FireRecord autoFire[SLOT_COUNT];
-  std::uint8_t fireRates[8][2];          // eight (timing1, timing2) pairs
-  std::uint8_t lowRecoil[SLOT_COUNT][2]; // left, right rumble strength, percent
+  std::uint8_t fireRates[8][2];           // eight (timing1, timing2) pairs
+  std::uint8_t lowRecoil[SLOT_COUNT][2];  // left, right rumble strength, percent
   // Left X, left Y, left trigger, right X, right Y, right trigger, percent 0..200.
   std::uint8_t stickScale[SLOT_COUNT][6];
   ButtonMapBlock buttonMap[SLOT_COUNT];
@@ -234,6 +235,31 @@ struct LiveConfiguration {
 [[nodiscard]] bool ValidateRecord(ConfigurationRecord& record, std::uint16_t controllerVersion,
                                   const Reporter& reporter);
 
+// ---- Records that come from outside the controller ------------------------------------
+//
+// A record that did not come from the controller (a profile file, a write journal, a record
+// handed to torqctl) becomes the live record, and is written, only when the controller will
+// take it back: the connect after the write checks the identifier, the size and the
+// firmware version (and the checksum, which every write stamps), and the controller runs
+// the values. So such a record first has the fields the connect checks set, as a profile
+// load has always set the firmware version, and a record with a value the record cannot
+// hold is refused whole.
+
+// Why the record holds a value it may not: a feature code outside 200 to 209, a single-slot
+// feature in two slots, an activation mode above 5, a fire rate index above 7, a stick or
+// trigger scale above 200, a rumble strength above 100, a swap switch other than 0 or 1.
+// Empty when every value is one the record may hold. The text names the slot, for logs.
+[[nodiscard]] std::string RecordValueFault(const ConfigurationRecord& record);
+
+// Sets the fields the connect checks to what a record written for the carried firmware
+// holds: the identifier, the size bits (bits 12 to 15 of sizeFlags are kept) and
+// firmwareVersion REQUIRED_FIRMWARE_VERSION.
+void StampForCarriedFirmware(ConfigurationRecord& record);
+
+// Both: true and the record stamped when its values are all allowed; false (the record
+// untouched, `fault` saying why) otherwise.
+[[nodiscard]] bool PrepareOutsideRecord(ConfigurationRecord& record, std::string* fault = nullptr);
+
 // What LoadConfiguration found.
 enum class LoadResult {
   ReadFailed,  // a read failed; the live copies may be partly overwritten
@@ -246,8 +272,9 @@ enum class LoadResult {
 [[nodiscard]] LoadResult LoadConfiguration(HidDevice& device, std::uint16_t controllerVersion, LiveConfiguration& live,
                                            ComboState& combos, const Reporter& reporter);
 
-// Stamps the live record (factoryDefaults off, clearedWord 0, fresh genCrc), erases its
-// page and writes it. True only when both the erase and the write succeeded.
+// Stamps the live record (the identifier and size the connect checks, factoryDefaults off,
+// clearedWord 0, fresh genCrc), erases its page and writes it. True only when both the
+// erase and the write succeeded.
 [[nodiscard]] bool WriteConfiguration(HidDevice& device, ConfigurationRecord& record);
 
 // A feature dropped on a slot. Nothing changes for a single-slot feature already held.

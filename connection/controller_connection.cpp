@@ -7,13 +7,12 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "platform/engine/engine.h"
 #include "platform/hid/hid_transport.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {
@@ -34,10 +33,9 @@ bool CarriesFirmwareMarker(HidDevice& device) {
 
 }  // namespace
 
-std::unique_ptr<DeviceChangeWatch> ControllerConnection::RegisterControllerNotifications(Engine& engine) {
-  // The notifications reach the window through the engine, which owns it.
+std::unique_ptr<DeviceChangeWatch> ControllerConnection::RegisterControllerNotifications(DeviceChangeSink& sink) {
   std::unique_ptr<DeviceChangeWatch> watch;
-  if (link_.transport) watch = link_.transport->WatchDeviceChanges(engine);
+  if (link_.transport) watch = link_.transport->WatchDeviceChanges(sink);
   if (!watch) target_.reporter.Log("Notification failure");
   return watch;
 }
@@ -58,21 +56,28 @@ void ControllerConnection::SetDevice(std::shared_ptr<HidDevice> device) {
   // that still holds it keeps it alive until it ends; the connection only lets go.
 }
 
+// The path the bus lists for path: an arrival's path is upper-cased by the hot-plug hook,
+// and the lock belongs to the node itself, which every other program names as listed.
+std::string ControllerConnection::ListedPath(const std::string& path) const {
+  if (link_.transport) {
+    for (const HidDeviceInfo& info : link_.transport->Enumerate(kControllerVendorId, kControllerProductId))
+      if (SameDevicePath(info.path, path)) return info.path;
+  }
+  return path;
+}
+
 // Another program on this controller would interleave its reports with ours: leave it
 // alone until that program lets go.
 bool ControllerConnection::LockController(const std::string& path) {
   refusedBy_.reset();
-  switch (lock_.Acquire(path, CurrentProgramName())) {
+  switch (lock_.Acquire(ListedPath(path), CurrentProgramName())) {
     case LockOutcome::HeldByOther:
       refusedBy_ = lock_.Holder();
       target_.reporter.Log("Controller in use by %s", DescribeLockHolder(*refusedBy_).c_str());
       return false;
-    case LockOutcome::Failed:
-      target_.reporter.Log("Controller lock: %s", lock_.Error().c_str());
-      return true;
+    case LockOutcome::Failed: target_.reporter.Log("Controller lock: %s", lock_.Error().c_str()); return true;
     case LockOutcome::Taken:
-    case LockOutcome::NotNeeded:
-      return true;
+    case LockOutcome::NotNeeded: return true;
   }
   return true;
 }
@@ -100,30 +105,35 @@ void ControllerConnection::Pause(int ms) const {
   }
 }
 
-void ControllerConnection::WriteRadioState(const char* path) {
+void ControllerConnection::WriteRadioState(const char* path) { (void)Connect(path); }
+
+Result<void> ControllerConnection::Connect(const char* path) {
   ProgramStatus& status = target_.status;
   const Reporter& reporter = target_.reporter;
   SetDevice(nullptr);
+  // RefusedBy speaks of this connect only, also when it fails before reaching the lock.
+  refusedBy_.reset();
   auto device = std::make_shared<HidDevice>(link_);
   const bool opened = path != nullptr ? OpenControllerPath(*device, path) : OpenController(*device);
+  const auto failed = [](const char* reason) { return Fail(Error::Because(reason)); };
   if (!opened) {
     ReportOpenFailure(path);
-    return;
+    return failed("the controller could not be opened");
   }
-  if (!LockController(device->path)) return;
+  if (!LockController(device->path)) return failed("the controller is in use");
   SetDevice(device);
 
   if (!SendRadioState(*device)) {
     reporter.Log("WriteRadioState - FAIL");
     reporter.ShowError(kRadioStateFailBox);
     ControllerRemoved();
-    return;
+    return failed(kRadioStateFailBox);
   }
   std::uint16_t version = 0;
   if (!ReadFirmwareVersion(*device, version)) {
     reporter.Log("ERROR Reading firmware version");
     ControllerRemoved();
-    return;
+    return failed("ERROR Reading firmware version");
   }
   Pause(kVersionReadPauseMs);
   reporter.Log("Device Version = 0x%04x", static_cast<unsigned>(version));
@@ -137,7 +147,7 @@ void ControllerConnection::WriteRadioState(const char* path) {
     if (loaded == LoadResult::ReadFailed) {
       // The device stays open but does not count as connected; the next arrival replaces it.
       QuietDevice(*device);
-      return;
+      return failed("the record could not be read");
     }
     // The controller's own record has nothing the controller lacks; defaults that replaced
     // an invalid one stay marked until they are written.
@@ -151,7 +161,8 @@ void ControllerConnection::WriteRadioState(const char* path) {
   if (!EnableInputReports(*device)) {
     reporter.Log("Unable to enable Input Reports");
     QuietDevice(*device);
-    return;
+    // The controller is connected all the same; only its input reports stay off.
+    return Success();
   }
   if (events_.arrived) events_.arrived();
   QuietDevice(*device);
@@ -168,13 +179,14 @@ void ControllerConnection::WriteRadioState(const char* path) {
     // first, or its request and the flush would fall among the worker's answers.
     QuietDevice(*device);
     if (events_.firmwareUpdateNeeded) events_.firmwareUpdateNeeded(device);
-    return;
+    return Success();
   }
   if (version < REQUIRED_FIRMWARE_VERSION) {
     reporter.Log("Firmware %d < %d - update required", static_cast<int>(version), kRequiredFirmwareDecimal);
     status.firmwareOutOfDate = true;
   }
   QuietDevice(*device);
+  return Success();
 }
 
 void ControllerConnection::ControllerRemoved() {

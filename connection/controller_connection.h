@@ -2,8 +2,8 @@
 //
 // At start-up the program registers for HID arrival and removal notifications and calls
 // WriteRadioState without a path to pick up a controller that is already plugged in; the
-// window-message hook then passes each arrival (with its upper-cased device path) and each
-// removal here. Everything runs on the main thread.
+// frame then passes each arrival (with its upper-cased device path) and each removal here. Everything runs on the main
+// thread.
 //
 // The connection reads the record and decides what a controller needs, but the screens
 // above it react: it reports an arrival, a removal and a controller that must be updated
@@ -16,14 +16,15 @@
 #include <optional>
 #include <string>
 
-#include "device/controller_lock.h"
 #include "config/configuration_record.h"
+#include "device/controller_lock.h"
 #include "device/link_context.h"
 #include "platform/hid/device_open_failure.h"
+#include "platform/result/result.h"
 
 namespace torq {
 
-class Engine;
+class DeviceChangeSink;
 class Reporter;
 struct ComboState;
 struct HidDevice;
@@ -81,16 +82,19 @@ class ControllerConnection {
   void SetPause(ConnectionPause pause) { pause_ = std::move(pause); }
 
   // Registers for HID arrival and removal notifications: the transport starts posting them
-  // to engine (the real backend's udev monitor), and the engine hands them to the
-  // window-message hook between frames, for as long as the returned watch lives (destroy it
-  // before the engine). Logs "Notification failure" and returns nullptr when there is no
-  // transport or the transport cannot watch.
-  [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(Engine& engine);
+  // to sink (the real backend's udev monitor), for as long as the returned watch lives
+  // (destroy it before the sink); the program takes them from there between frames. Logs "Notification failure" and
+  // returns nullptr when there is no transport or the transport cannot watch.
+  [[nodiscard]] std::unique_ptr<DeviceChangeWatch> RegisterControllerNotifications(DeviceChangeSink& sink);
 
   // The connect sequence: opens the controller at path (nullptr: the first one found),
   // reads its firmware version and its configuration, checks for the firmware marker and
-  // an out-of-date version, and reports the arrival.
+  // an out-of-date version, and reports the arrival. The hot-plug hook calls it and the
+  // screens follow through the events.
   void WriteRadioState(const char* path);
+  // The same, for callers that wait for it: the error says why the controller was not
+  // brought into use (RefusedBy and Device tell a held or unopened one from the rest).
+  [[nodiscard]] Result<void> Connect(const char* path);
 
   // The removal sequence: closes the controller, clears the connection flags and reports
   // the removal.
@@ -122,9 +126,10 @@ class ControllerConnection {
   // can act on.
   void ReportOpenFailure(const char* path);
   void Pause(int ms) const;
-  // False when another program holds the controller at path; a lock file that cannot be
-  // made does not stop the connection.
+  // False when another program holds the controller at path; a lock that cannot be taken
+  // (the node cannot be opened for it) does not stop the connection.
   [[nodiscard]] bool LockController(const std::string& path);
+  [[nodiscard]] std::string ListedPath(const std::string& path) const;
 
   ConnectionTarget target_;
   LinkContext link_;

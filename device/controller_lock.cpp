@@ -1,10 +1,15 @@
 #include "device/controller_lock.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <utility>
+#include <vector>
+
+#include "platform/log/log_text.h"
 
 namespace torq {
 namespace {
@@ -34,8 +39,20 @@ LockHolder ParseHolder(const std::string& text) {
   std::string program(end);
   while (!program.empty() && (program.front() == ' ')) program.erase(program.begin());
   while (!program.empty() && (program.back() == '\n' || program.back() == ' ')) program.pop_back();
-  holder.program = program;
+  // Written by whatever holds the file; it reaches a terminal and a log.
+  holder.program = MaskedForLog(program, kReadableNameLength);
   return holder;
+}
+
+// The note's folder, opened without following a link in its place; not open without one.
+OwnFolder NoteFolder() {
+  const std::optional<std::string> folder = ControllerLockFolder();
+  if (!folder) return {};
+  return OwnFolder::Open(*folder, OwnFolder::SetUp::OpenOnly);
+}
+
+std::string NoteName(const std::string& devicePath) {
+  return SplitFolderAndName(ControllerLockFile("", devicePath)).second;
 }
 
 }  // namespace
@@ -59,30 +76,54 @@ std::string ControllerLockFile(const std::string& folder, const std::string& dev
   return folder + "/torq-controller" + readable + "-" + hash + ".lock";
 }
 
-void ControllerLock::Release() { lock_.reset(); }
+HolderNote HolderNote::Write(const std::string& devicePath, const std::string& programName) {
+  HolderNote note;
+  const OwnFolder folder = NoteFolder();
+  RegularFile file;
+  if (!folder.IsOpen() || folder.OpenFile(NoteName(devicePath), FileAccess::CreateOrOpen, file) != FileOutcome::Done)
+    return note;
+  // Locked while it is true; a reader that can take the lock sees a note nobody stands by.
+  if (file.TryLock() != FileOutcome::Done) return note;
+  const std::string owner = std::to_string(CurrentProcessId()) + " " + programName + "\n";
+  if (file.Resize(0) && file.WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(owner.data()), owner.size())))
+    note.file_ = std::move(file);
+  return note;
+}
+
+LockHolder HolderNote::Read(const std::string& devicePath) {
+  const OwnFolder folder = NoteFolder();
+  RegularFile file;
+  if (!folder.IsOpen() || folder.OpenFile(NoteName(devicePath), FileAccess::Read, file) != FileOutcome::Done) return {};
+  // A note whose lock is free was left by a holder that has ended.
+  if (file.TryLock() != FileOutcome::Busy) return {};
+  std::vector<std::uint8_t> bytes;
+  if (file.ReadAll(4096, bytes) != FileOutcome::Done) return {};
+  return ParseHolder(std::string(bytes.begin(), bytes.end()));
+}
+
+void ControllerLock::Release() {
+  note_ = HolderNote();
+  lock_.reset();
+}
 
 LockOutcome ControllerLock::Acquire(const std::string& devicePath, const std::string& programName) {
   Release();
   holder_ = {};
   error_.clear();
-  const std::optional<std::string> folder = ControllerLockFolder();
-  if (!folder || !IsLockableDevicePath(devicePath)) return LockOutcome::NotNeeded;
+  if (!IsLockableDevicePath(devicePath)) return LockOutcome::NotNeeded;
 
-  const std::string file = ControllerLockFile(*folder, devicePath);
-  InstanceLock lock = InstanceLock::TryAcquire(file);
+  // On the device itself: every program and every user that can reach the controller sees
+  // this lock, whatever runtime folder (if any) it has.
+  InstanceLock lock = InstanceLock::TryAcquireExisting(devicePath);
   switch (lock.state()) {
-    case InstanceLockState::HeldByAnother:
-      holder_ = ParseHolder(ReadLockNote(file));
-      return LockOutcome::HeldByOther;
+    case InstanceLockState::HeldByAnother: holder_ = HolderNote::Read(devicePath); return LockOutcome::HeldByOther;
     case InstanceLockState::Unavailable:
-      error_ = file + ": " + LockErrorText(lock.error());
+      error_ = MaskedForLog(devicePath) + ": " + LockErrorText(lock.error());
       return LockOutcome::Failed;
-    case InstanceLockState::Acquired:
-      break;
+    case InstanceLockState::Acquired: break;
   }
-  // A failed note leaves the lock held; only the note of who holds it is missing.
-  (void)lock.WriteNote(std::to_string(CurrentProcessId()) + " " + programName + "\n");
   lock_ = std::move(lock);
+  note_ = HolderNote::Write(devicePath, programName);
   return LockOutcome::Taken;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace torq {
 namespace {
 
@@ -96,7 +95,8 @@ bool ReadReport(HidDevice& device, std::span<std::uint8_t> buffer) {
 bool WriteReport(HidDevice& device, std::span<const std::uint8_t> payload) {
   std::array<std::uint8_t, kMaxReportLength> report{};
   report[0] = device.reportId;
-  std::memcpy(report.data() + 1, payload.data(), std::min(payload.size(), static_cast<std::size_t>(device.outputPayloadSize)));
+  std::memcpy(report.data() + 1, payload.data(),
+              std::min(payload.size(), static_cast<std::size_t>(device.outputPayloadSize)));
   if (!device.isOpen) return false;
   const std::size_t length = device.caps.OutputReportByteLength;
   return device.HidDevHandle->WriteReport(std::span<const std::uint8_t>(report).first(length), kSingleReportTimeoutMs);
@@ -114,8 +114,8 @@ bool WaitAllExchanges(HidDevice& device, int count) {
         // Answers arrive in the order of their requests, so the reads complete in order.
         const std::uint64_t now = device.transport->NowMs();
         const int remaining = now >= deadline ? 0 : static_cast<int>(deadline - now);
-        event.signalled = device.HidDevHandle->ReadReport(
-            std::span(event.answer, device.caps.InputReportByteLength), remaining);
+        event.signalled =
+            device.HidDevHandle->ReadReport(std::span(event.answer, device.caps.InputReportByteLength), remaining);
       }
       allDone = event.signalled;
     }

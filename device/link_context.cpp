@@ -8,13 +8,13 @@
 namespace torq {
 
 void LinkContext::Log(const char* format, ...) const {
-  if (!log) return;
+  if (log == nullptr) return;
   char line[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  log(line);
+  log->WriteLine(line);
 }
 
 void LinkContext::ShowProgress(int percent) const {

@@ -9,19 +9,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "platform/hid/hid_transport.h"
-#include "platform/log/printf_format.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
 struct LinkContext {
-  // One finished log line (no trailing newline). Called from whichever thread runs the link.
-  using LogSink = std::function<void(const char* line)>;
-
-  LogSink log;
+  // Written from whichever thread runs the link; outlives every device the context is in.
+  LogSink* log = nullptr;
   std::atomic<int>* progressPercent = nullptr;
   std::shared_ptr<HidTransport> transport;
 

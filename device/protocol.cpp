@@ -158,8 +158,8 @@ int ChunkCount(std::size_t length) { return static_cast<int>((length + kChunkSiz
 
 int ErasePageCount(std::uint32_t address, std::uint32_t length) {
   const std::uint64_t first = address / kFlashPageSize * kFlashPageSize;
-  const std::uint64_t end = (static_cast<std::uint64_t>(address) + length + kFlashPageSize - 1) / kFlashPageSize *
-                            kFlashPageSize;
+  const std::uint64_t end =
+      (static_cast<std::uint64_t>(address) + length + kFlashPageSize - 1) / kFlashPageSize * kFlashPageSize;
   return static_cast<int>((end - first) / kFlashPageSize);
 }
 
@@ -171,12 +171,11 @@ bool ReadMemory(HidDevice& device, std::uint32_t address, std::span<std::uint8_t
     PutU32(RequestPayload(device, requests, i, CMD_READ_MEMORY), kAddressByte,
            address + static_cast<std::uint32_t>(kChunkSize * static_cast<std::size_t>(i)));
   }
-  return RunBatch(device, requests, chunks, CMD_READ_MEMORY, false,
-                  [&](int i, std::span<const std::uint8_t> payload) {
-                    const std::size_t offset = kChunkSize * static_cast<std::size_t>(i);
-                    const std::size_t size = std::min(kChunkSize, destination.size() - offset);
-                    std::memcpy(destination.data() + offset, payload.data() + kChunkDataByte, size);
-                  });
+  return RunBatch(device, requests, chunks, CMD_READ_MEMORY, false, [&](int i, std::span<const std::uint8_t> payload) {
+    const std::size_t offset = kChunkSize * static_cast<std::size_t>(i);
+    const std::size_t size = std::min(kChunkSize, destination.size() - offset);
+    std::memcpy(destination.data() + offset, payload.data() + kChunkDataByte, size);
+  });
 }
 
 bool WriteMemory(HidDevice& device, std::uint32_t address, std::span<const std::uint8_t> source, bool countProgress) {
@@ -192,8 +191,7 @@ bool WriteMemory(HidDevice& device, std::uint32_t address, std::span<const std::
     std::fill(payload.begin() + kChunkDataByte, payload.begin() + kWriteFillEnd, std::uint8_t{0xFF});
     std::memcpy(payload.data() + kChunkDataByte, source.data() + offset, size);
   }
-  return RunBatch(device, requests, chunks, CMD_WRITE_MEMORY, countProgress,
-                  [](int, std::span<const std::uint8_t>) {});
+  return RunBatch(device, requests, chunks, CMD_WRITE_MEMORY, countProgress, [](int, std::span<const std::uint8_t>) {});
 }
 
 bool EraseMemory(HidDevice& device, std::uint32_t address, std::uint32_t length) {

@@ -23,10 +23,10 @@ inline constexpr char kPayloadTag[5] = {'Q', 'U', 'A', 'R', 'N'};
 constexpr std::size_t kTagSize = 5;
 constexpr std::size_t kCommandByte = 5;
 constexpr std::size_t kArgumentByte = 6;
-constexpr std::size_t kAddressByte = 8;    // u32 flash address of memory commands
-constexpr std::size_t kLengthByte = 12;    // u32 length of the checksum command
-constexpr std::size_t kChunkDataByte = 16; // 16 data bytes of memory reads and writes
-constexpr std::size_t kWriteFillEnd = 24;  // a write's bytes 16-23 start as 0xFF
+constexpr std::size_t kAddressByte = 8;     // u32 flash address of memory commands
+constexpr std::size_t kLengthByte = 12;     // u32 length of the checksum command
+constexpr std::size_t kChunkDataByte = 16;  // 16 data bytes of memory reads and writes
+constexpr std::size_t kWriteFillEnd = 24;   // a write's bytes 16-23 start as 0xFF
 
 // Command codes.
 constexpr std::uint8_t CMD_ENABLE_INPUT_REPORTS = 1;

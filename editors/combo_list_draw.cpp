@@ -73,7 +73,8 @@ void DrawHelp(const UIAtlas* atlas, const UIDrawRequest& r, hgeFont& font, int p
 
 }  // namespace
 
-void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const UIList& list, hgeFont& font, int pointerX, int pointerY) {
+void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const UIList& list, hgeFont& font,
+                       int pointerX, int pointerY) {
   const std::int32_t part = request.part & ~(LIST_PART_SELECTED | LIST_PART_HOT);
   switch (part) {
     case LIST_PART_FRAME:
@@ -84,17 +85,17 @@ void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const
       FillRect(atlas, request.x, request.y, request.w, request.h, kBlack);
       DrawRect(atlas, request.x, request.y, request.w, request.h, kAmber);
       break;
-    case LIST_PART_THUMB:
-      DrawThumb(atlas, request);
-      break;
-    case LIST_PART_ITEM:
-      DrawItem(atlas, request, list, font);
-      break;
+    case LIST_PART_THUMB: DrawThumb(atlas, request); break;
+    case LIST_PART_ITEM: DrawItem(atlas, request, list, font); break;
     case LIST_PART_HELP:
-      DrawHelp(atlas, request, font, pointerX, pointerY);
+      // The keyboard's selected item has its help under its row, where the pointer would be.
+      if (request.index >= 0) {
+        DrawHelp(atlas, request, font, request.x + request.w / 2, request.y + request.h / 2);
+      } else {
+        DrawHelp(atlas, request, font, pointerX, pointerY);
+      }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

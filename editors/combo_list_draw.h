@@ -12,6 +12,7 @@ class hgeFont;
 
 // Draws one part of `list` in `font`; the help box is placed by the pointer at
 // (pointerX, pointerY).
-void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const UIList& list, hgeFont& font, int pointerX, int pointerY);
+void DrawComboListPart(const UIAtlas* atlas, const UIDrawRequest& request, const UIList& list, hgeFont& font,
+                       int pointerX, int pointerY);
 
 }  // namespace torq

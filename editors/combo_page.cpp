@@ -116,12 +116,11 @@ void BuildComboPage(PageContext& page) {
   }
 
   const auto rowHeight = page.smallFont != nullptr ? static_cast<std::int32_t>(page.smallFont->GetHeight()) : 0;
-  auto list = std::make_unique<UIList>(page.atlas, COMBO_LIST_ID, COMBO_LIST_X, COMBO_LIST_Y, COMBO_LIST_WIDTH, rowHeight,
-                                       COMBO_LIST_ROWS, COMBO_LIST_CAPACITY, &panel);
+  auto list = std::make_unique<UIList>(page.atlas, COMBO_LIST_ID, COMBO_LIST_X, COMBO_LIST_Y, COMBO_LIST_WIDTH,
+                                       rowHeight, COMBO_LIST_ROWS, COMBO_LIST_CAPACITY, &panel);
   UIList& widget = *list;
   widget.SetDrawCallback([kept, &widget, atlas = page.atlas](const UIDrawRequest* request) {
-    if (kept->font != nullptr)
-      DrawComboListPart(atlas, *request, widget, *kept->font, kept->pointerX, kept->pointerY);
+    if (kept->font != nullptr) DrawComboListPart(atlas, *request, widget, *kept->font, kept->pointerX, kept->pointerY);
   });
   widget.SetCheckRule([kept, &widget](std::int32_t item, std::int32_t requested) {
     return AllowComboCheck(widget, *kept->combos, item, requested);

@@ -11,50 +11,13 @@
 
 namespace torq {
 
-std::uint16_t PackCustomImagePixel(std::uint32_t argb) {
-  const std::uint32_t red = (argb >> 16) & 0xFF;
-  const std::uint32_t green = (argb >> 8) & 0xFF;
-  const std::uint32_t blue = argb & 0xFF;
-  return static_cast<std::uint16_t>(((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3));
-}
-
 int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset) {
   const long long wanted = static_cast<long long>(startOffset) - (static_cast<long long>(pointer) - startPointer);
   return static_cast<int>(std::clamp<long long>(wanted, 0, std::max(maxOffset, 0)));
 }
 
-bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY, CustomImageBuffer& out) {
-  const bool fits = argb != nullptr && offsetX >= 0 && offsetY >= 0 && width - offsetX >= CUSTOM_IMAGE_WIDTH &&
-                    height - offsetY >= CUSTOM_IMAGE_HEIGHT;
-  if (!fits) {
-    out.fill(0);
-    return false;
-  }
-  std::size_t at = 0;
-  for (int row = 0; row < CUSTOM_IMAGE_HEIGHT; ++row) {
-    const std::uint32_t* source =
-        argb + static_cast<std::size_t>(offsetY + row) * static_cast<std::size_t>(width) + offsetX;
-    for (int column = 0; column < CUSTOM_IMAGE_WIDTH; ++column) {
-      const std::uint16_t value = PackCustomImagePixel(source[column]);
-      out[at++] = static_cast<std::uint8_t>(value >> 8);
-      out[at++] = static_cast<std::uint8_t>(value);
-    }
-  }
-  return true;
-}
-
-std::uint16_t AppliedSizeFlags(std::uint16_t sizeFlags, std::uint8_t slotMode) {
-  std::uint16_t flags = static_cast<std::uint16_t>(sizeFlags & ~SIZE_FLAG_CUSTOM_IMAGE_ACTIVE);
-  flags |= SIZE_FLAG_CUSTOM_IMAGE_PRESENT;
-  if ((slotMode & SLOT_MODE_MASK) != MODE_NOT_ACTIVE) flags |= SIZE_FLAG_CUSTOM_IMAGE_ACTIVE;
-  return flags;
-}
-
-std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags) {
-  return static_cast<std::uint16_t>(sizeFlags & ~(SIZE_FLAG_CUSTOM_IMAGE_ACTIVE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT));
-}
-
-CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels) : engine_(engine), pixels_(pixels) {}
+CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held)
+    : engine_(engine), pixels_(pixels), held_(held) {}
 
 CustomImageEditor::~CustomImageEditor() { FreePicture(); }
 
@@ -69,7 +32,7 @@ ImageLoadResult CustomImageEditor::LoadImageFile(const std::string& path, Dialog
   const HTEXTURE texture = engine_.Texture_Load(path.c_str(), false);
   if (texture == 0) {
     dialogs.ShowError(kImageLoadErrorText);
-    engine_.System_Log("%s", kImageLoadErrorText);
+    engine_.Log().WriteLine(kImageLoadErrorText);
     return ImageLoadResult::LoadFailed;
   }
   // The size test uses the texture as the engine made it; an engine that pads textures
@@ -145,8 +108,9 @@ void CustomImageEditor::ConvertImage() {
 }
 
 void CustomImageEditor::Apply(LiveConfiguration& live, int editSlot) {
-  ConvertImage();
   if (!imageLoaded_ || editSlot < 0 || editSlot >= SLOT_COUNT) return;
+  ConvertImage();
+  if (held_ != nullptr) *held_ = true;
   ConfigurationRecord& record = live.record;
   record.SetSizeFlags(AppliedSizeFlags(record.SizeFlags(), record.slotMode[editSlot]));
   live.configDirty = true;
@@ -160,6 +124,7 @@ void CustomImageEditor::DiscardImage(ConfigurationRecord& record) {
   record.SetSizeFlags(WithoutCustomImageFlags(record.SizeFlags()));
   imageLoaded_ = false;
   imageApplied_ = false;
+  if (held_ != nullptr) *held_ = false;
 }
 
 CustomImageState CustomImageEditor::State() const {

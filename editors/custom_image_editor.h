@@ -12,12 +12,14 @@
 // any page closes without applying it; an applied one stays for later pages.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "platform/engine/engine.h"
+#include "setup/custom_image_rules.h"
 
 namespace torq {
 
@@ -66,32 +68,18 @@ enum class ImageLoadResult {
 
 // ---- The pixel rules, on their own -------------------------------------------------------
 
-// One 0xAARRGGBB pixel in the controller's RGB565; alpha is ignored.
-[[nodiscard]] std::uint16_t PackCustomImagePixel(std::uint32_t argb);
-
 // The window's new offset along one axis while the pointer drags: the window follows the
 // pointer backwards one picture pixel per pointer pixel, kept within 0..maxOffset.
 [[nodiscard]] int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset);
-
-// Copies the 160 x 128 window at (offsetX, offsetY) of a picture `width` pixels a row and
-// `height` rows high into `out`, high byte first. False (and `out` all black) when the window
-// does not lie inside the picture or there are no pixels.
-[[nodiscard]] bool ConvertWindow(const std::uint32_t* argb, int width, int height, int offsetX, int offsetY,
-                                 CustomImageBuffer& out);
-
-// sizeFlags after a picture was confirmed on a slot with this slotMode byte: the picture is
-// announced as present, and as active only when the slot's activation mode is not 0.
-[[nodiscard]] std::uint16_t AppliedSizeFlags(std::uint16_t sizeFlags, std::uint8_t slotMode);
-// sizeFlags with both picture bits cleared.
-[[nodiscard]] std::uint16_t WithoutCustomImageFlags(std::uint16_t sizeFlags);
 
 // ---- The picture's state -----------------------------------------------------------------
 
 class CustomImageEditor {
  public:
   // `engine` and `pixels` must outlive the editor; `pixels` is the buffer the update worker
-  // writes to the controller.
-  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels);
+  // writes to the controller. `held`, when given, is set when a picture is confirmed into
+  // `pixels` and cleared when the picture is dropped: the worker uploads `pixels` only then.
+  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held = nullptr);
   // Frees the texture; the record is not touched (shutdown calls DiscardImage first).
   ~CustomImageEditor();
   CustomImageEditor(const CustomImageEditor&) = delete;
@@ -116,8 +104,9 @@ class CustomImageEditor {
   // texture cannot be read.
   void ConvertImage();
 
-  // The page's confirm: converts the window, and with a picture announces it in the record
-  // for `editSlot` and marks the record and the slot for the next write.
+  // The page's confirm: with a picture, converts the window into the buffer, announces it
+  // in the record for `editSlot` and marks the record and the slot for the next write.
+  // Without one nothing changes: a picture the buffer holds from a journal stays.
   void Apply(LiveConfiguration& live, int editSlot);
 
   // Drops the picture and clears its record flags; nothing happens without one.
@@ -134,6 +123,7 @@ class CustomImageEditor {
 
   Engine& engine_;
   CustomImageBuffer& pixels_;
+  std::atomic<bool>* held_;
 
   bool imageLoaded_ = false;
   bool imageApplied_ = false;

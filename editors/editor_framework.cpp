@@ -1,7 +1,10 @@
 #include "editors/editor_framework.h"
 
+#include <cstdio>
+
 #include "config/configuration_record.h"
 #include "editors/feature_pages.h"
+#include "platform/engine/hge_font.h"
 #include "ui/draw.h"
 #include "ui/ui_button.h"
 #include "ui/ui_check.h"
@@ -22,6 +25,24 @@ std::array<PageMembers, FEATURE_COUNT> BuiltInPages() {
   std::array<PageMembers, FEATURE_COUNT> pages{};
   for (std::size_t feature = 0; feature < pages.size(); ++feature) pages[feature] = FeaturePages()[feature].members;
   return pages;
+}
+
+constexpr std::uint32_t kCaptionColour = 0xFFFFFFFF;
+// Right of the 220-pixel track, clear of the page's edge.
+constexpr int kCaptionGap = 16, kCaptionRaise = 2;
+
+void RenderSliderCaptions(const EditorState& editor, hgeFont* font) {
+  if (font == nullptr) return;
+  for (std::size_t i = 0; i < editor.pageSliders.size(); ++i) {
+    const UISlider* slider = editor.pageSliders[i];
+    const SliderCaption& caption = editor.sliderCaptions[i];
+    if (slider == nullptr || caption.divisor == 0 || !slider->visible) continue;
+    char text[32];
+    std::snprintf(text, sizeof text, caption.format, slider->value / caption.divisor + caption.offset);
+    font->SetColor(kCaptionColour);
+    font->Render(static_cast<float>(slider->x + slider->width + kCaptionGap),
+                 static_cast<float>(slider->y - kCaptionRaise), HGETEXT_LEFT, text);
+  }
 }
 
 bool KnownFeature(int feature) { return feature >= 0 && feature < FEATURE_COUNT; }
@@ -57,9 +78,11 @@ PageOpenResult OpenPage(PageContext context, int slot, int feature,
   return PageOpenResult::Opened;
 }
 
-void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton) {
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas,
+                   const std::function<void(std::int32_t userData)>& onButton) {
   editor.pageSliders = {};
   editor.pageChecks = {};
+  editor.sliderCaptions = {};
   editor.pageState.reset();
   editor.editorPanel = std::make_unique<UIPanel>(atlas, 0, 0);
   const UICallback callback = [onButton](UIBase*, std::int32_t, std::int32_t userData) { onButton(userData); };
@@ -93,6 +116,7 @@ void RenderPage(PageContext context) {
   DrawSprite(atlas, FeaturePages()[static_cast<std::size_t>(editor.editFeature)].titleRect, kTitleX, kTitleY, 255);
   if (page->render != nullptr) page->render(context);
   editor.editorPanel->RenderChildren(255);
+  RenderSliderCaptions(editor, context.smallFont);
 }
 
 void RunPageClosedHook(const EditorState& editor) {

@@ -38,6 +38,15 @@ constexpr std::int32_t PAGE_BUTTON_CANCEL = 1;
 
 inline constexpr const char* kUnknownAppType = "Unknown app type";
 
+// The value a page slider shows beside its track, in the page's small font: the slider's
+// value divided by `divisor`, plus `offset`, put into `format` (one %d). A divisor of 0
+// shows nothing.
+struct SliderCaption {
+  int divisor = 0;
+  int offset = 0;
+  const char* format = "%d";
+};
+
 // Whatever a page keeps besides its widgets (the remapping's working copy, a drag). The
 // builder creates it; it is deleted together with the page's panel.
 struct PageState {
@@ -94,6 +103,7 @@ struct EditorState {
   std::unique_ptr<UIPanel> editorPanel;               // none when no page is open
   std::array<UISlider*, PAGE_SLIDERS> pageSliders{};  // valid while editorPanel lives
   std::array<UICheck*, PAGE_CHECKS> pageChecks{};
+  std::array<SliderCaption, PAGE_SLIDERS> sliderCaptions{};
   std::unique_ptr<PageState> pageState;  // lives exactly as long as editorPanel
   std::array<PageMembers, FEATURE_COUNT> pages;
   // Called on every page close, confirmed, cancelled or abandoned: the custom picture
@@ -120,7 +130,8 @@ enum class PageOpenResult {
                                       const std::function<void(std::int32_t userData)>& onButton);
 
 // The skeleton every page starts with: editorPanel with the confirm and cancel buttons.
-void BuildPageBase(EditorState& editor, const UIAtlas* atlas, const std::function<void(std::int32_t userData)>& onButton);
+void BuildPageBase(EditorState& editor, const UIAtlas* atlas,
+                   const std::function<void(std::int32_t userData)>& onButton);
 
 // The open page's apply step (confirm).
 void ApplyPage(PageContext context);

@@ -1,7 +1,7 @@
 #include "editors/feature_pages.h"
 
-#include "editors/custom_image_page.h"
 #include "editors/combo_page.h"
+#include "editors/custom_image_page.h"
 #include "editors/fire_page.h"
 #include "editors/left_handed_page.h"
 #include "editors/remap_page.h"

@@ -3,6 +3,7 @@
 #include "config/configuration_record.h"
 #include "editors/page_widgets.h"
 #include "platform/engine/hge_font.h"
+#include "setup/page_rules.h"
 #include "ui/ui_check.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_slider.h"
@@ -33,7 +34,9 @@ FireRecord& SelectedFireRecord(ConfigurationRecord& record, int slot, FireFeatur
 void BuildFirePage(PageContext& page, FireFeature which) {
   const FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
   UIPanel& panel = page.Panel();
-  UISlider* rate = AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY);
+  // The rate shows as its step, 1 to 8.
+  UISlider* rate =
+      AddPageSlider(page, 0, kRateSliderMax, kRateSliderX, kRateSliderY, SliderCaption{kRateStep, 1, "%d"});
   const std::uint16_t mask = fire.ButtonMask();
   for (std::size_t row = 0; row < kFireButtons.size(); ++row) {
     const FireButtonRow& button = kFireButtons[row];
@@ -56,19 +59,12 @@ void RenderFirePage(PageContext& page, FireFeature which) {
 }
 
 void ApplyFirePage(PageContext& page, FireFeature which) {
-  FireRecord& fire = SelectedFireRecord(page.record, page.Slot(), which);
   // The snap keeps the slider on a step, so this is 0..7.
-  const int rate = page.editor.pageSliders[0]->value / kRateStep;
-  std::uint16_t mask = 0;
+  FirePageValues values{page.editor.pageSliders[0]->value / kRateStep, 0};
   for (std::size_t row = 0; row < kFireButtons.size(); ++row)
-    if (page.editor.pageChecks[row]->checked) mask = static_cast<std::uint16_t>(mask | kFireButtons[row].maskBit);
-  // Bits no button owns are dropped, and the timings always come from the rate table so that
-  // they agree with the rate, whatever the record held before.
-  fire.SetButtonMask(mask);
-  fire.rateIndex = static_cast<std::uint8_t>(rate);
-  fire.timing1 = page.record.fireRates[rate][0];
-  fire.timing2 = page.record.fireRates[rate][1];
-  fire.zero = 0;
+    if (page.editor.pageChecks[row]->checked)
+      values.mask = static_cast<std::uint16_t>(values.mask | kFireButtons[row].maskBit);
+  StoreFirePage(page.record, SelectedFireRecord(page.record, page.Slot(), which), values);
 }
 
 void SnapRateSlider(PageContext& page, int /*buttons*/, int /*x*/, int /*y*/) {

@@ -13,11 +13,13 @@ constexpr std::int32_t kCheckOff = 42, kCheckOffHover = 43, kCheckOn = 44, kChec
 
 }  // namespace
 
-UISlider* AddPageSlider(PageContext& page, int index, std::int32_t maxValue, std::int32_t x, std::int32_t y) {
+UISlider* AddPageSlider(PageContext& page, int index, std::int32_t maxValue, std::int32_t x, std::int32_t y,
+                        SliderCaption caption) {
   UIPanel& panel = page.Panel();
   // Every slider of a page has the same id: the pages tell them apart by their list slot.
   auto* slider = panel.Add<UISlider>(kFirstWidgetId, kSliderTrackRect, kSliderThumbRect, maxValue, x, y, &panel);
   page.editor.pageSliders[static_cast<std::size_t>(index)] = slider;
+  page.editor.sliderCaptions[static_cast<std::size_t>(index)] = caption;
   return slider;
 }
 

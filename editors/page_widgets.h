@@ -12,7 +12,9 @@ namespace torq {
 inline constexpr std::int32_t kScaleSliderMax = 1000;
 
 // A slider on the 220-pixel track with values 0..maxValue, stored as pageSliders[index].
-UISlider* AddPageSlider(PageContext& page, int index, std::int32_t maxValue, std::int32_t x, std::int32_t y);
+// `caption` is the value it shows beside its track.
+UISlider* AddPageSlider(PageContext& page, int index, std::int32_t maxValue, std::int32_t x, std::int32_t y,
+                        SliderCaption caption = {});
 // A round check box with its four looks, id 100 + index, stored as pageChecks[index].
 UICheck* AddRoundCheck(PageContext& page, int index, std::int32_t x, std::int32_t y);
 

@@ -1,6 +1,7 @@
 #include "editors/remap_page.h"
 
 #include "config/configuration_record.h"
+#include "setup/page_rules.h"
 #include "ui/draw.h"
 
 namespace torq {
@@ -85,11 +86,13 @@ void BuildRemapPage(PageContext& page) {
 void RenderRemapPage(PageContext& page) {
   const RemapPageState& state = State(page);
   DrawSprite(page.atlas, kOutlineRect, kOutlineX, kOutlineY, 255);
-  for (const RemapPaletteEntry& entry : kRemapPalette) DrawSprite(page.atlas, IconOf(entry.buttonId), entry.x, entry.y, 255);
+  for (const RemapPaletteEntry& entry : kRemapPalette)
+    DrawSprite(page.atlas, IconOf(entry.buttonId), entry.x, entry.y, 255);
   for (std::size_t target = 0; target < kRemapTargets.size(); ++target) {
     const int button = state.remapAssign[target];
     if (button == REMAP_NONE) continue;
-    DrawSprite(page.atlas, IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset, 255);
+    DrawSprite(page.atlas, IconOf(button), kRemapTargets[target].x - kIconInset, kRemapTargets[target].y - kIconInset,
+               255);
   }
   if (state.dragActive) {
     const UISprite& picture = state.dragPicture;
@@ -100,14 +103,13 @@ void RenderRemapPage(PageContext& page) {
 
 void ApplyRemapPage(PageContext& page) {
   const RemapPageState& state = State(page);
-  ButtonMapBlock& map = page.record.buttonMap[page.Slot()];
+  RemapPageValues values{};
   for (std::size_t target = 0; target < kRemapTargets.size(); ++target) {
-    const int input = kRemapTargets[target].inputIndex;
     const int button = state.remapAssign[target];
-    const bool none = button == REMAP_NONE;
-    map.target[input] = none ? 0 : kRemapButtons[static_cast<std::size_t>(button)].outputCode;
-    map.SetGain(input, none ? 0 : kRemapButtons[static_cast<std::size_t>(button)].gain);
+    values[static_cast<std::size_t>(kRemapTargets[target].inputIndex)] =
+        button == REMAP_NONE ? 0 : kRemapButtons[static_cast<std::size_t>(button)].outputCode;
   }
+  StoreRemapPage(page.record.buttonMap[page.Slot()], values);
 }
 
 void RemapInputHook(PageContext& page, int buttons, int x, int y) {

@@ -6,6 +6,7 @@
 #include "config/configuration_record.h"
 #include "editors/page_widgets.h"
 #include "platform/engine/hge_font.h"
+#include "setup/page_rules.h"
 #include "ui/draw.h"
 #include "ui/ui_check.h"
 #include "ui/ui_slider.h"
@@ -59,7 +60,8 @@ int SliderValue(const PageContext& page, int row) {
 
 void AddRowSliders(PageContext& page) {
   for (std::size_t row = 0; row < kRowSliderY.size(); ++row)
-    AddPageSlider(page, static_cast<int>(row), kScaleSliderMax, kRowSliderX, kRowSliderY[row]);
+    AddPageSlider(page, static_cast<int>(row), kScaleSliderMax, kRowSliderX, kRowSliderY[row],
+                  SliderCaption{kScaleSteps, 0, "%d%%"});
 }
 
 void SetRow(PageContext& page, int row, int percent) {
@@ -109,18 +111,15 @@ void BuildAnalogPage(PageContext& page) {
 void RenderAnalogPage(PageContext& page) { RenderLabels(page, kAnalogLabels); }
 
 void ApplyAnalogPage(PageContext& page) {
-  std::uint8_t* scale = StickScale(page);
-  scale[kLeftX] = scale[kLeftY] = RowPercent(page, 0);
-  scale[kLeftTrigger] = RowPercent(page, 1);
-  scale[kRightX] = scale[kRightY] = RowPercent(page, 2);
-  scale[kRightTrigger] = RowPercent(page, 3);
+  StoreAnalogPage(page.record.stickScale[page.Slot()],
+                  {RowPercent(page, 0), RowPercent(page, 1), RowPercent(page, 2), RowPercent(page, 3)});
 }
 
 void BuildLowRecoilPage(PageContext& page) {
   const std::uint8_t* strength = page.record.lowRecoil[page.Slot()];
   for (std::size_t motor = 0; motor < kRecoilSliderY.size(); ++motor) {
-    UISlider* slider =
-        AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX, kRecoilSliderY[motor]);
+    UISlider* slider = AddPageSlider(page, static_cast<int>(motor), kScaleSliderMax, kRecoilSliderX,
+                                     kRecoilSliderY[motor], SliderCaption{kScaleSliderMax / 100, 0, "%d%%"});
     slider->SetValue(strength[motor] * kScaleSliderMax / 100);
   }
 }

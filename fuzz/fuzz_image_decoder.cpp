@@ -14,8 +14,7 @@ constexpr int kFuzzMaxSide = 2048;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto decoded = torq::image::DecodeImage(data, size, kFuzzMaxSide);
   if (!decoded) return 0;
-  if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kFuzzMaxSide ||
-      decoded->height > kFuzzMaxSide)
+  if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kFuzzMaxSide || decoded->height > kFuzzMaxSide)
     __builtin_trap();
   if (decoded->argb.size() != static_cast<std::size_t>(decoded->width) * static_cast<std::size_t>(decoded->height))
     __builtin_trap();

@@ -2,8 +2,8 @@
 # Checks what is installed and packaged, as a player's machine would get it:
 #  - `cmake --install` under a fresh prefix gives exactly the expected files;
 #  - the desktop entry and the metainfo pass their validators;
-#  - `cpack -G DEB` makes a package that lintian finds no error in, whose files are the
-#    installed ones and whose Depends names the runtime libraries;
+#  - `cpack -G DEB` makes a package that lintian finds no error and no missing hardening in,
+#    whose files are the installed ones and whose Depends names the runtime libraries;
 #  - torq-customizer unpacked from the package starts on a virtual X server, shows its
 #    first frame in a window of the desktop entry's class, and a second start refuses.
 # Usage: check-package.sh BUILD_DIR [--with-torqctl]
@@ -35,7 +35,9 @@ expected=(
 for size in 16 24 32 48 64 128 256 512; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
 done
-[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl share/man/man1/torqctl.1.gz)
+[[ "$with_torqctl" == --with-torqctl ]] && expected+=(bin/torqctl share/man/man1/torqctl.1.gz
+  share/bash-completion/completions/torqctl share/zsh/vendor-completions/_torqctl
+  share/fish/vendor_completions.d/torqctl.fish)
 printf '%s\n' "${expected[@]}" | LC_ALL=C sort >"$work/expected"
 
 echo "== cmake --install"
@@ -63,9 +65,13 @@ dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './postinst' || fail "the pac
 dpkg-deb -I "$deb" postinst | grep -q 'udevadm trigger' || fail "postinst does not trigger udev"
 
 echo "== lintian"
-lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
 grep -v 'running with root privileges' "$work/lintian" || true
 if grep -q '^E:' "$work/lintian"; then fail "lintian reports errors"; fi
+# The programs are built with the distribution's hardening flags.
+if grep -Eq 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$work/lintian"; then
+  fail "lintian finds a program without the hardening flags"
+fi
 
 echo "== the unpacked program starts"
 dpkg-deb -x "$deb" "$work/root"

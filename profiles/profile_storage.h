@@ -2,9 +2,12 @@
 // of the profile commands after the file chooser. Both show and log their own failures.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "config/configuration_record.h"
+#include "platform/result/result.h"
 
 namespace torq {
 
@@ -21,9 +24,13 @@ inline constexpr const char* kProfileNotValid = "Profile data is not valid!";
 
 // Replaces the live record with the profile at path (stamped with the carried firmware
 // version) and marks everything for upload; leaves it alone when the file cannot be read or
-// is not a valid profile.
-[[nodiscard]] bool LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter);
+// is not a valid profile. The error's reason is the text shown.
+[[nodiscard]] Result<void> LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter);
+// The same for a profile already read (from standard input, say).
+[[nodiscard]] Result<void> LoadProfileBytes(std::span<const std::uint8_t> bytes, LiveConfiguration& live,
+                                            const Reporter& reporter);
 // Saves record as a profile at path, replacing the file whole or not at all.
-[[nodiscard]] bool SaveProfileTo(const std::string& path, const ConfigurationRecord& record, const Reporter& reporter);
+[[nodiscard]] Result<void> SaveProfileTo(const std::string& path, const ConfigurationRecord& record,
+                                         const Reporter& reporter);
 
 }  // namespace torq

@@ -1,16 +1,11 @@
 #include "profiles/write_journal.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "device/crc32.h"
-#include "platform/files/atomic_file.h"
-#include "platform/files/picked_file.h"
 #include "profiles/profile_file.h"
 
 namespace torq {
@@ -68,6 +63,25 @@ std::string ControllerFileStem(const ControllerIdentity& controller) {
   return stem;
 }
 
+WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
+                                  std::span<const std::uint8_t> customImage, bool fullUpdate) {
+  WriteJournalEntry entry;
+  entry.record = live.record;
+  entry.fullUpdate = fullUpdate;
+  const ActiveCombos& active = combos.active;
+  const int count = std::clamp(active.count, 0, MAX_ACTIVE_COMBOS);
+  entry.comboIds.assign(active.ids.begin(), active.ids.begin() + count);
+  if (!entry.fullUpdate) return entry;
+  bool picture = false;
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    entry.slots[slot] = live.slotDirty[slot];
+    picture = picture || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
+  }
+  // An empty picture is one the program does not hold: the controller keeps its own.
+  if (picture && !customImage.empty()) entry.customImage.emplace(customImage.begin(), customImage.end());
+  return entry;
+}
+
 std::vector<std::uint8_t> SerializeJournal(const WriteJournalEntry& entry) {
   std::vector<std::uint8_t> bytes(kMagic, kMagic + sizeof kMagic);
   bytes.reserve(kLargeSize);
@@ -119,29 +133,62 @@ std::string WriteJournal::LastReadPath(const ControllerIdentity& controller) con
   return folder_ + "/" + ControllerFileStem(controller) + ".profile";
 }
 
-bool WriteJournal::MakeFolder() const {
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  if (error) return false;
-  // Only the player reads what their controller held.
-  (void)::chmod(folder_.c_str(), 0700);
-  return std::filesystem::is_directory(folder_, error);
+const OwnFolder* WriteJournal::OpenFolder() const {
+  if (!Enabled()) return nullptr;
+  if (!opened_.IsOpen()) {
+    // Only the player reads what their controller held: the folder is made private.
+    opened_ = OwnFolder::Open(folder_, OwnFolder::SetUp::CreatePrivate);
+    if (!opened_.IsOpen()) {
+      problem_ = "the folder " + opened_.Problem();
+      return nullptr;
+    }
+  }
+  return &opened_;
+}
+
+void WriteJournal::NoteOutcome(const std::string& name, FileOutcome outcome) const {
+  switch (outcome) {
+    case FileOutcome::Done:
+    case FileOutcome::Missing: return;
+    case FileOutcome::NotRegular: {
+      std::uint32_t type = 0;
+      (void)opened_.Look(name, &type);
+      problem_ = std::string("it is ") + DescribeNotRegular(type) + ", left as it is";
+      return;
+    }
+    case FileOutcome::TooLarge: problem_ = "it is too large to be one"; return;
+    case FileOutcome::Busy:
+    case FileOutcome::Failed: problem_ = std::string("the system refused: ") + std::strerror(errno); return;
+  }
+}
+
+bool WriteJournal::Put(const std::string& name, std::span<const std::uint8_t> bytes) const {
+  problem_.clear();
+  const OwnFolder* folder = OpenFolder();
+  if (folder == nullptr) return false;
+  const FileOutcome outcome = folder->Replace(name, bytes);
+  NoteOutcome(name, outcome);
+  return outcome == FileOutcome::Done;
 }
 
 bool WriteJournal::Keep(const ControllerIdentity& controller, const WriteJournalEntry& entry) const {
-  if (!Enabled() || !MakeFolder()) return false;
-  return ReplaceFileContents(JournalPath(controller), SerializeJournal(entry));
+  if (!Enabled()) return false;
+  return Put(ControllerFileStem(controller) + ".journal", SerializeJournal(entry));
 }
 
 JournalRead WriteJournal::Find(const ControllerIdentity& controller) const {
   JournalRead read;
-  if (!Enabled()) return read;
-  const std::string path = JournalPath(controller);
-  std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return read;
-  const auto bytes = ReadPickedFile(path, kLargeSize + 1);
-  const auto entry = bytes ? ParseJournal(*bytes) : std::nullopt;
+  problem_.clear();
+  const OwnFolder* folder = OpenFolder();
+  if (folder == nullptr) return read;
+  const std::string name = ControllerFileStem(controller) + ".journal";
+  std::vector<std::uint8_t> bytes;
+  const FileOutcome outcome = folder->Read(name, kLargeSize, bytes);
+  if (outcome == FileOutcome::Missing) return read;
+  NoteOutcome(name, outcome);
+  const auto entry = outcome == FileOutcome::Done ? ParseJournal(bytes) : std::nullopt;
   if (!entry) {
+    if (problem_.empty()) problem_ = "it is not a journal of this program, left as it is";
     read.lookup = JournalLookup::Damaged;
     return read;
   }
@@ -152,15 +199,19 @@ JournalRead WriteJournal::Find(const ControllerIdentity& controller) const {
 
 bool WriteJournal::Drop(const ControllerIdentity& controller) const {
   if (!Enabled()) return true;
-  std::error_code error;
-  std::filesystem::remove(JournalPath(controller), error);
-  return !error;
+  problem_.clear();
+  const OwnFolder* folder = OpenFolder();
+  if (folder == nullptr) return false;
+  const std::string name = ControllerFileStem(controller) + ".journal";
+  const FileOutcome outcome = folder->Remove(name);
+  NoteOutcome(name, outcome);
+  return outcome == FileOutcome::Done || outcome == FileOutcome::Missing;
 }
 
 bool WriteJournal::KeepLastRead(const ControllerIdentity& controller, const ConfigurationRecord& record) const {
-  if (!Enabled() || !MakeFolder()) return false;
+  if (!Enabled()) return false;
   const ProfileBytes profile = BuildProfile(record);
-  return ReplaceFileContents(LastReadPath(controller), profile);
+  return Put(ControllerFileStem(controller) + ".profile", profile);
 }
 
 }  // namespace torq

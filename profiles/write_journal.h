@@ -24,7 +24,8 @@
 
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "formats/flash_map.h"
+#include "platform/files/own_folder.h"
 
 namespace torq {
 
@@ -50,15 +51,20 @@ struct WriteJournalEntry {
   std::optional<std::vector<std::uint8_t>> customImage;
 };
 
+// What a coming write puts into the controller: the live record and combo list, and for a
+// full update the slots it draws again and the custom picture when one of them shows it.
+[[nodiscard]] WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
+                                                std::span<const std::uint8_t> customImage, bool fullUpdate);
+
 // The journal's file bytes, and back. Parse refuses anything that is not exactly a journal
 // this program wrote (size, magic, version and checksum).
 [[nodiscard]] std::vector<std::uint8_t> SerializeJournal(const WriteJournalEntry& entry);
 [[nodiscard]] std::optional<WriteJournalEntry> ParseJournal(std::span<const std::uint8_t> bytes);
 
 enum class JournalLookup {
-  None,      // no journal for this controller
-  Found,     // a journal, read whole
-  Damaged,   // a file is there but is not a journal (left as it is)
+  None,     // no journal for this controller
+  Found,    // a journal, read whole
+  Damaged,  // something is there that is not a journal (a file, a link, a folder): left as it is
 };
 
 struct JournalRead {
@@ -66,12 +72,18 @@ struct JournalRead {
   WriteJournalEntry entry;
 };
 
+// The files live in one folder of the program's own (platform/files/own_folder.h): opened
+// once, made private when it is the player's, and never followed through a link, neither in
+// its own place nor in a file's; what is not a regular file is left as it is.
 class WriteJournal {
  public:
   explicit WriteJournal(std::string folder = {}) : folder_(std::move(folder)) {}
 
-  // The folder files go to; created (mode 0700) when first written. Empty: keep nothing.
-  void SetFolder(std::string folder) { folder_ = std::move(folder); }
+  // The folder files go to; created (mode 0700) when first used. Empty: keep nothing.
+  void SetFolder(std::string folder) {
+    folder_ = std::move(folder);
+    opened_ = OwnFolder();
+  }
   [[nodiscard]] const std::string& Folder() const { return folder_; }
   [[nodiscard]] bool Enabled() const { return !folder_.empty(); }
 
@@ -79,19 +91,29 @@ class WriteJournal {
   [[nodiscard]] std::string LastReadPath(const ControllerIdentity& controller) const;
 
   // Replaces the controller's journal whole or not at all. False when it could not be kept
-  // (or the journal is off).
+  // (or the journal is off); Problem() then says why.
   [[nodiscard]] bool Keep(const ControllerIdentity& controller, const WriteJournalEntry& entry) const;
-  // The controller's journal, if any. Never blocks on a file that is not a plain file.
+  // The controller's journal, if any. Never blocks on a file that is not a plain file, and
+  // never reads through a link.
   [[nodiscard]] JournalRead Find(const ControllerIdentity& controller) const;
-  // Removes the controller's journal; true when none is left.
+  // Removes the controller's journal; true when none is left. Something there that is not a
+  // regular file stays (false; Problem() says what it is).
   bool Drop(const ControllerIdentity& controller) const;
   // Keeps record as the controller's last read set-up (a ".profile").
   [[nodiscard]] bool KeepLastRead(const ControllerIdentity& controller, const ConfigurationRecord& record) const;
 
+  // Why the last call that failed (or left something alone) did so; empty when it did not.
+  [[nodiscard]] const std::string& Problem() const { return problem_; }
+
  private:
-  [[nodiscard]] bool MakeFolder() const;
+  // The open folder, opened (and made) on first use; nullptr when it cannot be.
+  [[nodiscard]] const OwnFolder* OpenFolder() const;
+  [[nodiscard]] bool Put(const std::string& name, std::span<const std::uint8_t> bytes) const;
+  void NoteOutcome(const std::string& name, FileOutcome outcome) const;
 
   std::string folder_;
+  mutable OwnFolder opened_;
+  mutable std::string problem_;
 };
 
 }  // namespace torq

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "programs/desktop_program.h"
 #include "online/settings_document.h"
+#include "programs/desktop_program.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/controller_commands.h"
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseRunnerArguments(arguments, options, isRunner, error)) {
     std::fprintf(stderr,
-                 "torq-demo: %s\nusage: torq-demo [--settings-url URL]\n"
+                 "torq-demo: %s\nusage: torq-demo [--settings-url URL] [--scale N]\n"
                  "       torq-demo --headless --script FILE --transcript OUT.jsonl [--settings-url URL]\n"
                  "                 [--flash-out FILE]\n",
                  error.c_str());
@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
   // A controller on a real-time link, plugged in before the window opens, that already
   // holds a valid configuration (as one out of its box does).
   VirtualSetup setup = CreateDemoController();
-  const ProgramEnd end = RunDesktopProgram(setup.transport, options.settingsUrl);
+  const ProgramEnd end = RunDesktopProgram(setup.transport, options.settingsUrl, options.scale);
   EndProcess(end.code, end.fetchStillRunning);
 }

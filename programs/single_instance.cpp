@@ -12,8 +12,7 @@ std::optional<InstanceLock> ClaimSingleInstance(const char* runtimeDir, Dialogs&
   const std::optional<std::string> lockFile = RuntimeLockFile(runtimeDir, kExecutableName);
   InstanceLock lock = lockFile ? InstanceLock::TryAcquire(*lockFile) : InstanceLock::Unavailable(0);
   switch (lock.state()) {
-    case InstanceLockState::Acquired:
-      return lock;
+    case InstanceLockState::Acquired: return lock;
     case InstanceLockState::HeldByAnother:
       std::fprintf(errors, "%s: %s\n", kExecutableName, kAlreadyRunningText);
       dialogs.ShowInformation(kAlreadyRunningText);

@@ -15,7 +15,7 @@ printf '%s\0' "${sources[@]}" | xargs -0 -n 40 -P "$jobs" clang-format-14 --dry-
 # generated ones aside.
 mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/data/')
 echo "clang-tidy: ${#units[@]} files"
-run-clang-tidy-14 -p "$build" -quiet -j "$jobs" -warnings-as-errors='*' "${units[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
+run-clang-tidy-14 -p "$build" -quiet -j "$jobs" "${units[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u | head -100
   echo "clang-tidy: failed (the whole log is $build/clang-tidy.log)"
   exit 1

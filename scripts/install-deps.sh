@@ -17,13 +17,14 @@ packages=(
   fontconfig
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick         # real-window tests and screenshots
+  openbox                                # a desktop that moves the window by its drag area
   x11-utils                              # xprop: the window class of the installed program
   scdoc                                  # build-time manual page
   dpkg-dev file                          # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
   desktop-file-utils appstream lintian   # validators of the desktop entry, the metainfo and the package
   zenity                                 # file dialogs and message boxes on X11
   xdg-utils                              # xdg-open: the support and download pages in the browser
-  python3
+  python3 python3-jsonschema             # the torqctl JSON contract test
   fonts-paratype                         # PT Sans: build-time rendering of the two interface fonts
   libcli11-dev nlohmann-json3-dev        # torqctl: command line and JSON
   g++-mingw-w64-x86-64-posix             # the Windows build (std::thread needs the posix threads)

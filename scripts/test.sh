@@ -38,6 +38,9 @@ run_ctest() {
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
+# The programs carry the distribution's hardening flags (PIE, RELRO, BIND_NOW, the stack
+# protector, _FORTIFY_SOURCE): readelf on the built binaries.
+bash scripts/check-hardening.sh build/torq-customizer build/torqctl build/torq-demo
 run_ctest --test-dir build -j "$jobs" --timeout 600
 
 echo "== Windows build under Wine"

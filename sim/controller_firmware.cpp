@@ -1,5 +1,11 @@
 // The virtual controller's firmware: what it does with each command and what it answers.
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -63,10 +69,22 @@ RequestKey KeyOf(std::span<const std::uint8_t> report) {
 
 void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t> report, std::uint64_t frame) {
   ControllerState& state = *bus.controllers[static_cast<std::size_t>(controller)];
-  state.trace.push_back(TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
+  state.trace.push_back(
+      TraceEntry{frame, TraceDirection::Out, std::vector<std::uint8_t>(report.begin(), report.end()), false});
   ++state.stats.requests;
 
   const RequestKey key = KeyOf(report);
+  // Killed as a crash or a power cut would stop it: nothing more happens, nothing is
+  // cleaned up; what the flash holds is what the writes before this one left.
+  if (CountFault(state, FaultKind::Kill, key)) {
+#ifdef _WIN32
+    // Windows has no SIGKILL: _Exit ends the process without destructors, exit handlers
+    // or a flush of the C library's buffers, which is as much as a kill leaves undone here.
+    std::_Exit(137);
+#else
+    ::kill(::getpid(), SIGKILL);
+#endif
+  }
   const bool stallNow = CountFault(state, FaultKind::Stall, key);
   const bool unplugNow = CountFault(state, FaultKind::Unplug, key);
   if (stallNow) state.stalled = true;
@@ -93,9 +111,9 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
     case CMD_ENABLE_INPUT_REPORTS:
       if (!state.inputReportsOn && state.options.inputReportIntervalMs > 0) {
         ++state.inputReportGeneration;
-        bus.Schedule(start + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
-                     BusEvent{BusEventKind::InputReportTick, controller, state.appearance,
-                              state.inputReportGeneration, {}});
+        bus.Schedule(
+            start + static_cast<std::uint64_t>(state.options.inputReportIntervalMs),
+            BusEvent{BusEventKind::InputReportTick, controller, state.appearance, state.inputReportGeneration, {}});
       }
       state.inputReportsOn = true;
       answers = false;
@@ -110,7 +128,8 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       answer[kArgumentByte + 1] = static_cast<std::uint8_t>(state.runningVersion & 0xFF);
       break;
     case CMD_READ_MEMORY:
-      for (std::size_t i = 0; i < kChunkSize; ++i) answer[kChunkDataByte + i] = FlashByte(state, std::uint64_t{address} + i);
+      for (std::size_t i = 0; i < kChunkSize; ++i)
+        answer[kChunkDataByte + i] = FlashByte(state, std::uint64_t{address} + i);
       break;
     case CMD_WRITE_MEMORY:
       // NOR flash: programming can only clear bits.
@@ -118,6 +137,7 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
         const std::uint64_t offset = std::uint64_t{address} + i;
         if (offset < state.flash.size()) state.flash[offset] &= request[kChunkDataByte + i];
       }
+      state.FlashChanged(address, kChunkSize);
       break;
     case CMD_ERASE_MEMORY: {
       busyMs = EraseBusyMs(state);
@@ -129,11 +149,11 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
       const std::uint64_t page = address / kFlashPageSize * std::uint64_t{kFlashPageSize};
       if (page < state.flash.size()) {
         std::fill_n(state.flash.begin() + static_cast<std::ptrdiff_t>(page), kFlashPageSize, std::uint8_t{0xFF});
+        state.FlashChanged(page, kFlashPageSize);
       }
       break;
     }
-    case CMD_SEND_RADIO_STATE:
-      break;
+    case CMD_SEND_RADIO_STATE: break;
     case CMD_RESET_CONTROLLER:
       if (GetU16(request, kArgumentByte) != kResetControllerGuard) {
         answers = false;  // a reset without the guard is ignored
@@ -172,19 +192,16 @@ void HandleRequest(VirtualBus& bus, int controller, std::span<const std::uint8_t
   if (FaultFires(state, {FaultKind::DropAnswer, FaultKind::CorruptAnswer, FaultKind::WrongTag, FaultKind::WrongCommand},
                  key, fired)) {
     switch (fired) {
-      case FaultKind::DropAnswer:
-        return;
+      case FaultKind::DropAnswer: return;
       case FaultKind::CorruptAnswer:
-        for (std::size_t i = kArgumentByte; i < kReportPayloadSize; ++i) answer[i] = static_cast<std::uint8_t>(~answer[i]);
+        for (std::size_t i = kArgumentByte; i < kReportPayloadSize; ++i)
+          answer[i] = static_cast<std::uint8_t>(~answer[i]);
         break;
-      case FaultKind::WrongTag:
-        answer[4] = 'X';
-        break;
+      case FaultKind::WrongTag: answer[4] = 'X'; break;
       case FaultKind::WrongCommand:
         answer[kCommandByte] = static_cast<std::uint8_t>(answer[kCommandByte] ^ 0x40);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

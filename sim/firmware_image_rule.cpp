@@ -16,5 +16,4 @@ FirmwareRule FirmwareImageRule() {
   };
 }
 
-
 }  // namespace torq

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/engine/engine.h"
-
 namespace torq {
 
 VirtualBus::VirtualBus(LinkMode linkMode)
@@ -128,7 +126,7 @@ void VirtualBus::PlugLocked(ControllerState& state) {
   state.stalled = false;
   state.inputReportsOn = false;
   state.hostQueue.clear();
-  pendingNotices.emplace_back(DBT_DEVICEARRIVAL, state.path);
+  pendingNotices.push_back({DeviceChange::Kind::Arrival, state.path});
   changed.notify_all();
 }
 
@@ -136,7 +134,7 @@ void VirtualBus::UnplugLocked(ControllerState& state) {
   state.plugged = false;
   ++state.plugGeneration;
   state.hostQueue.clear();
-  pendingNotices.emplace_back(DBT_DEVICEREMOVECOMPLETE, state.path);
+  pendingNotices.push_back({DeviceChange::Kind::Removal, state.path});
   changed.notify_all();
 }
 
@@ -190,26 +188,30 @@ bool VirtualBus::ReadLocked(std::unique_lock<std::mutex>& lock, int controller, 
 
 void VirtualBus::PostNotices() {
   std::lock_guard post(noticeMutex_);
-  std::vector<std::pair<std::uintptr_t, std::string>> notices;
+  std::vector<DeviceChange> notices;
   {
     std::lock_guard lock(mutex);
     notices.swap(pendingNotices);
   }
-  if (noticeEngine_ == nullptr) return;
-  for (auto& [event, path] : notices) {
-    noticeEngine_->System_PostDeviceChange(event, DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, std::move(path)});
+  if (noticeSink_ == nullptr) return;
+  for (const DeviceChange& notice : notices) {
+    if (notice.kind == DeviceChange::Kind::Arrival) {
+      noticeSink_->DeviceArrived(notice.path);
+    } else {
+      noticeSink_->DeviceRemoved(notice.path);
+    }
   }
 }
 
-std::uint64_t VirtualBus::StartNotices(Engine& engine) {
+std::uint64_t VirtualBus::StartNotices(DeviceChangeSink& sink) {
   std::lock_guard post(noticeMutex_);
-  noticeEngine_ = &engine;
+  noticeSink_ = &sink;
   return ++noticeToken_;
 }
 
 void VirtualBus::StopNotices(std::uint64_t token) {
   std::lock_guard post(noticeMutex_);
-  if (token == noticeToken_) noticeEngine_ = nullptr;
+  if (token == noticeToken_) noticeSink_ = nullptr;
 }
 
 void VirtualBus::Sleep(int ms) {

@@ -3,24 +3,25 @@
 // used with `mutex` held unless a function says otherwise.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/hid/device_change_queue.h"
 #include "sim/virtual_controller.h"
 
 namespace torq {
-
-class Engine;
 
 // The host keeps this many unread input reports per device and drops the newest beyond.
 constexpr std::size_t kHostInputQueueReports = 63;
@@ -30,6 +31,15 @@ struct ControllerState {
   VirtualControllerOptions options;
   std::string path;
   std::vector<std::uint8_t> flash;
+  FlashObserver flashObserver;
+
+  // Tells the observer that flash[address, address + length) changed.
+  void FlashChanged(std::uint64_t address, std::size_t length) const {
+    if (!flashObserver || address >= flash.size()) return;
+    const std::size_t size = std::min<std::size_t>(length, flash.size() - static_cast<std::size_t>(address));
+    flashObserver(static_cast<std::uint32_t>(address),
+                  std::span<const std::uint8_t>(flash).subspan(static_cast<std::size_t>(address), size));
+  }
 
   bool plugged = false;
   // Changes every time the controller appears on the bus; a connection opened on an older
@@ -63,10 +73,10 @@ enum class BusEventKind { Deliver, LeaveAfterReset, ReturnAfterReset, InputRepor
 struct BusEvent {
   BusEventKind kind = BusEventKind::Deliver;
   int controller = 0;
-  std::uint64_t appearance = 0;       // Deliver: the appearance the answer belongs to
-  std::uint64_t plugGeneration = 0;   // reset events: cancelled by a plug or unplug;
-                                      // input report ticks: the input report generation
-  std::vector<std::uint8_t> report;   // Deliver: the whole input report
+  std::uint64_t appearance = 0;      // Deliver: the appearance the answer belongs to
+  std::uint64_t plugGeneration = 0;  // reset events: cancelled by a plug or unplug;
+                                     // input report ticks: the input report generation
+  std::vector<std::uint8_t> report;  // Deliver: the whole input report
 };
 
 class VirtualBus {
@@ -102,16 +112,16 @@ class VirtualBus {
   [[nodiscard]] bool ReadLocked(std::unique_lock<std::mutex>& lock, int controller, std::uint64_t appearance,
                                 std::span<std::uint8_t> report, int timeoutMs);
 
-  // Device-change messages waiting to be posted once the lock is released.
-  std::vector<std::pair<std::uintptr_t, std::string>> pendingNotices;
+  // Device changes waiting to be posted once the lock is released.
+  std::vector<DeviceChange> pendingNotices;
 
   // --- without the lock ---
-  // Posts the pending device-change messages to the watching engine (dropped when none).
+  // Posts the pending device changes to the watching sink (dropped when none).
   void PostNotices();
-  // From now on notices go to engine; the token names this watch for StopNotices.
-  [[nodiscard]] std::uint64_t StartNotices(Engine& engine);
+  // From now on notices go to sink; the token names this watch for StopNotices.
+  [[nodiscard]] std::uint64_t StartNotices(DeviceChangeSink& sink);
   // Ends the watch named by token (a later watch stays). When it returns, no post to its
-  // engine is under way.
+  // sink is under way.
   void StopNotices(std::uint64_t token);
   // Advances the virtual clock by ms (real time: sleeps).
   void Sleep(int ms);
@@ -129,7 +139,7 @@ class VirtualBus {
   // Held for the whole of a post, so that StopNotices waits for one under way. Taken
   // before `mutex`, never while holding it.
   std::mutex noticeMutex_;
-  Engine* noticeEngine_ = nullptr;
+  DeviceChangeSink* noticeSink_ = nullptr;
   std::uint64_t noticeToken_ = 0;
 
   std::thread scheduler_;

@@ -72,11 +72,11 @@ class VirtualConnection final : public HidConnection {
   VirtualControllerOptions options_;
 };
 
-// Plugs and unplugs on one bus reach one engine while this lives.
+// Plugs and unplugs on one bus reach one sink while this lives.
 class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
  public:
-  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, Engine& engine)
-      : bus_(std::move(bus)), token_(bus_->StartNotices(engine)) {}
+  VirtualDeviceChangeWatch(std::shared_ptr<VirtualBus> bus, DeviceChangeSink& sink)
+      : bus_(std::move(bus)), token_(bus_->StartNotices(sink)) {}
   ~VirtualDeviceChangeWatch() override { bus_->StopNotices(token_); }
   VirtualDeviceChangeWatch(const VirtualDeviceChangeWatch&) = delete;
   VirtualDeviceChangeWatch& operator=(const VirtualDeviceChangeWatch&) = delete;
@@ -85,7 +85,6 @@ class VirtualDeviceChangeWatch final : public DeviceChangeWatch {
   std::shared_ptr<VirtualBus> bus_;
   std::uint64_t token_;
 };
-
 
 }  // namespace
 
@@ -101,15 +100,19 @@ FirmwareRule MarkerFirmwareRule(std::uint16_t applicationVersion) {
   };
 }
 
-
 // --- faults and trace ---
 
 bool ParseFaultKind(std::string_view name, FaultKind& kind) {
   static constexpr std::pair<std::string_view, FaultKind> kNames[] = {
-      {"drop-answer", FaultKind::DropAnswer}, {"corrupt-answer", FaultKind::CorruptAnswer},
-      {"wrong-tag", FaultKind::WrongTag},     {"wrong-command", FaultKind::WrongCommand},
-      {"stall", FaultKind::Stall},            {"unplug", FaultKind::Unplug},
-      {"bad-crc", FaultKind::BadCrc},         {"erase-fail", FaultKind::EraseFail},
+      {"drop-answer", FaultKind::DropAnswer},
+      {"corrupt-answer", FaultKind::CorruptAnswer},
+      {"wrong-tag", FaultKind::WrongTag},
+      {"wrong-command", FaultKind::WrongCommand},
+      {"stall", FaultKind::Stall},
+      {"unplug", FaultKind::Unplug},
+      {"bad-crc", FaultKind::BadCrc},
+      {"erase-fail", FaultKind::EraseFail},
+      {"kill", FaultKind::Kill},
   };
   for (const auto& [text, value] : kNames) {
     if (text == name) {
@@ -139,24 +142,6 @@ bool ParseCommandName(std::string_view name, std::uint8_t& command) {
     }
   }
   return false;
-}
-
-std::string FormatTraceJsonLines(std::span<const TraceEntry> trace) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const TraceEntry& entry : trace) {
-    out += "{\"t_ms\":" + std::to_string(entry.timeMs) + ",\"dir\":\"";
-    out += entry.direction == TraceDirection::Out ? "out" : "in";
-    out += "\",\"hex\":\"";
-    for (std::uint8_t b : entry.report) {
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    }
-    out += '"';
-    if (entry.dropped) out += ",\"dropped\":true";
-    out += "}\n";
-  }
-  return out;
 }
 
 // --- VirtualController ---
@@ -218,6 +203,7 @@ void VirtualController::ProgramFlash(std::uint32_t address, std::span<const std:
   if (address >= flash.size()) return;
   const std::size_t size = std::min(bytes.size(), flash.size() - address);
   std::copy_n(bytes.begin(), size, flash.begin() + address);
+  State().FlashChanged(address, size);
 }
 
 void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std::uint8_t value) {
@@ -225,6 +211,12 @@ void VirtualController::FillFlash(std::uint32_t address, std::size_t length, std
   std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return;
   std::fill_n(flash.begin() + address, std::min(length, flash.size() - address), value);
+  State().FlashChanged(address, length);
+}
+
+void VirtualController::SetFlashObserver(FlashObserver observer) {
+  std::lock_guard lock(bus_->mutex);
+  State().flashObserver = std::move(observer);
 }
 
 std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, std::size_t length) const {
@@ -232,7 +224,8 @@ std::vector<std::uint8_t> VirtualController::ReadFlash(std::uint32_t address, st
   const std::vector<std::uint8_t>& flash = State().flash;
   if (address >= flash.size()) return {};
   const std::size_t size = std::min(length, flash.size() - address);
-  return std::vector<std::uint8_t>(flash.begin() + address, flash.begin() + address + static_cast<std::ptrdiff_t>(size));
+  return std::vector<std::uint8_t>(flash.begin() + address,
+                                   flash.begin() + address + static_cast<std::ptrdiff_t>(size));
 }
 
 void VirtualController::SetFirmwareMarker(bool present) {
@@ -350,8 +343,8 @@ std::unique_ptr<HidConnection> VirtualHidTransport::Open(const std::string& path
   return connection;
 }
 
-std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(Engine& engine) {
-  return std::make_unique<VirtualDeviceChangeWatch>(bus_, engine);
+std::unique_ptr<DeviceChangeWatch> VirtualHidTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return std::make_unique<VirtualDeviceChangeWatch>(bus_, sink);
 }
 
 std::uint64_t VirtualHidTransport::NowMs() {

@@ -22,9 +22,9 @@
 //   game pad state every few ms; the protocol skips those while it waits for an answer.
 // - Faults on demand (InjectFault) and a trace of every report in both directions.
 //
-// Plugging and unplugging post WM_DEVICECHANGE messages (DBT_DEVICEARRIVAL with the
-// device path, DBT_DEVICEREMOVECOMPLETE) to the engine of the current WatchDeviceChanges
-// watch, like the hot-plug monitor of the real backend; without a watch they are dropped.
+// Plugging and unplugging post an arrival (with the device path) or a removal to the sink
+// of the current WatchDeviceChanges watch, like the hot-plug monitor of the real backend;
+// without a watch they are dropped.
 //
 // Everything is thread-safe: one mutex per bus guards all controllers of that bus.
 #pragma once
@@ -78,10 +78,12 @@ enum class FaultKind {
   Unplug,         // the controller leaves the bus when the Nth request arrives
   BadCrc,         // the Nth checksum command answers a wrong value
   EraseFail,      // the Nth erase request leaves its page as it was and is not answered
+  Kill,           // the program is killed (SIGKILL) when the Nth request arrives, before the
+                  // controller acts on it: a crash in the middle of a write, for the runner
 };
 
 // Runner names: "drop-answer", "corrupt-answer", "wrong-tag", "wrong-command", "stall",
-// "unplug", "bad-crc", "erase-fail". False for an unknown name.
+// "unplug", "bad-crc", "erase-fail", "kill". False for an unknown name.
 [[nodiscard]] bool ParseFaultKind(std::string_view name, FaultKind& kind);
 
 // Runner names of the commands the controller knows: "enable-input-reports",
@@ -105,8 +107,8 @@ struct AddressRange {
 // A fault armed on a controller, e.g. Fault{FaultKind::DropAnswer, CMD_WRITE_MEMORY,
 // CUSTOM_IMAGE_ADDRESS}: the answer to the first write at that address is lost.
 //
-// It waits for the events of its kind (answers for the answer faults, requests for Stall
-// and Unplug, checksum commands for BadCrc, erase requests for EraseFail) whose request
+// It waits for the events of its kind (answers for the answer faults, requests for Stall,
+// Unplug and Kill, checksum commands for BadCrc, erase requests for EraseFail) whose request
 // carries `command` (any when not given) and an address in `addresses`; it fires on the
 // at-th of those from the moment it is armed, 1 being the next. Each fault fires once.
 struct Fault {
@@ -123,6 +125,14 @@ struct Fault {
       : kind(faultKind), command(code), addresses(range), at(count) {}
 };
 
+// Told of every change to a controller's flash, as it happens: the address and the bytes
+// now stored there (a written chunk as the flash holds it after the AND, an erased page).
+// Called with the bus's lock held, on whichever thread made the change; it must not call
+// back into the bus. The runner and torqctl keep a file of the flash up to date with it,
+// so that a program killed in the middle of a write leaves exactly the flash the controller
+// was left with.
+using FlashObserver = std::function<void(std::uint32_t address, std::span<const std::uint8_t> bytes)>;
+
 enum class TraceDirection { Out, In };
 
 // One report on the wire. Out: a request the controller took; In: an answer it sent to the
@@ -134,14 +144,11 @@ struct TraceEntry {
   bool dropped = false;
 };
 
-// One JSON object a line: {"t_ms":12,"dir":"out","hex":"00515541..."}.
-[[nodiscard]] std::string FormatTraceJsonLines(std::span<const TraceEntry> trace);
-
 struct VirtualControllerOptions {
   std::uint16_t vendorId = kControllerVendorId;
   std::uint16_t productId = kControllerProductId;
-  std::string serialNumber;  // empty: the controller reports none
-  std::size_t inputReportLength = 33;   // report id + 32 payload bytes
+  std::string serialNumber;            // empty: the controller reports none
+  std::size_t inputReportLength = 33;  // report id + 32 payload bytes
   std::size_t outputReportLength = 33;
   // The version of the application the controller runs when first plugged in.
   std::uint16_t firmwareVersion = 0x0233;
@@ -168,12 +175,12 @@ struct VirtualControllerOptions {
 
 // Counters for tests.
 struct VirtualControllerStats {
-  int requests = 0;            // requests taken from the bus
-  int answers = 0;             // answers sent (including ones the host dropped)
-  int droppedByHost = 0;       // answers lost to a full host queue
-  int maxHostQueueDepth = 0;   // most unread answers queued at once
-  int resets = 0;              // resets performed
-  int lastNumInputBuffers = 0; // the host's last SetNumInputBuffers request
+  int requests = 0;             // requests taken from the bus
+  int answers = 0;              // answers sent (including ones the host dropped)
+  int droppedByHost = 0;        // answers lost to a full host queue
+  int maxHostQueueDepth = 0;    // most unread answers queued at once
+  int resets = 0;               // resets performed
+  int lastNumInputBuffers = 0;  // the host's last SetNumInputBuffers request
 };
 
 class VirtualController {
@@ -200,6 +207,8 @@ class VirtualController {
   // Writes the 16-byte application header at 0x20000: "QUARN_DFU" and seven zeros, or an
   // erased header (0xFF) for none.
   void SetFirmwareMarker(bool present);
+  // Every change of the flash from now on goes to observer (none: an empty function).
+  void SetFlashObserver(FlashObserver observer);
 
   // What runs now and the version it reports.
   [[nodiscard]] bool ApplicationRuns() const;
@@ -243,8 +252,8 @@ class VirtualHidTransport final : public HidTransport {
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
-  // Plugs and unplugs (the user's and a reset's) are posted to engine while the watch lives.
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override;
+  // Plugs and unplugs (the user's and a reset's) are posted to sink while the watch lives.
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override;
   std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
 
@@ -261,6 +270,6 @@ struct VirtualSetup {
   std::shared_ptr<VirtualController> controller;
 };
 [[nodiscard]] VirtualSetup CreateVirtualController(VirtualControllerOptions options = {},
-                                                    LinkMode mode = LinkMode::Instant, bool plug = true);
+                                                   LinkMode mode = LinkMode::Instant, bool plug = true);
 
 }  // namespace torq

@@ -4,18 +4,18 @@
 #include <cstdio>
 
 #include "platform/dialogs/dialogs.h"
-#include "platform/engine/engine.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
 void Reporter::Log(const char* format, ...) const {
-  if (engine_ == nullptr) return;
+  if (log_ == nullptr) return;
   char line[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  engine_->System_Log("%s", line);
+  log_->WriteLine(line);
 }
 
 void Reporter::ShowError(const std::string& text) const {
@@ -24,10 +24,13 @@ void Reporter::ShowError(const std::string& text) const {
 
 bool Reporter::Ask(const std::string& text) const { return dialogs_ != nullptr && dialogs_->AskYesNo(text); }
 
-LinkContext::LogSink Reporter::LinkLog() const {
-  if (engine_ == nullptr) return {};
-  Engine* engine = engine_;
-  return [engine](const char* line) { engine->System_Log("%s", line); };
+QuestionAnswer Reporter::Question(const std::string& text) const {
+  if (dialogs_ == nullptr) return QuestionAnswer::Unanswered;
+  switch (dialogs_->Message(kMessageCaption, text, MessageIcon::Question, MessageButtons::YesNo)) {
+    case MessageAnswer::Yes: return QuestionAnswer::Yes;
+    case MessageAnswer::No: return QuestionAnswer::No;
+    default: return QuestionAnswer::Unanswered;
+  }
 }
 
 }  // namespace torq

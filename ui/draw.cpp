@@ -30,8 +30,8 @@ void DrawSprite(const UIAtlas* atlas, std::int32_t rect, std::int32_t x, std::in
   sprite->Render(F(x), F(y));
 }
 
-void DrawSpriteStretched(const UIAtlas* atlas, std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                         std::int32_t alpha) {
+void DrawSpriteStretched(const UIAtlas* atlas, std::int32_t rect, std::int32_t x, std::int32_t y, std::int32_t w,
+                         std::int32_t h, std::int32_t alpha) {
   hgeSprite* sprite = atlas != nullptr ? atlas->Sprite(rect) : nullptr;
   if (sprite == nullptr) return;
   sprite->SetColor(WhiteWithAlpha(alpha));
@@ -68,7 +68,8 @@ void DrawBox(const UIAtlas* atlas, std::int32_t style, std::int32_t x, std::int3
   piece[BOX_BOTTOM_RIGHT]->Render(x0 + c + mw, y0 + c + mh);
 }
 
-void FillRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
+void FillRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+              std::uint32_t colour) {
   Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   if (w < 0) {
@@ -92,7 +93,8 @@ void FillRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t
   engine->Gfx_RenderQuad(&quad);
 }
 
-void DrawRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::uint32_t colour) {
+void DrawRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+              std::uint32_t colour) {
   Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   // The closing edge runs one pixel past the top so that the top-left corner pixel is
@@ -103,7 +105,8 @@ void DrawRect(const UIAtlas* atlas, std::int32_t x, std::int32_t y, std::int32_t
   engine->Gfx_RenderLine(F(x), F(y + h), F(x), F(y - 1), colour, 0.5f);
 }
 
-void DrawLine(const UIAtlas* atlas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::uint32_t colour) {
+void DrawLine(const UIAtlas* atlas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              std::uint32_t colour) {
   Engine* engine = EngineOf(atlas);
   if (engine == nullptr) return;
   engine->Gfx_RenderLine(F(x1), F(y1), F(x2), F(y2), colour, 0.5f);

@@ -3,11 +3,7 @@
 #include "platform/engine/hge_sprite.h"
 
 namespace torq {
-namespace {
-
-
-}  // namespace
-
+namespace {}  // namespace
 
 UIAtlas::UIAtlas() = default;
 
@@ -42,14 +38,13 @@ bool UIAtlas::DefineBox(std::int32_t style, std::int32_t rect, std::int32_t corn
   const float c = static_cast<float>(corner);
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
-      pieces[static_cast<std::size_t>(row * 3 + column)] = std::make_unique<hgeSprite>(
-          engine, texture, static_cast<float>(source.x + column * corner), static_cast<float>(source.y + row * corner),
-          c, c);
+      pieces[static_cast<std::size_t>(row * 3 + column)] =
+          std::make_unique<hgeSprite>(engine, texture, static_cast<float>(source.x + column * corner),
+                                      static_cast<float>(source.y + row * corner), c, c);
     }
   }
   return true;
 }
-
 
 void UIAtlas::Destroy() {
   boxSprites.clear();

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "assets/sprite_rect.h"
+#include "platform/engine/engine.h"
 
 namespace torq {
 

@@ -41,15 +41,12 @@ bool UIButton::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py)
       hover.Hide();
       pressed = true;
       return true;
-    case UI_EVENT_MOVE:
-      hover.Show();
-      return false;
+    case UI_EVENT_MOVE: hover.Show(); return false;
     case UI_EVENT_RELEASE:
       if (pressed && callback) callback(this, UI_EVENT_RELEASE, userData);
       Release();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

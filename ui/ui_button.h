@@ -15,8 +15,8 @@ class UIPanel;
 
 class UIButton : public UIBase {
  public:
-  UIButton(const UIAtlas* atlas, std::int32_t buttonId, std::int32_t normalRect, std::int32_t downRect, std::int32_t hoverRect,
-           std::int32_t px, std::int32_t py);
+  UIButton(const UIAtlas* atlas, std::int32_t buttonId, std::int32_t normalRect, std::int32_t downRect,
+           std::int32_t hoverRect, std::int32_t px, std::int32_t py);
 
   bool HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) override;
   void Render(const UIDrawContext& context) override;

@@ -64,8 +64,7 @@ bool UICheck::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) 
       SetChecked(!checked);
       if (callback) callback(this, UI_EVENT_RELEASE, userData);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -11,8 +11,8 @@ namespace torq {
 class UICheck : public UIBase {
  public:
   // An onHoverRect of -1 uses the offHoverRect picture for both states.
-  UICheck(const UIAtlas* atlas, std::int32_t checkId, std::int32_t offRect, std::int32_t onRect, std::int32_t offHoverRect,
-          std::int32_t onHoverRect, std::int32_t px, std::int32_t py);
+  UICheck(const UIAtlas* atlas, std::int32_t checkId, std::int32_t offRect, std::int32_t onRect,
+          std::int32_t offHoverRect, std::int32_t onHoverRect, std::int32_t px, std::int32_t py);
 
   // Shows a stored setting; does not call the callback.
   void SetChecked(bool state);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/frame_requests.h"
 #include "ui/ui_panel.h"
 
 namespace torq {
@@ -15,8 +16,8 @@ namespace {
 }
 }  // namespace
 
-UIList::UIList(const UIAtlas* /*atlas*/, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w, std::int32_t rowH,
-               std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner)
+UIList::UIList(const UIAtlas* /*atlas*/, std::int32_t listId, std::int32_t px, std::int32_t py, std::int32_t w,
+               std::int32_t rowH, std::int32_t rowCount, std::int32_t itemCapacity, UIPanel* owner)
     : listX(px),
       listY(py),
       listWidth(w),
@@ -153,6 +154,33 @@ void UIList::ClickItem(std::int32_t item) {
   selected = item;
 }
 
+void UIList::MoveSelection(std::int32_t steps) {
+  if (visibleCount <= 0) return;
+  std::int32_t row = -1;
+  for (std::int32_t k = 0; k < visibleCount; ++k) {
+    if (VisibleItem(k) == selected) {
+      row = k;
+      break;
+    }
+  }
+  row = row < 0 ? 0 : std::clamp(row + steps, 0, visibleCount - 1);
+  selected = VisibleItem(row);
+  keyboardHelp = true;
+  helpItem = selected;
+  helpShown = false;
+  helpFrames = 0;
+  if (row < scroll) {
+    scroll = row;
+  } else if (row >= scroll + rows) {
+    scroll = row - rows + 1;
+  }
+  ScrollToThumb();
+}
+
+void UIList::ClickSelected() {
+  if (ValidIndex(selected)) ClickItem(selected);
+}
+
 bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
   if (!Active()) return false;
   const std::int32_t relY = py - listY;
@@ -218,14 +246,24 @@ bool UIList::HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) {
       }
     }
 
+    if (keyboardHelp) {
+      keyboardHelp = false;
+      helpItem = -2;
+    }
     if (hovered == helpItem) {
       helpFrames = std::min(helpFrames + 1, helpDelay);
       if (helpFrames >= helpDelay) helpShown = true;
+      if (!helpShown) RequestNextFrame();  // the help is still counting down
     } else {
       helpItem = hovered;
       helpShown = false;
       helpFrames = 0;
+      RequestNextFrame();  // the countdown starts with the next frame
     }
+  } else if (keyboardHelp) {
+    hovered = -1;
+    helpFrames = std::min(helpFrames + 1, helpDelay);
+    if (helpFrames >= helpDelay) helpShown = true;
   } else {
     hovered = -1;
     helpItem = -2;
@@ -243,6 +281,7 @@ void UIList::Render(const UIDrawContext& /*context*/) {
   drawCallback(&request);
 
   const char* help = nullptr;
+  std::int32_t helpRowTop = listY;
   std::int32_t rowTop = listY;
   std::int32_t item = VisibleItem(scroll);
   for (std::int32_t drawn = 0; drawn < rows && item >= 0 && item < count; ++drawn) {
@@ -250,7 +289,10 @@ void UIList::Render(const UIDrawContext& /*context*/) {
     std::int32_t part = LIST_PART_ITEM;
     if (item == selected) part |= LIST_PART_SELECTED;
     if (item == hovered) part |= LIST_PART_HOT;
-    if (helpShown && item == helpItem) help = entry.help;
+    if (helpShown && item == helpItem) {
+      help = entry.help;
+      helpRowTop = rowTop;
+    }
     request = UIDrawRequest{part, listX, rowTop, listWidth, rowHeight, item, entry.text};
     drawCallback(&request);
     rowTop += rowHeight;
@@ -272,7 +314,8 @@ void UIList::Render(const UIDrawContext& /*context*/) {
     drawCallback(&request);
   }
   if (help != nullptr) {
-    request = UIDrawRequest{LIST_PART_HELP, listX, listY, listWidth, rowHeight, -1, help};
+    request = keyboardHelp ? UIDrawRequest{LIST_PART_HELP, listX, helpRowTop, listWidth, rowHeight, helpItem, help}
+                           : UIDrawRequest{LIST_PART_HELP, listX, listY, listWidth, rowHeight, -1, help};
     drawCallback(&request);
   }
 }

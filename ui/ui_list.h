@@ -80,6 +80,13 @@ class UIList : public UIBase {
   bool HandleInput(std::int32_t event, std::int32_t px, std::int32_t py) override;
   void Render(const UIDrawContext& context) override;
 
+  // The keyboard: the selection moves by `steps` visible rows (from none to the first),
+  // scrolled into view, and its help shows after the delay as a hovered item's does; Space
+  // acts on the selected item as a click on it does. The help request of a selected item
+  // carries its index and its row's place, for the owner to draw the help beside the row.
+  void MoveSelection(std::int32_t steps);
+  void ClickSelected();
+
   std::int32_t listX = 0;
   std::int32_t listY = 0;
   std::int32_t listWidth = 0;
@@ -109,6 +116,9 @@ class UIList : public UIBase {
   bool thumbHot = false;
   bool thumbDown = false;
   bool helpShown = false;
+  // The help belongs to the item the keyboard selected, not to the pointer, until the
+  // pointer comes onto the items.
+  bool keyboardHelp = false;
   std::vector<UIListItem> items;
   UIPanel* parent = nullptr;
   UIListDrawCallback drawCallback;

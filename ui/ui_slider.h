@@ -16,8 +16,8 @@ class UIPanel;
 class UISlider : public UIBase {
  public:
   // `owner` is the panel whose capture the slider holds while the thumb is dragged.
-  UISlider(const UIAtlas* atlas, std::int32_t sliderId, std::int32_t trackRect, std::int32_t thumbRect, std::int32_t maximum,
-           std::int32_t px, std::int32_t py, UIPanel* owner);
+  UISlider(const UIAtlas* atlas, std::int32_t sliderId, std::int32_t trackRect, std::int32_t thumbRect,
+           std::int32_t maximum, std::int32_t px, std::int32_t py, UIPanel* owner);
 
   // Puts the thumb where value v (at most maxValue, at least 0) lies on the track.
   void SetValue(std::int32_t v);

@@ -19,7 +19,7 @@ constexpr std::uint32_t ALIGN_BOTTOM = 8;
 struct UISprite {
   std::int32_t x = 0;  // anchor
   std::int32_t y = 0;
-  float alpha = 1.0f;  // 1.0 normal, 0.5 the disabled look
+  float alpha = 1.0f;      // 1.0 normal, 0.5 the disabled look
   std::int32_t rect = -1;  // atlas rectangle; -1 for no picture
   std::uint32_t align = ALIGN_NONE;
   std::int32_t hidden = 0;

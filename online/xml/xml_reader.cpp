@@ -101,7 +101,7 @@ bool XmlTreeBuilder::FlushText(XmlNode& element, const char* begin, const char* 
 }
 
 bool XmlTreeBuilder::ReadStartTag(XmlNode& element, const char*& position, bool& staysOpen) {
-  bool expectingValue = false;  // after "="
+  bool expectingValue = false;    // after "="
   bool nameWithoutValue = false;  // the last attribute name may still get "=" and a value
   for (;;) {
     const XmlSymbol symbol = NextXmlSymbol(position);
@@ -156,8 +156,7 @@ bool XmlTreeBuilder::ReadStartTag(XmlNode& element, const char*& position, bool&
         staysOpen = symbol.kind == XmlSymbolKind::TagEnd && (!element.isDeclaration || topLevel);
         return true;
       }
-      default:
-        return Stop(XmlError::UnexpectedSymbol, symbol.begin);
+      default: return Stop(XmlError::UnexpectedSymbol, symbol.begin);
     }
     position = symbol.end;
   }

@@ -18,14 +18,14 @@ namespace torq {
 
 enum class XmlSymbolKind {
   EndOfText,
-  SectionStart,  // one of the clear-section openings
-  QuotedString,  // begin/end include the quotes
-  EndTagStart,   // "</"
+  SectionStart,      // one of the clear-section openings
+  QuotedString,      // begin/end include the quotes
+  EndTagStart,       // "</"
   DeclarationStart,  // "<?"
-  TagStart,      // "<"
-  EmptyTagEnd,   // "/>"
-  Equals,        // "="
-  TagEnd,        // ">"
+  TagStart,          // "<"
+  EmptyTagEnd,       // "/>"
+  Equals,            // "="
+  TagEnd,            // ">"
   Word,
 };
 
@@ -39,8 +39,8 @@ struct XmlSectionKind {
 
 struct XmlSymbol {
   XmlSymbolKind kind = XmlSymbolKind::EndOfText;
-  const char* begin = nullptr;  // first byte of the symbol
-  const char* end = nullptr;    // one past its last byte
+  const char* begin = nullptr;              // first byte of the symbol
+  const char* end = nullptr;                // one past its last byte
   const XmlSectionKind* section = nullptr;  // for SectionStart
 };
 

@@ -23,6 +23,18 @@ InstanceLock InstanceLock::TryAcquire(const std::string& lockFile) {
   return InstanceLock(InstanceLockState::Acquired, fd, 0);
 }
 
+InstanceLock InstanceLock::TryAcquireExisting(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return InstanceLock(InstanceLockState::Unavailable, kNoFile, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+    return InstanceLock(InstanceLockState::Unavailable, kNoFile, error);
+  }
+  return InstanceLock(InstanceLockState::Acquired, fd, 0);
+}
+
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept
     : state_(other.state_), file_(std::exchange(other.file_, kNoFile)), error_(other.error_) {}
 

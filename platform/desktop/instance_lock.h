@@ -12,9 +12,9 @@
 namespace torq {
 
 enum class InstanceLockState {
-  Acquired,        // this process is the one copy
-  HeldByAnother,   // another copy of the program holds the lock
-  Unavailable,     // no usable runtime folder, or the lock file cannot be opened
+  Acquired,       // this process is the one copy
+  HeldByAnother,  // another copy of the program holds the lock
+  Unavailable,    // no usable runtime folder, or the lock file cannot be opened
 };
 
 class InstanceLock {
@@ -24,6 +24,12 @@ class InstanceLock {
   // Windows only: the named mutex "Local\<name>" of the user's session, the system's way of
   // telling a second copy of a program; it goes away with the process as the file lock does.
   [[nodiscard]] static InstanceLock TryAcquireNamed(const std::string& name);
+  // The same lock on something that exists already and is not ours to create: a device
+  // node (a link to it, as udev makes, is followed to the node) or a file. Opened for
+  // reading only, without waiting and without making it a controlling terminal. Unavailable
+  // (ENOENT) when there is nothing at the path. On Windows a file is locked with LockFileEx;
+  // a device (a \\?\ path) by the named mutex of its path in the system's global namespace.
+  [[nodiscard]] static InstanceLock TryAcquireExisting(const std::string& path);
   // No lock at all (there is no place for the file); `error` as error() reports it.
   [[nodiscard]] static InstanceLock Unavailable(int error) { return {InstanceLockState::Unavailable, kNoFile, error}; }
 

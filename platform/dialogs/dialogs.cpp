@@ -96,7 +96,7 @@ int Dialogs::OpenUrl(const std::string& url) {
 }
 
 void Dialogs::Log(const std::string& line) const {
-  if (logSink_) logSink_(line);
+  if (logSink_ != nullptr) logSink_->WriteLine(line);
 }
 
 const char* IconName(MessageIcon icon) {

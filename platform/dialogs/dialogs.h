@@ -8,11 +8,12 @@
 // and ScriptedDialogs (answers from a queue, records every call; tests and the runner).
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
@@ -29,13 +30,13 @@ inline constexpr const char* kMessageCaption = "Torq Customizer";
 // Result of OpenUrl, numbered like the desktop shell's launch results: above 32 is success,
 // 0 to 32 a failure whose number tells what went wrong.
 inline constexpr int kOpenUrlSuccess = 33;
-inline constexpr int kOpenUrlFileNotFound = 2;   // the opener program is missing
-inline constexpr int kOpenUrlPathNotFound = 3;   // a part of the opener's path is not a folder
-inline constexpr int kOpenUrlAccessDenied = 5;   // not allowed to run, or an address we refuse
-inline constexpr int kOpenUrlOutOfMemory = 8;    // no memory or no process slot to start it
-inline constexpr int kOpenUrlBadFormat = 11;     // the opener is not a runnable program
-inline constexpr int kOpenUrlNoAssociation = 31; // no program on the desktop handles the address
-inline constexpr int kOpenUrlDdeFail = 29;       // the handler was found but failed
+inline constexpr int kOpenUrlFileNotFound = 2;    // the opener program is missing
+inline constexpr int kOpenUrlPathNotFound = 3;    // a part of the opener's path is not a folder
+inline constexpr int kOpenUrlAccessDenied = 5;    // not allowed to run, or an address we refuse
+inline constexpr int kOpenUrlOutOfMemory = 8;     // no memory or no process slot to start it
+inline constexpr int kOpenUrlBadFormat = 11;      // the opener is not a runnable program
+inline constexpr int kOpenUrlNoAssociation = 31;  // no program on the desktop handles the address
+inline constexpr int kOpenUrlDdeFail = 29;        // the handler was found but failed
 
 // One "description|pattern;pattern" pair of a file-dialog filter.
 struct FileFilter {
@@ -53,8 +54,6 @@ struct FileFilter {
 
 class Dialogs {
  public:
-  using LogSink = std::function<void(const std::string& line)>;
-
   virtual ~Dialogs() = default;
 
   // A modal box; returns the button chosen. Ok boxes answer Ok (or Failed).
@@ -75,8 +74,9 @@ class Dialogs {
   // program through us. Anything else is refused, logged, and answered kOpenUrlAccessDenied.
   [[nodiscard]] int OpenUrl(const std::string& url);
 
-  // Where refusals and backend failures are logged (the engine's log in the program).
-  void SetLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  // Where refusals and backend failures are logged (the engine's log in the program);
+  // nullptr: nowhere. The sink outlives its use here.
+  void SetLogSink(LogSink* sink) { logSink_ = sink; }
 
  protected:
   virtual MessageAnswer ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon,
@@ -89,7 +89,7 @@ class Dialogs {
   void Log(const std::string& line) const;
 
  private:
-  LogSink logSink_;
+  LogSink* logSink_ = nullptr;
 };
 
 // Names used in transcripts and scripts.

@@ -1,19 +1,19 @@
 // The engine: one window, a fixed-rate frame loop, pointer and key input, lines, quads,
-// textures, sprites, bitmap fonts and the log file. All program drawing and input goes
-// through this interface; the backends (a real SDL window, or a headless software surface
+// textures, sprites, bitmap fonts and the log file the program writes. All program drawing
+// and input goes through this interface; the backends (a real SDL window, or a headless software surface
 // for tests and the scenario runner) live in platform/engine/<backend>/.
 //
-// Every call comes from the main thread except System_Log, which workers call as well.
+// Every call comes from the main thread except the log's, which workers write as well.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/log/printf_format.h"
+#include "platform/engine/window_drag_area.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
@@ -26,12 +26,23 @@ enum EngineIntState { HGE_SCREENWIDTH, HGE_SCREENHEIGHT, HGE_SCREENBPP, HGE_FPS 
 enum EngineStringState { HGE_TITLE, HGE_LOGFILE };
 enum EngineFuncState { HGE_FRAMEFUNC, HGE_RENDERFUNC };
 enum EngineHandleState { HGE_HWND };
-constexpr int HGE_MSGFUNC = 100;  // the state number of the window-message hook
 
 // Key codes.
 constexpr int HGEK_LBUTTON = 0x01;
 constexpr int HGEK_RBUTTON = 0x02;
 constexpr int HGEK_ESCAPE = 0x1B;
+constexpr int HGEK_TAB = 0x09;
+constexpr int HGEK_ENTER = 0x0D;
+constexpr int HGEK_SPACE = 0x20;
+constexpr int HGEK_LEFT = 0x25;
+constexpr int HGEK_UP = 0x26;
+constexpr int HGEK_RIGHT = 0x27;
+constexpr int HGEK_DOWN = 0x28;
+constexpr int HGEK_APPS = 0x5D;  // the Menu key
+constexpr int HGEK_F10 = 0x79;
+// Added to the code of Input_GetKey while Shift or Ctrl is held (neither alone is a key).
+constexpr int HGEK_SHIFT_HELD = 0x1000;
+constexpr int HGEK_CTRL_HELD = 0x2000;
 
 // Text alignment for hgeFont.
 constexpr int HGETEXT_LEFT = 0;
@@ -60,27 +71,12 @@ struct hgeVertex {
 };
 
 struct hgeQuad {
-  hgeVertex v[4];          // top-left, top-right, bottom-right, bottom-left
-  HTEXTURE tex = 0;        // 0: untextured
+  hgeVertex v[4];    // top-left, top-right, bottom-right, bottom-left
+  HTEXTURE tex = 0;  // 0: untextured
   int blend = BLEND_DEFAULT;
 };
 
-// Device-change messages, delivered to the window-message hook between frames.
-constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
-constexpr std::uintptr_t DBT_DEVICEARRIVAL = 0x8000;
-constexpr std::uintptr_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
-constexpr std::uint32_t DBT_DEVTYP_DEVICEINTERFACE = 5;
-
-// What lParam of a device-change message points at: the broadcast header's device type
-// and the device interface path that follows it.
-struct DeviceBroadcast {
-  std::uint32_t deviceType = DBT_DEVTYP_DEVICEINTERFACE;
-  std::string devicePath;
-};
-
 using FrameFunc = std::function<bool()>;
-using MessageFunc =
-    std::function<bool(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
 
 // Ownership: hgeCreate (engine_factory.h) hands out a std::unique_ptr<Engine>; the headless
 // engine is constructed directly. Release() shuts the engine down (if it is running) and
@@ -98,7 +94,6 @@ class Engine {
   virtual void System_SetState(EngineIntState state, int value) = 0;
   virtual void System_SetState(EngineStringState state, const char* value) = 0;
   virtual void System_SetState(EngineFuncState state, FrameFunc func) = 0;
-  virtual void System_SetStateMsgFunc(int state, MessageFunc hook) = 0;
   // captionedWindow false: a borderless pop-up window with a minimise box.
   [[nodiscard]] virtual bool System_Initiate(bool captionedWindow) = 0;
   [[nodiscard]] virtual WindowHandle System_GetState(EngineHandleState state) const = 0;
@@ -110,22 +105,38 @@ class Engine {
   // initiated, true when the loop ended normally.
   virtual bool System_Start() = 0;
   virtual void System_Shutdown() = 0;
-  // Safe from any thread: one formatted line (a newline is appended) written to the log
-  // file and flushed. The log file is HGE_LOGFILE; a relative name lives in the user's state
-  // directory ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an
-  // absolute one is used as it stands. System_Initiate creates it afresh with the window
-  // title as its first line.
-  virtual void System_Log(const char* format, ...) __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3))) = 0;
+  // The log file, HGE_LOGFILE: a relative name lives in the user's state directory
+  // ($XDG_STATE_HOME/torq-customizer, else ~/.local/state/torq-customizer), an absolute one
+  // is used as it stands. System_Initiate creates it afresh with the window title as its
+  // first line; every line written to the sink is appended and flushed. The sink lives as
+  // long as the engine and takes lines from any thread.
+  [[nodiscard]] virtual LogSink& Log() = 0;
 
-  // Queues a device-change message for the hook; safe from any thread. Backends of the
-  // HID layer call it on arrival and removal.
-  virtual void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) = 0;
+  // Safe from any thread: a wait of the real window's loop for events (System_AllowIdleWait)
+  // ends at once, so that what a worker posted (a device change) is taken by the next frame.
+  // The headless engine never waits.
+  virtual void System_Wake() {}
+
+  // Called by the frame or render function of a frame after which nothing on the screen
+  // moves by itself (no tween, fade, countdown or worker running): the real window's loop
+  // may then, instead of running the next frame on time, wait for the window system's next
+  // event (input, an expose, a device change), for at most maxWaitMs milliseconds. It
+  // applies to the wait after this frame only; the headless engine runs its frames as
+  // ever.
+  virtual void System_AllowIdleWait(int maxWaitMs) { (void)maxWaitMs; }
 
   // Window placement in screen pixels (the drag by the top band and start-up step 9 use it).
   virtual void Window_GetRect(int& left, int& top, int& width, int& height) const = 0;
   virtual void Window_Move(int left, int top, int width, int height) = 0;
   virtual void Window_Minimise() = 0;
   virtual void Input_GetCursorScreenPos(int& x, int& y) const = 0;
+  // Hands the desktop the part of the window a press moves it by (in the picture's
+  // pixels), so that the desktop moves the window itself. True when this backend does so;
+  // false when the program has to move the window with Window_Move (the headless engine).
+  virtual bool Window_SetDragArea(const WindowDragArea& area) {
+    (void)area;
+    return false;
+  }
 
   // Input
   [[nodiscard]] virtual int Input_GetKey() const = 0;

@@ -1,60 +1,58 @@
 #include "platform/engine/engine_log.h"
 
-#include "platform/files/utf8_file.h"
+#include <cstdio>
+
+#include "platform/files/own_folder.h"
+#include "platform/log/log_text.h"
 
 namespace torq {
-
-std::string FormatV(const char* format, std::va_list args) {
-  if (format == nullptr) {
-    return "";
-  }
-  std::va_list copy;
-  va_copy(copy, args);
-  const int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (length <= 0) {
-    return "";
-  }
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 EngineLog::~EngineLog() { Close(); }
 
 bool EngineLog::Open(const std::string& path, std::string_view firstLine) {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_ = RegularFile();
   path_.clear();
   if (path.empty()) {
     return false;
   }
-  file_ = OpenUtf8File(path, "w");
-  if (file_ == nullptr) {
+  // The log's folder is opened once and the log reached from it without following a link
+  // in its place: a link planted there would have a file elsewhere emptied at every start,
+  // and a named pipe would hold the start for good.
+  const auto [folderPath, name] = SplitFolderAndName(path);
+  const OwnFolder folder = OwnFolder::Open(folderPath, OwnFolder::SetUp::OpenOnly);
+  RegularFile file;
+  const FileOutcome opened =
+      folder.IsOpen() ? folder.OpenFile(name, FileAccess::CreateFresh, file) : FileOutcome::Failed;
+  if (opened != FileOutcome::Done) {
+    if (!folder.IsOpen()) {
+      std::fprintf(stderr, "The log's folder %s %s: no log is kept\n", MaskedForLog(folderPath).c_str(),
+                   folder.Problem().c_str());
+    } else if (opened == FileOutcome::NotRegular) {
+      std::uint32_t type = 0;
+      (void)folder.Look(name, &type);
+      // The log cannot tell of its own absence; the terminal can.
+      std::fprintf(stderr, "The log %s is %s: left as it is, no log is kept\n", MaskedForLog(path).c_str(),
+                   DescribeNotRegular(type));
+    }
     return false;
   }
+  file_ = std::move(file);
   path_ = path;
-  std::fwrite(firstLine.data(), 1, firstLine.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  std::string first(firstLine);
+  first += '\n';
+  (void)file_.Write(first);
   return true;
 }
 
 void EngineLog::Close() {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_ = RegularFile();
 }
 
 bool EngineLog::IsOpen() const {
   std::lock_guard lock(mutex_);
-  return file_ != nullptr;
+  return file_.IsOpen();
 }
 
 std::string EngineLog::Path() const {
@@ -62,12 +60,14 @@ std::string EngineLog::Path() const {
   return path_;
 }
 
-void EngineLog::Write(std::string_view line) {
+void EngineLog::WriteLine(std::string_view line) {
   std::lock_guard lock(mutex_);
-  if (file_ != nullptr) {
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+  if (file_.IsOpen()) {
+    // One write a line, so that a line is never torn, and nothing is left in a buffer for a
+    // crash to lose.
+    std::string whole(line);
+    whole += '\n';
+    (void)file_.Write(whole);
   }
   if (observer_) {
     observer_(line);

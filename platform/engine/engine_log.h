@@ -2,18 +2,19 @@
 // crash loses nothing. An observer (the scenario runner's transcript) may see every line.
 #pragma once
 
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "platform/files/own_folder.h"
 #include "platform/files/state_directory.h"
+#include "platform/log/log_sink.h"
 
 namespace torq {
 
-class EngineLog {
+class EngineLog final : public LogSink {
  public:
   using Observer = std::function<void(std::string_view line)>;
 
@@ -22,15 +23,17 @@ class EngineLog {
   EngineLog& operator=(const EngineLog&) = delete;
   ~EngineLog();
 
-  // Creates the file afresh (truncating an old one) and writes `firstLine`. False when the
-  // file cannot be created; lines then still reach the observer.
+  // Creates the file afresh (emptying an old one) and writes `firstLine`. False when the
+  // file cannot be created, or something other than a regular file is in its place (a link,
+  // a named pipe: left as it is, and said on standard error); lines then still reach the
+  // observer.
   [[nodiscard]] bool Open(const std::string& path, std::string_view firstLine);
   void Close();
   [[nodiscard]] bool IsOpen() const;
   [[nodiscard]] std::string Path() const;
 
   // Writes `line` and a newline, flushed, then hands it to the observer.
-  void Write(std::string_view line);
+  void WriteLine(std::string_view line) override;
 
   // The observer is called under the log's lock, on the thread that logs (workers too); it
   // must not log itself. An empty function removes it.
@@ -38,12 +41,9 @@ class EngineLog {
 
  private:
   mutable std::mutex mutex_;
-  std::FILE* file_ = nullptr;
+  RegularFile file_;
   std::string path_;
   Observer observer_;
 };
-
-// printf-style formatting into a string (no length limit).
-[[nodiscard]] std::string FormatV(const char* format, std::va_list args);
 
 }  // namespace torq

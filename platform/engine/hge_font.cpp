@@ -47,7 +47,7 @@ hgeFont::hgeFont(Engine* engine, const void* descriptor, std::size_t descriptorS
     }
   }
   if (texture == 0) {
-    engine_->System_Log("%s", kBadFontMessage);
+    engine_->Log().WriteLine(kBadFontMessage);
     return;
   }
   texture_ = texture;

@@ -24,7 +24,7 @@ bool SameDevicePath(const std::string& a, const std::string& b) {
 
 DeviceOpenDiagnosis HidTransport::DiagnoseOpen(const std::string& /*path*/) { return {DeviceOpenError::Other, 0}; }
 
-std::unique_ptr<DeviceChangeWatch> HidTransport::WatchDeviceChanges(Engine& /*engine*/) {
+std::unique_ptr<DeviceChangeWatch> HidTransport::WatchDeviceChanges(DeviceChangeSink& /*sink*/) {
   return std::make_unique<DeviceChangeWatch>();
 }
 

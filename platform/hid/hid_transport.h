@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid/device_change_sink.h"
 #include "platform/hid/device_open_failure.h"
 
 namespace torq {
-
-class Engine;
 
 constexpr std::uint16_t kControllerVendorId = 0x1C1A;
 constexpr std::uint16_t kControllerProductId = 0x0272;
@@ -68,9 +67,9 @@ class HidConnection {
   virtual void SetNumInputBuffers(int count) = 0;
 };
 
-// Device arrivals and removals reach one engine for as long as this lives. Destroying it
+// Device arrivals and removals reach one sink for as long as this lives. Destroying it
 // stops them: once the destructor has returned, no post is under way and none follows, so
-// an owner that destroys it before the engine never has a notice land in a dying engine.
+// an owner that destroys it before the sink never has a notice land in a dying sink.
 class DeviceChangeWatch {
  public:
   DeviceChangeWatch() = default;
@@ -99,12 +98,11 @@ class HidTransport {
   // the node again to learn the cause. The default knows no cause (Other).
   [[nodiscard]] virtual DeviceOpenDiagnosis DiagnoseOpen(const std::string& path);
 
-  // Starts delivering device arrivals (with the path Open takes) and removals to engine
-  // through System_PostDeviceChange, until the returned watch is destroyed; the caller
-  // keeps it shorter-lived than the engine. The hidapi backend runs a udev monitor for
-  // it; the virtual controller posts its plugs and unplugs. A transport that never sees
-  // changes returns a watch that delivers nothing; nullptr when changes cannot be watched.
-  [[nodiscard]] virtual std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine);
+  // Starts delivering device arrivals (with the path Open takes) and removals to sink, until
+  // the returned watch is destroyed; the caller keeps it shorter-lived than the sink. The hidapi backend runs a udev
+  // monitor for it; the virtual controller posts its plugs and unplugs. A transport that never sees changes returns a
+  // watch that delivers nothing; nullptr when changes cannot be watched.
+  [[nodiscard]] virtual std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink);
 
   // The clock the link runs on, in milliseconds since an arbitrary start. Real backends use
   // the steady clock; the virtual controller may run a virtual clock that only moves when

@@ -23,9 +23,9 @@ struct HttpRequest {
 
 enum class HttpFailure {
   None,
-  Transfer,   // no connection, a time-out, TLS failure, an address we do not fetch ...
-  TooLarge,   // the body is longer than maxBodyBytes; reading stopped at the limit
-  NotSuccess, // the server answered with a status other than 2xx
+  Transfer,    // no connection, a time-out, TLS failure, an address we do not fetch ...
+  TooLarge,    // the body is longer than maxBodyBytes; reading stopped at the limit
+  NotSuccess,  // the server answered with a status other than 2xx
 };
 
 struct HttpResponse {

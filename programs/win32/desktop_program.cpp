@@ -16,7 +16,11 @@ std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors) {
   return ClaimSingleInstance(nullptr, dialogs, errors);
 }
 
-ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl) {
+// The Win32 window shows the picture at its own size: a --scale asked for is not applied
+// there yet.
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl,
+                             std::optional<int> scale) {
+  (void)scale;
   Win32Dialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };

@@ -50,7 +50,8 @@ TEST_F(Menu, RightPressOnASlotOpensItAtThePointer) {
   EXPECT_EQ(menu.top, 60);
   EXPECT_STREQ(menu.items[0].text, "Sniper Mode");
   EXPECT_GE(menu.width, 200);
-  EXPECT_EQ(menu.width, std::max(200, static_cast<int>(smallFont->GetStringWidth("Reset feature to default setting")) + 26));
+  EXPECT_EQ(menu.width,
+            std::max(200, static_cast<int>(smallFont->GetStringWidth("Reset feature to default setting")) + 26));
   EXPECT_EQ(menu.height, 10 + 7 * 16 + 11 * LineHeight());  // seven separators, eleven text rows
   EXPECT_FALSE(menu.pickerOpen);
   EXPECT_EQ(menu.highlightedItem, -2);
@@ -67,8 +68,10 @@ TEST_F(Menu, RowsOfferOnlyTheModesTheFeatureSupports) {
     int feature;
     const char* kinds;  // rows 4, 5, 7, 8, 10: 3 command, 1 disabled
   };
-  const Case cases[] = {{FEATURE_COMBO_SEQUENCES, "11113"}, {FEATURE_CUSTOM_IMAGE, "11113"},
-                        {FEATURE_BUTTON_REMAPPING, "31313"}, {FEATURE_RAPID_FIRE, "33333"},
+  const Case cases[] = {{FEATURE_COMBO_SEQUENCES, "11113"},
+                        {FEATURE_CUSTOM_IMAGE, "11113"},
+                        {FEATURE_BUTTON_REMAPPING, "31313"},
+                        {FEATURE_RAPID_FIRE, "33333"},
                         {FEATURE_REVERSE_Y_AXIS, "33333"}};
   for (const Case& c : cases) {
     program->live.record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);

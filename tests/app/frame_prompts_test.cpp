@@ -33,6 +33,65 @@ TEST_F(FramePromptsTest, NewerVersionWinsOverFirmwareAndNoEndsWithTheUpgradeErro
   EXPECT_EQ(dialogs.Calls()[1].icon, MessageIcon::Error);
 }
 
+// Either answer to the newer-version question ends the program, so it waits until the
+// window rests: asked in the middle of a firmware update it ended the program with the
+// firmware written but the defaults never written and no "updated" notice.
+TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
+  struct Busy {
+    const char* name;
+    void (*set)(Program& program);
+  };
+  const Busy busy[] = {
+      {"firmware update running",
+       [](Program& p) {
+         p.shell.appState = STATE_FIRMWARE_UPDATE;
+         p.shell.firmwareBusy = true;
+       }},
+      {"firmware update waiting for the controller",
+       [](Program& p) { p.shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION; }},
+      {"full update running",
+       [](Program& p) {
+         p.shell.appState = STATE_FLASH_WRITE_WAIT;
+         p.shell.writeOutcome = WriteOutcome::Running;
+       }},
+      {"record write asked for",
+       [](Program& p) {
+         p.shell.appState = STATE_WRITING_FLASH;
+         p.shell.syncWriteRequested = false;
+       }},
+      {"editor page open", [](Program& p) { p.shell.appState = STATE_EDITING_APP; }},
+      {"controller fading in", [](Program& p) { p.shell.appState = STATE_CONTROLLER_TWEEN_IN; }},
+      {"update starting at the next connect",
+       [](Program& p) {
+         p.shell.appState = STATE_WAITING;
+         p.shell.autoUpdate = true;
+       }},
+  };
+  for (const Busy& state : busy) {
+    SCOPED_TRACE(state.name);
+    program->shell.appState = STATE_WAITING;
+    program->shell.firmwareBusy = false;
+    program->shell.writeOutcome = WriteOutcome::None;
+    program->shell.autoUpdate = false;
+    program->shell.updateAvailable = true;
+    state.set(*program);
+    dialogs.ClearCalls();
+    (void)FrameFunction(*program);
+    EXPECT_TRUE(Boxes().empty()) << "asked while the window was busy";
+    EXPECT_TRUE(program->shell.updateAvailable);
+  }
+  // At rest the question comes.
+  program->shell.appState = STATE_WAITING;
+  program->shell.firmwareBusy = false;
+  program->shell.writeOutcome = WriteOutcome::None;
+  program->shell.autoUpdate = false;
+  dialogs.ClearCalls();
+  dialogs.QueueAnswer(MessageAnswer::No);
+  dialogs.QueueAnswer(MessageAnswer::Ok);
+  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_EQ(Boxes().size(), 2u);
+}
+
 TEST_F(FramePromptsTest, NewerVersionYesOpensTheDownloadPageAndEnds) {
   program->shell.updateAvailable = true;
   program->shell.downloadPageUrl = "https://download.example/torq";
@@ -81,12 +140,12 @@ TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) 
 
 TEST(ShellErrorLine, CoversTheTableAndNothingElse) {
   const std::pair<int, const char*> table[] = {
-      {2, "Open %s - Error ERROR_FILE_NOT_FOUND"},  {3, "Open %s - Error ERROR_PATH_NOT_FOUND"},
-      {5, "Open %s - Error SE_ERR_ACCESSDENIED"},   {8, "Open %s - Error SE_ERR_OOM"},
-      {11, "Open %s - Error ERROR_BAD_FORMAT"},     {26, "Open %s - Error SE_ERR_SHARE"},
+      {2, "Open %s - Error ERROR_FILE_NOT_FOUND"},    {3, "Open %s - Error ERROR_PATH_NOT_FOUND"},
+      {5, "Open %s - Error SE_ERR_ACCESSDENIED"},     {8, "Open %s - Error SE_ERR_OOM"},
+      {11, "Open %s - Error ERROR_BAD_FORMAT"},       {26, "Open %s - Error SE_ERR_SHARE"},
       {27, "Open %s - Error SE_ERR_ASSOCINCOMPLETE"}, {28, "Open %s - Error SE_ERR_DDETIMEOUT"},
-      {29, "Open %s - Error SE_ERR_DDEFAIL"},       {30, "Open %s - Error SE_ERR_DDEBUSY"},
-      {31, "Open %s - Error SE_ERR_NOASSOC"},       {32, "Open %s - Error SE_ERR_DLLNOTFOUND"},
+      {29, "Open %s - Error SE_ERR_DDEFAIL"},         {30, "Open %s - Error SE_ERR_DDEBUSY"},
+      {31, "Open %s - Error SE_ERR_NOASSOC"},         {32, "Open %s - Error SE_ERR_DLLNOTFOUND"},
   };
   int listed = 0;
   for (int result = -1; result <= 40; ++result) {
@@ -171,7 +230,7 @@ TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
 }
 
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
-  program->shell.stopAfterError = true;
+  program->shell.writeOutcome = WriteOutcome::Failed;
   program->shell.updateAvailable = true;
   EXPECT_TRUE(FrameFunction(*program));
   EXPECT_TRUE(dialogs.Calls().empty());

@@ -53,17 +53,13 @@ class OrderEngine : public HeadlessEngine {
     (func ? calls_ : cleared_)->push_back(state == HGE_FRAMEFUNC ? "framefunc" : "renderfunc");
     HeadlessEngine::System_SetState(state, std::move(func));
   }
-  void System_SetStateMsgFunc(int state, MessageFunc hook) override {
-    (hook ? calls_ : cleared_)->push_back("msgfunc=" + std::to_string(state));
-    HeadlessEngine::System_SetStateMsgFunc(state, std::move(hook));
-  }
   bool System_Initiate(bool captioned) override {
     calls_->push_back(std::string("initiate=") + (captioned ? "1" : "0"));
     return initiates_ && HeadlessEngine::System_Initiate(captioned);
   }
   void Window_Move(int left, int top, int width, int height) override {
-    calls_->push_back("move=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) +
-                      "x" + std::to_string(height));
+    calls_->push_back("move=" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(width) + "x" +
+                      std::to_string(height));
     HeadlessEngine::Window_Move(left, top, width, height);
   }
   // A picture the window shows.
@@ -133,8 +129,7 @@ class ProgramEntryTest : public ::testing::Test {
     services.registerControllerNotifications = [this](WindowHandle window) {
       calls->push_back(window != 0 ? "register" : "register-without-window");
       if (arrivalBeforeFirstFrame) {
-        program->shell.engine->System_PostDeviceChange(DBT_DEVICEARRIVAL,
-                                                       DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw7"});
+        program->deviceChanges.DeviceArrived("/dev/hidraw7");
       }
       // The main screen exists by now, waiting for a controller.
       EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
@@ -202,17 +197,16 @@ class ProgramEntryTest : public ::testing::Test {
 
 TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
   EXPECT_EQ(Run(true), 0);
-  const Calls expected = {
-      "create=384", "logfile=TorqCustomizer.log", "framefunc", "renderfunc", "msgfunc=100",
-      "title=Torq Customizer v1.2", "width=1024", "height=600", "dontsuspend=1", "hidemouse=0", "usesound=0",
-      "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch",
-      "move=" + std::to_string(HeadlessEngine::kInitialLeft) + "," + std::to_string(HeadlessEngine::kInitialTop) +
-          ",1024x600",
-      "load-combos", "ellipsis", "register", "start",
-      // The first frame applies the document that arrived and shows the waiting screen;
-      // only then is a plugged-in controller searched for.
-      "apply", "picture", "search", "picture", "loop-ended", "close-controller", "discard-image", "free-combos",
-      "shutdown", "release"};
+  const Calls expected = {"create=384", "logfile=TorqCustomizer.log", "framefunc", "renderfunc",
+                          "title=Torq Customizer v1.2", "width=1024", "height=600", "dontsuspend=1", "hidemouse=0",
+                          "usesound=0", "windowed=1", "bpp=32", "fps=60", "initiate=0", "fetch",
+                          "move=" + std::to_string(HeadlessEngine::kInitialLeft) + "," +
+                              std::to_string(HeadlessEngine::kInitialTop) + ",1024x600",
+                          "load-combos", "ellipsis", "register", "start",
+                          // The first frame applies the document that arrived and shows the waiting screen;
+                          // only then is a plugged-in controller searched for.
+                          "apply", "picture", "search", "picture", "loop-ended", "close-controller", "discard-image",
+                          "free-combos", "shutdown", "release"};
   EXPECT_EQ(*calls, expected);
   EXPECT_EQ(atShutdown.ellipsisWidth, 9);
   // Nothing is left holding the engine: the program is gone before the engine is released.
@@ -220,7 +214,7 @@ TEST_F(ProgramEntryTest, StartsAndEndsInOrder) {
   EXPECT_EQ(callsWhenProgramEnded, calls->size() - 1);
   EXPECT_EQ(atShutdown.uiAtlas, nullptr);
   EXPECT_EQ(atShutdown.smallFont, nullptr);
-  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc", "msgfunc=100"}));
+  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc"}));
 }
 
 TEST_F(ProgramEntryTest, RefusedSettingsDocumentIsNotApplied) {
@@ -244,7 +238,7 @@ TEST_F(ProgramEntryTest, WindowThatCannotStartEndsQuietly) {
   EXPECT_EQ(calls->at(calls->size() - 3), "initiate=0");
   EXPECT_EQ(calls->at(calls->size() - 2), "shutdown");
   EXPECT_EQ(calls->back(), "release");
-  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc", "msgfunc=100"}));
+  EXPECT_EQ(*cleared, (Calls{"framefunc", "renderfunc"}));
   EXPECT_TRUE(dialogs.Calls().empty());
 }
 

@@ -28,17 +28,17 @@ class MainScreenScenario : public testing::ScenarioTest {
     auto font = testing::EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
     lineHeight = static_cast<int>(font->GetHeight());
     menuWidth = 200;
-    for (const char* text : {"Not active", "Press F1 to toggle feature", "Hold F1 to activate feature",
-                             "Press F2 to toggle feature", "Hold F2 to activate feature", "Always active",
-                             "Adjust icon color", "Load profile", "Save profile", "Reset feature to default setting",
-                             "Low Recoil", "Rapid Fire", "Context title"}) {
+    for (const char* text :
+         {"Not active", "Press F1 to toggle feature", "Hold F1 to activate feature", "Press F2 to toggle feature",
+          "Hold F2 to activate feature", "Always active", "Adjust icon color", "Load profile", "Save profile",
+          "Reset feature to default setting", "Low Recoil", "Rapid Fire", "Context title"}) {
       menuWidth = std::max(menuWidth, static_cast<int>(font->GetStringWidth(text)) + 26);
     }
   }
   // Top of a row's hit band for a menu opened at y = menuTop.
   int RowTop(int menuTop, int row) const {
-    static constexpr bool kSeparator[MENU_ROWS] = {false, true,  false, true,  false, false, true, false, false,
-                                                   true,  false, true,  false, true,  false, false, true, false};
+    static constexpr bool kSeparator[MENU_ROWS] = {false, true,  false, true,  false, false, true,  false, false,
+                                                   true,  false, true,  false, true,  false, false, true,  false};
     int y = menuTop;
     for (int r = 0; r < row; ++r) y += kSeparator[r] ? 16 : lineHeight;
     return y;
@@ -60,11 +60,13 @@ TEST_F(MainScreenScenario, DragMenuModeAndColourBetweenSwatchesReachTheRecord) {
   script << "controller plug\nframes 40\nexpect-state 5\n"
          // Rapid Fire (entry 2 at (745, 352)) onto slot 3 (at (499, 104)).
          << "mouse 745 352\nframes 1\npress left\nframes 1\nmouse 600 200\nframes 1\nmouse 499 104\nframes 1\n"
-         << "release left\nframes 1\ndump-record " << Path("after_drop.bin") << "\n"
+         << "release left\nframes 1\ndump-record " << Path("after_drop.bin")
+         << "\n"
          // Right press on slot 3, then "Always active".
          << "mouse " << menuX << " " << menuY << "\npress right\nframes 1\nrelease right\nframes 1\n"
          << "mouse 560 " << alwaysActiveY << "\nframes 1\npress left\nframes 1\nrelease left\nframes 2\n"
-         << "dump-record " << Path("after_mode.bin") << "\n"
+         << "dump-record " << Path("after_mode.bin")
+         << "\n"
          // Again, then a click inside the colour picker left of the first swatch.
          << "mouse " << menuX << " " << menuY << "\npress right\nframes 1\nrelease right\nframes 1\n"
          << "mouse 560 " << colourRowY << "\nframes 1\n"

@@ -1,6 +1,6 @@
 // A started shell without the frame loop: a headless window, the program's own atlas and
 // fonts, the main screen built, scripted dialogs, and no controller. Tests drive the frame
-// function, the render function and the hook by hand.
+// function and the render function by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,10 +23,10 @@
 #include "config/configuration_record.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
-#include "tools/runner/desktop_cursor_engine.h"
 #include "platform/engine/hge_font.h"
 #include "tests/support/embedded_font.h"
 #include "tests/support/program_fixture.h"
+#include "tools/runner/desktop_cursor_engine.h"
 #include "ui/draw.h"
 #include "ui/program_atlas.h"
 #include "ui/ui_atlas.h"
@@ -45,8 +45,7 @@ inline std::string TemporaryFolder(const std::string& name) {
     }
   };
   static Cleanup cleanup;
-  auto folder = std::filesystem::temp_directory_path() /
-                ("torq-shell-" + name + "-" + std::to_string(::getpid()));
+  auto folder = std::filesystem::temp_directory_path() / ("torq-shell-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   if (std::find(cleanup.folders.begin(), cleanup.folders.end(), folder) == cleanup.folders.end()) {
     cleanup.folders.push_back(folder);
@@ -73,10 +72,6 @@ class ShellFixture : public ProgramFixture {
     engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
     engine.System_SetState(HGE_FRAMEFUNC, [this] { return FrameFunction(*program); });
     engine.System_SetState(HGE_RENDERFUNC, [this] { return RenderFunction(*program); });
-    engine.System_SetStateMsgFunc(HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message,
-                                                      std::uintptr_t wParam, std::intptr_t lParam) {
-      return WindowMessageHook(*program, window, message, wParam, lParam);
-    });
     ASSERT_TRUE(engine.System_Initiate(false));
     program->shell.supportPageUrl = "https://support.example/";
 

@@ -98,7 +98,7 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   members.inputHook = [](PageContext&, int, int, int) { calls.push_back("hook"); };
   RegisterPage(program->editor, FEATURE_LOW_RECOIL, members);
   program->editor.pageClosedHook = ([] { calls.push_back("closed"); });
-  PressSlot(3);  // Low Recoil
+  PressSlot(3);                  // Low Recoil
   Frame(SlotX(3), SlotY(3), 1);  // a press no widget took: the hook runs
   Frame(20, 20, 0);
   Render();

@@ -1,5 +1,5 @@
 // The state update: event codes, who takes the pointer, the fades, the write and firmware
-// waiting states, and the window-message hook.
+// waiting states, and the device changes each frame takes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,7 +104,8 @@ TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
 }
 
 TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
-  for (int state : {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
+  for (AppState state :
+       {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
     program->shell.appState = state;
     program->live.unsavedChanges = true;
     BeginControllerFadeOut(*program);
@@ -112,11 +113,12 @@ TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
   }
   EXPECT_TRUE(dialogs.Calls().empty());
   // Every state from the fade in to the write wait fades out.
-  for (int state = STATE_CONTROLLER_TWEEN_IN; state <= STATE_FLASH_WRITE_WAIT; ++state) {
+  for (int number = StateNumber(STATE_CONTROLLER_TWEEN_IN); number <= StateNumber(STATE_FLASH_WRITE_WAIT); ++number) {
+    const auto state = static_cast<AppState>(number);
     program->shell.appState = state;
     program->live.unsavedChanges = false;
     BeginControllerFadeOut(*program);
-    EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << state;
+    EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << number;
   }
 }
 
@@ -148,29 +150,30 @@ TEST_F(StateMachineTest, TakenPressStaysTakenUntilTheRelease) {
 }
 
 TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
-  for (int state = STATE_WRITING_FLASH; state <= STATE_UPDATE_ERROR; ++state) {
+  for (int number = StateNumber(STATE_WRITING_FLASH); number <= StateNumber(STATE_UPDATE_ERROR); ++number) {
+    const auto state = static_cast<AppState>(number);
     if (state == STATE_FLASH_WRITE_START || state == STATE_FIRMWARE_INITIALISE) continue;  // they start work
     program->shell.appState = state;
-    program->shell.workerBusy = true;
+    program->shell.writeOutcome = WriteOutcome::Running;
     program->shell.firmwareBusy = true;
     program->shell.controllerConnected = state == STATE_FIRMWARE_UPDATE;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 0, 0};
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << state;
-    EXPECT_FALSE(program->shell.quitRequested) << state;
+    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
+    EXPECT_FALSE(program->shell.quitRequested) << number;
   }
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
   program->shell.savedState = STATE_WORKING;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   program->shell.showUpdatedNotice = true;
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_WAIT);
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
   dialogs.QueueAnswer(MessageAnswer::Ok);
   EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
@@ -213,27 +216,29 @@ TEST_F(StateMachineTest, FirmwareUpdateWaitsForTheControllerToLeaveAndReturn) {
   EXPECT_STREQ(program->shell.progressHeading.load(), "");
 }
 
-TEST_F(StateMachineTest, HookPassesArrivalsWhileDisconnectedAndRemovalsWhileConnected) {
-  DeviceBroadcast arrival{DBT_DEVTYP_DEVICEINTERFACE, "virtual:hidraw0"};
-  auto lParam = reinterpret_cast<std::intptr_t>(&arrival);
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, lParam));
+TEST_F(StateMachineTest, ArrivalsConnectWhileDisconnectedAndRemovalsDisconnectWhileConnected) {
+  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "virtual:hidraw0"});
   EXPECT_EQ(removals, 0);  // nothing connected
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   ASSERT_EQ(connectedPaths.size(), 1u);
   EXPECT_EQ(connectedPaths[0], "VIRTUAL:HIDRAW0");
 
   program->shell.controllerConnected = true;
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, lParam));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   EXPECT_EQ(connectedPaths.size(), 1u);  // already connected: ignored
-  DeviceBroadcast otherRemoval{DBT_DEVTYP_DEVICEINTERFACE, "/dev/hidraw9"};
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                reinterpret_cast<std::intptr_t>(&otherRemoval)));
+  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "/dev/hidraw9"});
   EXPECT_EQ(removals, 1);  // any device-interface removal counts
+}
 
-  DeviceBroadcast otherType{3, "x"};
-  program->shell.controllerConnected = false;
-  EXPECT_TRUE(WindowMessageHook(*program, 0, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<std::intptr_t>(&otherType)));
-  EXPECT_EQ(connectedPaths.size(), 1u);
+TEST_F(StateMachineTest, FrameTakesThePostedChangesInOrderBeforeItsOwnWork) {
+  program->deviceChanges.DeviceArrived("virtual:hidraw0");
+  program->deviceChanges.DeviceRemoved("virtual:hidraw0");
+  program->firstSearch = FirstControllerSearch::Due;
+  ASSERT_TRUE(engine.RunFrames(1));
+  // The arrival came first (the removal found nothing connected) and took the search's place.
+  EXPECT_EQ(connectedPaths, std::vector<std::string>{"VIRTUAL:HIDRAW0"});
+  EXPECT_EQ(removals, 0);
+  EXPECT_TRUE(program->deviceChanges.TakeAll().empty());
 }
 
 }  // namespace

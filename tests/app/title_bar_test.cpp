@@ -78,7 +78,7 @@ TEST_F(TitleBarTest, CloseButtonWithUnsavedChangesAsksFirst) {
 }
 
 struct EscapeCase {
-  int state;
+  AppState state;
   bool unsaved;
   std::optional<MessageAnswer> answer;  // nullopt: no question may be asked
   bool ends;
@@ -91,16 +91,17 @@ TEST_F(TitleBarTest, EscapeFollowsTheExitConfirmation) {
       {STATE_FLASH_WRITE_WAIT, false, std::nullopt, false},
       {STATE_FIRMWARE_UPDATE, false, std::nullopt, false},
       {STATE_FIRMWARE_FINAL_NOTIFICATION, true, std::nullopt, false},
-      // Elsewhere: no question without unsaved changes; with them only Yes ends.
+      // Elsewhere: no question without unsaved changes; with them only Yes ends. (On an
+      // editor page Escape closes the page instead: tests/app/keyboard_scenario_test.cpp.)
       {STATE_WAITING, false, std::nullopt, true},
       {STATE_WORKING, false, std::nullopt, true},
       {STATE_UPDATE_ERROR, false, std::nullopt, true},
       {STATE_WORKING, true, MessageAnswer::Yes, true},
-      {STATE_EDITING_APP, true, MessageAnswer::No, false},
+      {STATE_WORKING, true, MessageAnswer::No, false},
       {STATE_CONTROLLER_TWEEN_IN, true, MessageAnswer::Failed, false},
   };
   for (const EscapeCase& c : cases) {
-    SCOPED_TRACE("state " + std::to_string(c.state) + (c.unsaved ? " unsaved" : ""));
+    SCOPED_TRACE("state " + std::to_string(StateNumber(c.state)) + (c.unsaved ? " unsaved" : ""));
     dialogs.ClearCalls();
     program->shell.appState = c.state;
     program->live.unsavedChanges = c.unsaved;

@@ -31,8 +31,8 @@ class StateRenderTest : public ShellFixture {
     return pixels;
   }
   // How many pixels of the rectangle differ between the two pictures.
-  static int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int left,
-                         int top, int width, int height) {
+  static int Differences(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int left, int top,
+                         int width, int height) {
     int count = 0;
     for (int y = top; y < top + height; ++y) {
       for (int x = left; x < left + width; ++x) count += a[y * 1024 + x] != b[y * 1024 + x];
@@ -80,7 +80,7 @@ TEST_F(StateRenderTest, WorkingScreenShowsTheDragAndDropPanelAtFullOpacity) {
 
 TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   // The bar's top: the warning panel (114 high, plus 40) centred 50 above the middle.
   const int barY = (600 - 154) / 2 - 50 + 154;
   constexpr std::uint32_t kGreen = 0xFF00BE00;
@@ -96,7 +96,7 @@ TEST_F(StateRenderTest, ProgressBarFillsFourPixelsAPercent) {
     EXPECT_NE(engine.PixelAt(filledEnd, barY + 10), kGreen);
     EXPECT_NE(engine.PixelAt(312, barY + 20), kGreen);
   }
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(StateRenderTest, ProgressTextsAndTheErrorPanelAreDrawnInWhite) {

@@ -90,7 +90,7 @@ TEST_F(WindowDragTest, LeavingTheBandStopsAndANewPressStartsFromTheNewPlace) {
 
 TEST_F(WindowDragTest, WindowStillDragsWhileAWriteHoldsTheScreen) {
   program->shell.appState = STATE_FLASH_WRITE_WAIT;
-  program->shell.workerBusy = true;
+  program->shell.writeOutcome = WriteOutcome::Running;
   int left0 = 0, top0 = 0;
   WindowAt(left0, top0);
   Press(700, 3);
@@ -99,7 +99,7 @@ TEST_F(WindowDragTest, WindowStillDragsWhileAWriteHoldsTheScreen) {
   WindowAt(left, top);
   EXPECT_EQ(left, left0 + 8);
   EXPECT_EQ(top, top0 + 8);
-  program->shell.workerBusy = false;
+  program->shell.writeOutcome = WriteOutcome::Written;
 }
 
 TEST_F(WindowDragTest, PointerOutsideTheWindowSamplesAsZeros) {

@@ -29,7 +29,6 @@ class AssetEngineTest : public ::testing::Test {
     return bytes;
   }
 
-
  private:
   torq::testing::TempDir logDir_{"torq-assets-test"};  // made before the engine that logs into it
 

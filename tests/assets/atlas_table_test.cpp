@@ -24,7 +24,7 @@ std::vector<int> Range(int first, int last) {
 // Every size a screen relies on, by rectangle.
 const std::vector<SizeRule>& SizeRules() {
   static const std::vector<SizeRule> rules = {
-      {Range(0, 35), 54, 54},  // icon frames, normal and hovered
+      {Range(0, 35), 54, 54},                              // icon frames, normal and hovered
       {{73, 75, 77, 79, 81, 83, 85, 87, 89, 92}, 54, 54},  // feature icons
       {{36}, 140, 98},
       {{37}, 305, 209},
@@ -89,8 +89,7 @@ TEST(AtlasTable, RectanglesLieInsideTheAtlasWithoutOverlapping) {
     EXPECT_LE(a.y + a.height, assets::kAtlasHeight) << i;
     for (std::size_t j = i + 1; j < rects.size(); ++j) {
       const SpriteRect& b = rects[j];
-      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                         b.y + b.height <= a.y;
+      const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
       EXPECT_TRUE(apart) << "rectangles " << i << " and " << j << " overlap";
     }
   }

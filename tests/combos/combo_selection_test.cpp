@@ -10,7 +10,7 @@
 
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "tests/support/combo_database_builder.h"
 
 namespace torq {

@@ -9,8 +9,8 @@
 #include "assets/embedded_assets.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
-#include "tests/support/reference_combo_image.h"
 #include "tests/config/controller_fixture.h"
+#include "tests/support/reference_combo_image.h"
 
 namespace torq::testing {
 namespace {

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
-#include "tests/support/pattern_picture.h"
-#include "tests/support/temp_dir.h"
 #include "tests/config/controller_fixture.h"
+#include "tests/support/pattern_picture.h"
+#include "tests/support/stamped_record.h"
+#include "tests/support/temp_dir.h"
 
 namespace torq::testing {
 namespace {
@@ -26,7 +27,7 @@ class CustomPictureWrite : public ControllerFixture {
   }
 
   TempDir dir{"torq-custom-picture-write"};
-  CustomImageEditor editor{engine, program->customImage};
+  CustomImageEditor editor{engine, program->customImage, &program->customImageHeld};
 };
 
 TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnouncesIt) {
@@ -49,6 +50,35 @@ TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnounce
   const std::uint16_t sizeFlags = static_cast<std::uint16_t>(record[4] | record[5] << 8);
   EXPECT_EQ(sizeFlags & (SIZE_FLAG_CUSTOM_IMAGE_PRESENT | SIZE_FLAG_CUSTOM_IMAGE_ACTIVE),
             SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
+}
+
+// After a restart the program holds no picture: the Custom Image slot's colour changed and
+// written leaves the picture on the controller byte for byte (and the record still says a
+// picture is there), where the write used to erase it and put 40,960 zero bytes there.
+TEST_F(CustomPictureWrite, AColourChangeAfterARestartLeavesThePictureByteForByte) {
+  // The controller as a write of an earlier run left it: a picture, announced by the record.
+  ConfigurationRecord stored = program->live.record;
+  stored.SetSizeFlags(static_cast<std::uint16_t>(RECORD_SIZE_VALUE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT));
+  stored = StampedAsWritten(stored);
+  setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
+  std::vector<std::uint8_t> picture(CUSTOM_IMAGE_SIZE);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  setup.controller->ProgramFlash(CUSTOM_IMAGE_ADDRESS, picture);
+
+  // This run connects to it, and only the colour of the slot changes.
+  program->connection.SetTransport(setup.transport);
+  program->connection.WriteRadioState(nullptr);
+  ASSERT_TRUE(program->shell.controllerConnected);
+  SetIconColour(program->live, 2, 5);
+  StartWrite(program->connection.Device());
+  program->updater.Join();
+
+  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_EQ(Flash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE), picture);
+  const std::vector<std::uint8_t> record = Flash(CONFIG_RECORD_ADDRESS, sizeof(ConfigurationRecord));
+  EXPECT_EQ(record[0x50C + 2 * 4], 5);
+  const std::uint16_t sizeFlags = static_cast<std::uint16_t>(record[4] | record[5] << 8);
+  EXPECT_EQ(sizeFlags & SIZE_FLAG_CUSTOM_IMAGE_PRESENT, SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
 }
 
 }  // namespace

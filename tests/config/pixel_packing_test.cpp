@@ -15,12 +15,10 @@ struct PackCase {
 
 TEST(PackRgb565, PacksHighByteFirstAndDropsLowBits) {
   const PackCase cases[] = {
-      {{7, 3, 7}, {0x00, 0x00}},        // every bit below the kept ones is dropped
-      {{8, 4, 8}, {0x08, 0x21}},        // the lowest kept bit of each channel
-      {{255, 255, 255}, {0xFF, 0xFF}},
-      {{255, 0, 0}, {0xF8, 0x00}},
-      {{0, 255, 0}, {0x07, 0xE0}},
-      {{0, 0, 255}, {0x00, 0x1F}},
+      {{7, 3, 7}, {0x00, 0x00}},  // every bit below the kept ones is dropped
+      {{8, 4, 8}, {0x08, 0x21}},  // the lowest kept bit of each channel
+      {{255, 255, 255}, {0xFF, 0xFF}}, {{255, 0, 0}, {0xF8, 0x00}},
+      {{0, 255, 0}, {0x07, 0xE0}},     {{0, 0, 255}, {0x00, 0x1F}},
   };
   for (const PackCase& c : cases) {
     std::array<std::uint8_t, 2> out{0xAA, 0xAA};

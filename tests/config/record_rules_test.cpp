@@ -125,10 +125,9 @@ TEST_F(RecordRules, ModeChangesFollowTheirBitRules) {
   };
   // Bits 3 and 5-7 survive every mode change; "Not active" leaves bit 4 alone.
   const Case cases[] = {
-      {MODE_NOT_ACTIVE, 0x7D, 0x78},    {MODE_NOT_ACTIVE, 0x05, 0x00},
-      {MODE_TOGGLE_F1, 0x6E, 0x79},     {MODE_TOGGLE_F2, 0x6D, 0x7A},
-      {MODE_ALWAYS_ACTIVE, 0x64, 0x73}, {MODE_HOLD_F1, 0xEB, 0xFC},
-      {MODE_HOLD_F2, 0x62, 0x75},       {MODE_TOGGLE_F1, 0x00, 0x11},
+      {MODE_NOT_ACTIVE, 0x7D, 0x78}, {MODE_NOT_ACTIVE, 0x05, 0x00},    {MODE_TOGGLE_F1, 0x6E, 0x79},
+      {MODE_TOGGLE_F2, 0x6D, 0x7A},  {MODE_ALWAYS_ACTIVE, 0x64, 0x73}, {MODE_HOLD_F1, 0xEB, 0xFC},
+      {MODE_HOLD_F2, 0x62, 0x75},    {MODE_TOGGLE_F1, 0x00, 0x11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " from 0x" << std::hex << int{c.before});

@@ -49,8 +49,8 @@ TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
   // zero fill of payload bytes 28-31. The rest of the page stays erased.
   const std::vector<std::uint8_t> tail = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE, 4);
   EXPECT_EQ(tail, std::vector<std::uint8_t>(4, 0));
-  const std::vector<std::uint8_t> rest = setup.controller->ReadFlash(
-      CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE + 4, CONFIG_RECORD_PAGE_SIZE - CONFIG_RECORD_SIZE - 4);
+  const std::vector<std::uint8_t> rest = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE + 4,
+                                                                     CONFIG_RECORD_PAGE_SIZE - CONFIG_RECORD_SIZE - 4);
   EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0xFF; }));
   // What was written reads back as valid.
   ConfigurationRecord readBack{};

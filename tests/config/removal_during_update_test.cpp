@@ -7,8 +7,8 @@
 #include <future>
 #include <thread>
 
-#include "config/update_worker.h"
 #include "connection/controller_connection.h"
+#include "controller/update_worker.h"
 #include "device/protocol.h"
 #include "tests/config/controller_fixture.h"
 
@@ -42,7 +42,7 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ASSERT_FALSE(setup.controller->IsPlugged());
-  // What the window-message hook does on the removal, on this (the main) thread, while the
+  // What the frame does on the removal, on this (the main) thread, while the
   // worker still holds the device.
   program->connection.ControllerRemoved();
   EXPECT_FALSE(program->shell.controllerConnected);
@@ -50,13 +50,13 @@ TEST_F(RemovalDuringUpdateThreaded, WorkerEndsAndTheNextPlugWorks) {
   auto ended = std::async(std::launch::async, [this] { program->updater.Join(); });
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the worker hangs";
   EXPECT_TRUE(watched.expired()) << "the worker kept the device after it ended";
-  EXPECT_FALSE(program->shell.workerBusy);
-  EXPECT_TRUE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteRunning(program->shell));
+  EXPECT_TRUE(WriteFailed(program->shell));
   ASSERT_EQ(MessageBoxes().size(), 1u);
   EXPECT_FALSE(live.configDirty);
 
   // Plugged in again, the controller connects and takes a whole update.
-  program->shell.stopAfterError = false;
+  program->shell.writeOutcome = WriteOutcome::None;
   dialogs.ClearCalls();
   ASSERT_TRUE(setup.controller->Plug());
   program->connection.WriteRadioState(setup.controller->DevicePath().c_str());

@@ -1,4 +1,4 @@
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "assets/embedded_assets.h"
-#include "formats/pixel_packing.h"
 #include "device/protocol.h"
+#include "formats/pixel_packing.h"
 #include "tests/config/controller_fixture.h"
 
 namespace torq {
@@ -126,7 +126,7 @@ class UpdateWorkerThreaded : public ControllerFixture {
     const LiveConfiguration& live = program->live;
     EXPECT_FALSE(live.configDirty);
     for (const auto& dirty : live.slotDirty) EXPECT_FALSE(dirty);
-    EXPECT_FALSE(program->shell.workerBusy);
+    EXPECT_FALSE(WriteRunning(program->shell));
   }
 };
 
@@ -134,13 +134,13 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   program->live.configDirty = true;
   setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[0], SLOT_IMAGE_ERASE_SIZE, 0x5A);
   setup.controller->ClearTrace();
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 0);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 0);
 
   // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
   // sets the step before the percentage, so reading them the other way round is safe.
   StartWrite(device);
   bool movedEarly = false;
-  while (program->shell.workerBusy) {
+  while (WriteRunning(program->shell)) {
     const int percent = program->shell.progressPercent;
     const char* step = program->shell.progressStep;
     if (percent != 0 && (step == nullptr || std::string(step) != "Complete")) movedEarly = true;
@@ -151,7 +151,7 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
   EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_STREQ(program->shell.progressHeading.load(), "Please Wait - Do NOT unplug your controller!");
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteFailed(program->shell));
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   // The default record as the controller receives it.
@@ -214,6 +214,8 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
       std::fill(image.begin(), image.end(), static_cast<std::uint8_t>(0x10 + entry));
     });
     for (std::size_t i = 0; i < CUSTOM_IMAGE_SIZE; ++i) program->customImage[i] = static_cast<std::uint8_t>(i * 7);
+    // A picture the player confirmed in this run.
+    program->customImageHeld = true;
 
     for (int slot = 0; slot < 4; ++slot) setup.controller->FillFlash(SLOT_IMAGE_ADDRESSES[slot], 0x6000, kOldFlash);
     setup.controller->FillFlash(0x75000, 8192, kOldFlash);
@@ -224,7 +226,8 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
   [[nodiscard]] bool SlotWritten(int slot) const {
     SlotImageArea area;
     const std::size_t length = BuildSlotImageArea(program->live.record, slot, area);
-    return length > 0 && Flash(SLOT_IMAGE_ADDRESSES[slot], length) == std::vector<std::uint8_t>(area.begin(), area.begin() + length);
+    return length > 0 &&
+           Flash(SLOT_IMAGE_ADDRESSES[slot], length) == std::vector<std::uint8_t>(area.begin(), area.begin() + length);
   }
   [[nodiscard]] bool ComboBlockWritten() const {
     const std::vector<std::uint8_t> block = Flash(0x75000, 8192);
@@ -239,13 +242,14 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
     return AllBytesAre(Flash(address, length), kOldFlash);
   }
 
-  static constexpr std::uint8_t kBody[27] = {7, 0, 0, 0, 0xFF, 0xF7, 4, 0x00, 0x10, 4, 0x00, 0x00, 4, 0x00, 0x20,
+  static constexpr std::uint8_t kBody[27] = {7, 0,    0,    0, 0xFF, 0xF7, 4, 0x00, 0x10, 4, 0x00, 0x00, 4, 0x00, 0x20,
                                              4, 0x00, 0x00, 4, 0x00, 0x40, 4, 0x00, 0x00, 4, 0x00, 0x80};
   int rendered = 0;
 };
 
 TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) {
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960 + 8192 + 20480);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld),
+            22528 + 17424 + 40960 + 8192 + 20480);
   RunWorkerToEnd();
 
   EXPECT_STREQ(program->shell.progressStep.load(), "Complete");
@@ -268,13 +272,28 @@ TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
   active.bodies[0] = nullptr;
   active.names[0] = nullptr;
   active.gameTitles[0] = nullptr;
-  EXPECT_EQ(UploadByteCount(program->live, program->combos), 22528 + 17424 + 40960);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 40960);
   RunWorkerToEnd();
   EXPECT_TRUE(MessageBoxes().empty());
   EXPECT_TRUE(Untouched(0x75000, 8192));
   EXPECT_TRUE(Untouched(0xA5000, 0x5000));
   EXPECT_TRUE(CustomPictureWritten());
   EXPECT_EQ(rendered, 0);
+}
+
+// After a restart the program holds no picture of the player's: a write of the Custom Image
+// slot (its colour changed, say, or a profile loaded) leaves the controller's picture as it
+// is instead of writing the empty buffer over it; the record still says a picture is there.
+TEST_F(FullUpdateThreaded, WithoutAHeldPictureTheControllersPictureStays) {
+  program->customImageHeld = false;
+  program->customImage.fill(0);
+  EXPECT_EQ(UploadByteCount(program->live, program->combos, program->customImageHeld), 22528 + 17424 + 8192 + 20480);
+  RunWorkerToEnd();
+  EXPECT_TRUE(MessageBoxes().empty());
+  ExpectRunEnded();
+  EXPECT_TRUE(SlotWritten(1));
+  EXPECT_TRUE(Untouched(0x81000, 40960));
+  EXPECT_EQ(device->overallDone.load(), (22528 + 17424 + 8192 + 20480) / 16);
 }
 
 struct FailureRow {
@@ -294,7 +313,8 @@ class FullUpdateFailureThreaded : public FullUpdateThreaded, public ::testing::W
 TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
   const FailureRow& row = GetParam();
   if (row.fault) setup.controller->InjectFault(*row.fault);
-  if (row.failAllocation) program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
+  if (row.failAllocation)
+    program->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
 
   RunWorkerToEnd();
 
@@ -305,7 +325,7 @@ TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
             "application\n");
   EXPECT_EQ(boxes[0].caption, "Torq Customizer");
   EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_TRUE(program->shell.stopAfterError);
+  EXPECT_TRUE(WriteFailed(program->shell));
   ExpectRunEnded();
   EXPECT_EQ(SlotWritten(1), row.slot1Written);
   EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
@@ -338,7 +358,7 @@ TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
   setup.controller->InjectFault({FaultKind::DropAnswer, CMD_WRITE_MEMORY, CUSTOM_IMAGE_ADDRESS});
   RunWorkerToEnd();
   EXPECT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_TRUE(program->shell.stopAfterError);
+  EXPECT_TRUE(WriteFailed(program->shell));
   EXPECT_TRUE(ComboImageWritten());
   EXPECT_FALSE(CustomPictureWritten());
   ExpectRunEnded();

@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "combos/combo_block.h"
+#include "controller/firmware_update.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
 #include "tests/connection/link_fixture.h"
 
 namespace torq {
@@ -350,9 +350,9 @@ class ControllerRemoval : public ConnectionFixture {
 
 TEST_F(ControllerRemoval, ByStateGroup) {
   struct Case {
-    int state;
+    AppState state;
     bool unsaved;
-    int stateAfter;
+    AppState stateAfter;
     bool warned;
   };
   const Case cases[] = {
@@ -367,7 +367,7 @@ TEST_F(ControllerRemoval, ByStateGroup) {
       {STATE_UPDATE_ERROR, true, STATE_UPDATE_ERROR, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.unsaved ? " unsaved" : ""));
+    SCOPED_TRACE(::testing::Message() << "state " << StateNumber(c.state) << (c.unsaved ? " unsaved" : ""));
     Connect();
     const std::weak_ptr<HidDevice> device = program->connection.Device();
     program->shell.appState = c.state;
@@ -404,18 +404,18 @@ class UnwatchableTransport final : public HidTransport {
  public:
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t, std::uint16_t) override { return {}; }
   std::unique_ptr<HidConnection> Open(const std::string&) override { return nullptr; }
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine&) override { return nullptr; }
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink&) override { return nullptr; }
 };
 
 TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);  // no transport yet
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);  // no transport yet
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
   ClearLog();
   AddController();
-  EXPECT_NE(program->connection.RegisterControllerNotifications(engine), nullptr);
+  EXPECT_NE(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
   EXPECT_TRUE(Log().empty());
   program->connection.SetTransport(std::make_shared<UnwatchableTransport>());
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(engine), nullptr);
+  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
 }
 

@@ -75,7 +75,8 @@ TEST_F(RunnerScenario, RecordOfOlderFirmwareIsResetAndWrittenByTheWriteButton) {
   ASSERT_TRUE(WriteRecordOfFirmware232(Path("old.bin")));
   const int code = Run("answer ok\ncontroller plug record=" + Path("old.bin") +
                        "\nwait-idle 60\nexpect-state 5\nclick 945 560\nwait-idle 60\nexpect-state 5\n"
-                       "dump-flash 0x8C000 1548 " + Path("flash.bin") + "\n");
+                       "dump-flash 0x8C000 1548 " +
+                       Path("flash.bin") + "\n");
   ASSERT_EQ(code, 0) << Transcript();
   EXPECT_TRUE(HasMessage("CONTROLLER DATA NOT VALID - RESETING!"));
   EXPECT_TRUE(HasLog("firmware version 0233"));
@@ -98,8 +99,10 @@ TEST_F(RunnerScenario, RecordResetAndNotWrittenWarnsOnUnplug) {
 // wait-idle judges what the program does: a controller that stalled with its input reports
 // on keeps sending them, and the program is idle all the same.
 TEST_F(RunnerScenario, WaitIdleSettlesWhileAStalledControllerStreamsInputReports) {
-  const int code = Run("controller fault stall command=disable-input-reports\ncontroller plug\nwait-idle 30\n"
-                       "expect-state 5\ndump-trace " + Path("trace.jsonl") + "\n");
+  const int code =
+      Run("controller fault stall command=disable-input-reports\ncontroller plug\nwait-idle 30\n"
+          "expect-state 5\ndump-trace " +
+          Path("trace.jsonl") + "\n");
   ASSERT_EQ(code, 0) << Transcript();
   int inputReports = 0;
   for (const testing::TracedReport& report : testing::ReadTraceFile(Path("trace.jsonl")))
@@ -114,14 +117,15 @@ TEST_F(RunnerScenario, OldFirmwareRaisesTheUpdatePrompt) {
       Run("answer no\nanswer ok\ncontroller plug version=0x0232 record=" + Path("own.bin") + "\nwait-idle 60\n");
   ASSERT_EQ(code, 0) << Transcript();
   EXPECT_TRUE(HasLog("Firmware 562 < 563 - update required"));
-  EXPECT_TRUE(HasMessage("The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n"));
+  EXPECT_TRUE(
+      HasMessage("The firmware version on your controller is out of date\n \nWould you like to upgrade it now?\n \n"));
   EXPECT_TRUE(HasEvent("exit"));
 }
 
 TEST_F(RunnerScenario, DroppedAnswerLeavesTheControllerUnconnectedUntilTheNextPlug) {
-  const int code = Run(
-      "controller fault drop-answer at=3\ncontroller plug\nwait-idle 60\nexpect-state 0\n"
-      "controller unplug\nframes 2\ncontroller plug\nwait-idle 60\nexpect-state 5\n");
+  const int code =
+      Run("controller fault drop-answer at=3\ncontroller plug\nwait-idle 60\nexpect-state 0\n"
+          "controller unplug\nframes 2\ncontroller plug\nwait-idle 60\nexpect-state 5\n");
   ASSERT_EQ(code, 0) << Transcript();
   EXPECT_TRUE(HasLog("EMR - Timeout"));
 }

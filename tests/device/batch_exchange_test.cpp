@@ -2,6 +2,7 @@
 #include <atomic>
 #include <vector>
 
+#include "platform/hid/forwarding_connection.h"
 #include "tests/device/device_fixture.h"
 
 namespace torq::testing {
@@ -116,32 +117,46 @@ class ProgressSamplingTransport final : public HidTransport {
   void SleepMs(int ms) override { inner_->SleepMs(ms); }
 
  private:
-  class Sampling final : public HidConnection {
+  class Sampling final : public ForwardingConnection {
    public:
     Sampling(std::unique_ptr<HidConnection> inner, std::vector<int>& samples, const std::atomic<int>& progress)
-        : inner_(std::move(inner)), samples_(samples), progress_(progress) {}
-    std::uint16_t VendorId() const override { return inner_->VendorId(); }
-    std::uint16_t ProductId() const override { return inner_->ProductId(); }
-    std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
-    std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
+        : ForwardingConnection(std::move(inner)), samples_(samples), progress_(progress) {}
     bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
       samples_.push_back(progress_);
-      return inner_->WriteReport(report, timeoutMs);
+      return ForwardingConnection::WriteReport(report, timeoutMs);
     }
-    bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
-      return inner_->ReadReport(report, timeoutMs);
-    }
-    void FlushInputQueue() override { inner_->FlushInputQueue(); }
-    void SetNumInputBuffers(int count) override { inner_->SetNumInputBuffers(count); }
 
    private:
-    std::unique_ptr<HidConnection> inner_;
     std::vector<int>& samples_;
     const std::atomic<int>& progress_;
   };
   std::shared_ptr<HidTransport> inner_;
   const std::atomic<int>& progress_;
 };
+
+// A decorator changes only what it overrides: the controller's identity (the serial number
+// the write journal keys on included), its report lengths and its reports pass through.
+TEST_F(BatchExchangeTest, ForwardingConnectionPassesEverythingItDoesNotOverrideThrough) {
+  VirtualControllerOptions options;
+  options.serialNumber = "TQ-0042";
+  auto controller = Install(options);
+  const std::vector<HidDeviceInfo> found = setup.transport->Enumerate(kControllerVendorId, kControllerProductId);
+  ASSERT_EQ(found.size(), 1u);
+  std::unique_ptr<HidConnection> direct = setup.transport->Open(found[0].path);
+  ASSERT_NE(direct, nullptr);
+  ForwardingConnection forwarded(setup.transport->Open(found[0].path));
+  EXPECT_EQ(forwarded.VendorId(), direct->VendorId());
+  EXPECT_EQ(forwarded.ProductId(), direct->ProductId());
+  EXPECT_EQ(forwarded.SerialNumber(), "TQ-0042");
+  EXPECT_EQ(forwarded.InputReportLength(), direct->InputReportLength());
+  EXPECT_EQ(forwarded.OutputReportLength(), direct->OutputReportLength());
+  forwarded.SetNumInputBuffers(17);
+  EXPECT_EQ(controller->Stats().lastNumInputBuffers, 17);
+  std::vector<std::uint8_t> request(forwarded.OutputReportLength(), 0);
+  request[1 + kCommandByte] = CMD_SEND_RADIO_STATE;
+  EXPECT_TRUE(forwarded.WriteReport(request, 1000));
+  EXPECT_EQ(controller->Stats().requests, 1);
+}
 
 TEST_F(BatchExchangeTest, BatchProgressRunsFromZeroTo98For96Reports) {
   Install();

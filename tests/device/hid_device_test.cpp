@@ -137,49 +137,30 @@ TEST_F(HidDeviceTest, RemovalFailsTheOpenDeviceAtOnce) {
   EXPECT_TRUE(OpenController(again));
 }
 
-TEST_F(HidDeviceTest, PlugAndUnplugReachTheWindowMessageHook) {
-  std::vector<std::pair<std::uintptr_t, std::string>> seen;
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC,
-                                [&](WindowHandle, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-                                  if (message == WM_DEVICECHANGE) {
-                                    const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-                                    EXPECT_EQ(broadcast->deviceType, DBT_DEVTYP_DEVICEINTERFACE);
-                                    seen.emplace_back(wParam, broadcast->devicePath);
-                                  }
-                                  return false;
-                                });
+TEST_F(HidDeviceTest, PlugAndUnplugReachTheWatchingSinkInOrder) {
   auto controller = Install();
   controller->Unplug();
-  engine.DispatchDeviceChangesNow();
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0], std::make_pair(DBT_DEVICEARRIVAL, controller->DevicePath()));
-  EXPECT_EQ(seen[1], std::make_pair(DBT_DEVICEREMOVECOMPLETE, controller->DevicePath()));
+  const std::string path = controller->DevicePath();
+  EXPECT_EQ(notices.TakeAll(),
+            (std::vector<DeviceChange>{{DeviceChange::Kind::Arrival, path}, {DeviceChange::Kind::Removal, path}}));
 }
 
 TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {
-  std::vector<std::uintptr_t> seen;
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
-    seen.push_back(wParam);
-    return false;
-  });
   auto controller = Install();
-  engine.DispatchDeviceChangesNow();
-  EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEARRIVAL});
+  const std::string path = controller->DevicePath();
+  EXPECT_EQ(notices.TakeAll(), (std::vector<DeviceChange>{{DeviceChange::Kind::Arrival, path}}));
 
   deviceChanges.reset();
   controller->Unplug();
   controller->Plug();
-  seen.clear();
-  engine.DispatchDeviceChangesNow();
-  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(notices.TakeAll().empty());
 
   // A newer watch is not ended by an older one going away.
-  auto older = setup.transport->WatchDeviceChanges(engine);
-  deviceChanges = setup.transport->WatchDeviceChanges(engine);
+  auto older = setup.transport->WatchDeviceChanges(notices);
+  deviceChanges = setup.transport->WatchDeviceChanges(notices);
   older.reset();
   controller->Unplug();
-  engine.DispatchDeviceChangesNow();
-  EXPECT_EQ(seen, std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE});
+  EXPECT_EQ(notices.TakeAll(), (std::vector<DeviceChange>{{DeviceChange::Kind::Removal, path}}));
 }
 
 TEST_F(HidDeviceTest, ActiveDeviceOutlivesTheConnectionsReference) {

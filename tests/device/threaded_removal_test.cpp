@@ -76,7 +76,7 @@ namespace {
 using ThreadedRealTimeResetTest = DeviceTest;
 
 // In real time nobody waits while a reset controller restarts; its own clock brings it back
-// and the arrival reaches the engine's queue from that thread.
+// and the arrival reaches the watching queue from that thread.
 TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges) {
   VirtualControllerOptions options;
   // Leave time for the reset's answer to cross the link even on a loaded machine
@@ -84,21 +84,16 @@ TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges
   options.resetLeaveMs = 200;
   options.resetReturnMs = 300;
   InstallAndOpen(options, LinkMode::Usb);
-  std::vector<std::uintptr_t> seen;
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t wParam, std::intptr_t) {
-    seen.push_back(wParam);
-    return false;
-  });
-  engine.DispatchDeviceChangesNow();  // the first arrival
-  seen.clear();
+  (void)notices.TakeAll();  // the first arrival
+  std::vector<DeviceChange::Kind> seen;
 
   ASSERT_TRUE(ResetController(*device_, /*wait=*/false));
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (seen.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    engine.DispatchDeviceChangesNow();
+    for (const DeviceChange& change : notices.TakeAll()) seen.push_back(change.kind);
   }
-  EXPECT_EQ(seen, (std::vector<std::uintptr_t>{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL}));
+  EXPECT_EQ(seen, (std::vector<DeviceChange::Kind>{DeviceChange::Kind::Removal, DeviceChange::Kind::Arrival}));
   EXPECT_TRUE(setup.controller->IsPlugged());
   HidDevice again{Link()};
   EXPECT_TRUE(OpenController(again));
@@ -110,10 +105,10 @@ TEST_F(ThreadedRealTimeResetTest, ControllerComesBackByItselfAndPostsBothChanges
 namespace torq::testing {
 namespace {
 
-// The program ends its watch before it destroys its engine, while another thread keeps
-// plugging and unplugging on the real-time bus: once the watch has ended nothing may touch
-// the engine, which the sanitizer builds check.
-TEST(ThreadedNoticeShutdown, EngineGoesAwayWhileTheBusKeepsPosting) {
+// The program ends its watch before it destroys the queue the notices go to, while another
+// thread keeps plugging and unplugging on the real-time bus: once the watch has ended
+// nothing may touch the queue, which the sanitizer builds check.
+TEST(ThreadedNoticeShutdown, QueueGoesAwayWhileTheBusKeepsPosting) {
   VirtualSetup setup = CreateVirtualController({}, LinkMode::Usb, true);
   std::atomic<bool> stop{false};
   std::thread plugger([&] {
@@ -123,12 +118,12 @@ TEST(ThreadedNoticeShutdown, EngineGoesAwayWhileTheBusKeepsPosting) {
     }
   });
   for (int round = 0; round < 50; ++round) {
-    auto engine = std::make_unique<HeadlessEngine>();
-    auto watch = setup.transport->WatchDeviceChanges(*engine);
+    auto queue = std::make_unique<DeviceChangeQueue>();
+    auto watch = setup.transport->WatchDeviceChanges(*queue);
     ASSERT_NE(watch, nullptr);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     watch.reset();
-    engine.reset();
+    queue.reset();
   }
   stop = true;
   plugger.join();

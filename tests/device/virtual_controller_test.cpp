@@ -118,14 +118,20 @@ TEST_F(VirtualControllerTest, RunnerFaultNames) {
   }
 }
 
-TEST_F(VirtualControllerTest, TraceLinesCarryTimeDirectionAndHex) {
+TEST_F(VirtualControllerTest, TraceCarriesTimeDirectionAndTheWholeReport) {
   InstallAndOpen();
   ASSERT_TRUE(SendRadioState(*device_));
-  const std::string lines = FormatTraceJsonLines(setup.controller->Trace());
-  const std::string request = "00515541524e160701" + std::string(2 * 24, '0');
-  const std::string answer = request;
-  EXPECT_EQ(lines, "{\"t_ms\":1,\"dir\":\"out\",\"hex\":\"" + request + "\"}\n" +
-                       "{\"t_ms\":2,\"dir\":\"in\",\"hex\":\"" + answer + "\"}\n");
+  const std::vector<TraceEntry> trace = setup.controller->Trace();
+  ASSERT_EQ(trace.size(), 2u);
+  std::vector<std::uint8_t> request = {0x00, 0x51, 0x55, 0x41, 0x52, 0x4e, 0x16, 0x07, 0x01};
+  request.resize(33, 0);
+  EXPECT_EQ(trace[0].timeMs, 1u);
+  EXPECT_EQ(trace[0].direction, TraceDirection::Out);
+  EXPECT_EQ(trace[0].report, request);
+  EXPECT_EQ(trace[1].timeMs, 2u);
+  EXPECT_EQ(trace[1].direction, TraceDirection::In);
+  EXPECT_EQ(trace[1].report, request);  // the answer echoes the request
+  EXPECT_FALSE(trace[0].dropped || trace[1].dropped);
 }
 
 }  // namespace

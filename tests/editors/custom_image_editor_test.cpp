@@ -42,8 +42,7 @@ class CustomImageTest : public ::testing::Test {
 
   // Writes a pattern picture of the given size and returns its path.
   std::string PictureFile(int width, int height, const std::string& name = "") {
-    const std::string path =
-        dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
+    std::string path = dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
     EXPECT_TRUE(WritePatternPng(path, width, height));
     return path;
   }
@@ -326,11 +325,13 @@ TEST_F(CustomImageTest, ConfirmingMarksTheRecordAndOnlyTheEditedSlot) {
   }
 }
 
-TEST_F(CustomImageTest, ConfirmingWithoutAPictureOnlyBlanksThePixels) {
+// Without a picture the confirm changes nothing, not even the buffer: a picture it holds
+// (put back from a write journal) stays for the next write.
+TEST_F(CustomImageTest, ConfirmingWithoutAPictureChangesNothing) {
   pixels.fill(0x77);
   const ConfigurationRecord before = live.record;
   editor.Apply(live, 0);
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(CUSTOM_IMAGE_SIZE));
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x77), static_cast<long>(CUSTOM_IMAGE_SIZE));
   EXPECT_EQ(std::memcmp(&before, &live.record, sizeof before), 0);
   EXPECT_FALSE(live.configDirty);
   EXPECT_FALSE(live.slotDirty[0]);

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "config/configuration_record.h"
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/editors/page_scenario.h"
+#include "tests/profiles/independent_profile.h"
+#include "tests/profiles/slot_menu_script.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/scenario_run.h"
@@ -43,7 +45,7 @@ class CustomImagePage : public PageScenario {
     return record;
   }
   std::string Picture(int width, int height) {
-    const std::string path = Path("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    std::string path = Path("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     EXPECT_TRUE(testing::WritePatternPng(path, width, height));
     return path;
   }
@@ -116,7 +118,7 @@ TEST_P(CustomImageWrite, TheDraggedWindowIsWhatTheControllerGets) {
   ASSERT_TRUE(RunScript());
 
   ASSERT_EQ(Events("file-dialog").size(), 1u);
-  EXPECT_NE(Events("file-dialog")[0].find(testing::JsonField("filter", kCustomImageFilter)), std::string::npos);
+  EXPECT_EQ(Events("file-dialog")[0]["filter"], kCustomImageFilter);
   EXPECT_FALSE(HasEvent("message"));
   EXPECT_TRUE(WrittenWindowAt(50, 20));
   EXPECT_EQ(StoredSizeFlags(), RECORD_SIZE_VALUE | test.announced);
@@ -159,7 +161,7 @@ TEST_P(CustomImageRefused, TellsThePlayerAndKeepsThePreviousPicture) {
 
   ASSERT_EQ(Events("message").size(), 1u);
   EXPECT_TRUE(HasMessage(test.message));
-  EXPECT_NE(Events("message")[0].find(testing::JsonField("icon", "error")), std::string::npos);
+  EXPECT_EQ(Events("message")[0]["icon"], "error");
   // A file that cannot be loaded is logged as well; a picture that is too small is not.
   EXPECT_EQ(HasLog(kImageLoadErrorText), std::string(test.message) == kImageLoadErrorText);
   EXPECT_TRUE(WrittenWindowAt(50, 20));
@@ -209,10 +211,32 @@ TEST_F(CustomImagePage, CancellingAfterALoadLeavesNeitherPictureBit) {
   EXPECT_TRUE(std::equal(before.Bytes().begin(), before.Bytes().end(), after.Bytes().begin()));
 }
 
+// After a restart the program holds no picture of the player's: a profile loaded and
+// written (every slot marked, the Custom Image slot among them) leaves the controller's
+// picture as it is, while the record goes on announcing it. The write used to erase the
+// area and fill it with 40,960 zero bytes.
+TEST_F(CustomImagePage, ProfileLoadedAfterARestartLeavesThePictureOnTheController) {
+  const ConfigurationRecord withPicture = RecordWithPicture(MODE_ALWAYS_ACTIVE, RECORD_SIZE_VALUE | kPictureBits);
+  Plug(withPicture);
+  const std::vector<std::uint8_t> image(withPicture.Bytes().begin(), withPicture.Bytes().end());
+  ASSERT_TRUE(testing::WriteBytes(Path("same.profile"), testing::IndependentProfile(image)));
+  DumpFlash("before", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
+  Line(testing::SlotMenuScript().Click(14, Path("same.profile")));
+  WriteAndDumpFlash();
+  ASSERT_TRUE(RunScript());
+
+  EXPECT_TRUE(ReachedState(12));  // the full update
+  ASSERT_EQ(Dumped("before").size(), CUSTOM_IMAGE_SIZE);
+  EXPECT_EQ(Dumped("picture"), Dumped("before"));
+  EXPECT_EQ(StoredSizeFlags() & kPictureBits, kPictureBits);
+}
+
 // A confirmed picture is replaced by the next load even before that one is confirmed, so
-// cancelling the second load leaves no picture at all: a later confirm writes black.
+// cancelling the second load leaves no picture at all: the write that follows announces
+// none and leaves the controller's picture area as it was.
 TEST_F(CustomImagePage, ReloadingOverAConfirmedPictureAndCancellingLeavesNone) {
   Plug(RecordWithPicture(MODE_ALWAYS_ACTIVE));
+  DumpFlash("before", CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE);
   Open(kSlot);
   LoadImage(Picture(640, 480));
   Confirm();
@@ -231,7 +255,8 @@ TEST_F(CustomImagePage, ReloadingOverAConfirmedPictureAndCancellingLeavesNone) {
   EXPECT_EQ(Record("confirmed").SizeFlags() & kPictureBits, kPictureBits);
   EXPECT_EQ(Record("cancelled").SizeFlags() & kPictureBits, 0);
   EXPECT_EQ(StoredSizeFlags() & kPictureBits, 0);
-  EXPECT_EQ(Dumped("picture"), std::vector<std::uint8_t>(CUSTOM_IMAGE_SIZE, 0));
+  ASSERT_EQ(Dumped("before").size(), CUSTOM_IMAGE_SIZE);
+  EXPECT_EQ(Dumped("picture"), Dumped("before"));
   // The reopened page shows the prompt in its black box, drawn in greys only: no pixel of
   // either picture is left in the preview.
   const std::vector<std::uint8_t> shot = testing::ReadBytes(Path("empty.png"));

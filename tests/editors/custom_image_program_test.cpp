@@ -35,6 +35,8 @@ class CustomImageProgram : public ProgramFixture {
  public:
   CustomImageProgram() {
     EXPECT_TRUE(engine.System_Initiate(false));
+    // A controller's record, as a connect leaves it.
+    program->live.record = DefaultRecord();
     AssignFeature(program->live, kSlot, FEATURE_CUSTOM_IMAGE);
     EXPECT_TRUE(WritePatternPng(dir.File("photo.png"), 640, 480));
   }

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "controller/firmware_update.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
 #include "tests/config/controller_fixture.h"
 
 namespace torq {
@@ -40,7 +40,7 @@ class FirmwareStepFailureThreaded : public FirmwareFailureThreaded,
 TEST_P(FirmwareStepFailureThreaded, ReportsItsOwnText) {
   setup.controller->InjectFault(GetParam().fault);
 
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
 
   EXPECT_STREQ(program->shell.progressStep.load(), GetParam().text);
   EXPECT_TRUE(program->shell.firmwareBusy);
@@ -68,13 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FirmwareFailureThreaded, BodyWriteMovesTheBarToNinetyNine) {
   setup.controller->InjectFault({FaultKind::BadCrc, 1});
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
   EXPECT_EQ(program->shell.progressPercent.load(), 99);  // 4094 x 100 / 4095, never 100 by itself
 }
 
 TEST_F(FirmwareFailureThreaded, SuccessClearsBusyAndMarksTheResetConnection) {
   program->shell.progressHeading = "Updating Controller Firmware";
-  program->firmware.Reprogram(device);
+  (void)program->firmware.Reprogram(device);
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_EQ(program->shell.progressPercent.load(), 100);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
@@ -106,10 +106,12 @@ TEST_P(ClearIdFailureThreaded, ReportsWhatFailed) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, ClearIdFailureThreaded,
-    ::testing::Values(ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
-                      ClearIdFailure{"zero header", "ID clear - flash write error",
-                                     {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
-                      ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
+    ::testing::Values(
+        ClearIdFailure{"radio state", "ID clear - flash write error", {FaultKind::DropAnswer, CMD_SEND_RADIO_STATE}},
+        ClearIdFailure{"zero header",
+                       "ID clear - flash write error",
+                       {FaultKind::DropAnswer, CMD_WRITE_MEMORY, FIRMWARE_FLASH_ADDRESS}},
+        ClearIdFailure{"reset", "Unable to reset device", {FaultKind::DropAnswer, CMD_RESET_CONTROLLER}}));
 
 TEST_F(FirmwareFailureThreaded, ClearingTheIdentityWritesAZeroHeaderAndResets) {
   setup.controller->SetFirmwareMarker(true);

@@ -15,9 +15,9 @@
 #include "device/protocol.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/trace_file.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {
@@ -46,7 +46,8 @@ class FirmwareRunnerThreaded : public testing::ScenarioTest {
   // and dumps the application area, the record and the trace.
   int RunUpdate(bool withMarker) {
     std::ostringstream script;
-    script << PlugOldController(withMarker) << "answer yes\n"
+    script << PlugOldController(withMarker)
+           << "answer yes\n"
            // The reconnect after the update may find the 2.32 record and say so; the last
            // answer is for the updated notice.
            << "answer ok\n"

@@ -1,4 +1,4 @@
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::unique_ptr<ProgramHarness> PlugOldController(bool withMarker) {
 
 bool UpdatedAndBackAtWork(const ProgramHarness& harness) {
   const ShellState& shell = harness.Running().shell;
-  return shell.appState == STATE_WORKING && !shell.workerBusy && harness.BoxShown(kUpdatedNotice);
+  return shell.appState == STATE_WORKING && !WriteRunning(shell) && harness.BoxShown(kUpdatedNotice);
 }
 
 // Runs the program until the updated controller is back at work; the controller's resets

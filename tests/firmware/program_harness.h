@@ -18,15 +18,15 @@
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "config/configuration_record.h"
-#include "firmware/firmware_update.h"
+#include "controller/firmware_update.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
-#include "tests/support/log_lines.h"
-#include "tests/support/temp_dir.h"
 #include "tests/config/controller_fixture.h"
 #include "tests/support/environment.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/temp_dir.h"
 
 namespace torq::testing {
 
@@ -34,7 +34,7 @@ namespace torq::testing {
 struct ProgramEnd {
   bool firmwareBusy = false;
   bool stopAfterError = false;
-  int appState = 0;
+  AppState appState = STATE_WAITING;
   std::string progressHeading;
 };
 
@@ -70,7 +70,7 @@ class ProgramHarness {
         if (std::chrono::steady_clock::now() > deadline) return false;
         ShellState& shell = program_->shell;
         // As the runner does: a worker thread moves the clock itself while it runs.
-        if (!shell.workerBusy && !program_->firmware.Running()) setup.transport->AdvanceClock(17);
+        if (!WriteRunning(shell) && !program_->firmware.Running()) setup.transport->AdvanceClock(17);
         return true;
       });
       return engine;
@@ -80,7 +80,7 @@ class ProgramHarness {
       program_->firmware.Join();
       const ShellState& shell = program_->shell;
       end.firmwareBusy = shell.firmwareBusy;
-      end.stopAfterError = shell.stopAfterError;
+      end.stopAfterError = WriteFailed(shell);
       end.appState = shell.appState;
       const char* heading = shell.progressHeading;
       end.progressHeading = heading != nullptr ? heading : "";

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_settings.h"
@@ -40,21 +41,18 @@ class NewerVersionPromptTest : public testing::ScenarioTest {
   LoopbackHttpServer server_;
 };
 
-std::string TextField(const char* text) { return testing::JsonField("text", text); }
-std::string UrlField(const std::string& url) { return testing::JsonField("url", url); }
-
 TEST_F(NewerVersionPromptTest, YesOpensTheDownloadPageAndEnds) {
   server_.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
   const int exitCode = RunWith("answer yes\nwait-settings\nframes 5\n", server_.Url());
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(TextField(kNewerVersionPrompt)), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"caption\":\"Torq Customizer\""), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"answer\":\"yes\""), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[0]["text"], kNewerVersionPrompt) << messages[0];
+  EXPECT_EQ(messages[0]["caption"], "Torq Customizer") << messages[0];
+  EXPECT_EQ(messages[0]["answer"], "yes") << messages[0];
   const auto opened = Events("open-url");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened[0].find(UrlField("https://example.test/get-1.3")), std::string::npos) << opened[0];
+  EXPECT_EQ(opened[0]["url"], "https://example.test/get-1.3") << opened[0];
   EXPECT_EQ(Events("exit").size(), 1u);
 }
 
@@ -64,11 +62,53 @@ TEST_F(NewerVersionPromptTest, NoShowsTheUpgradeErrorAndEnds) {
   EXPECT_EQ(exitCode, 0);
   const auto messages = Events("message");
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find(TextField(kNewerVersionPrompt)), std::string::npos) << messages[0];
-  EXPECT_NE(messages[0].find("\"answer\":\"no\""), std::string::npos) << messages[0];
-  EXPECT_NE(messages[1].find(TextField(kMustUpgrade)), std::string::npos) << messages[1];
+  EXPECT_EQ(messages[0]["text"], kNewerVersionPrompt) << messages[0];
+  EXPECT_EQ(messages[0]["answer"], "no") << messages[0];
+  EXPECT_EQ(messages[1]["text"], kMustUpgrade) << messages[1];
   EXPECT_TRUE(Events("open-url").empty());
   EXPECT_EQ(Events("exit").size(), 1u);
+}
+
+// A settings server that answers late, while a controller on old firmware is being updated:
+// the newer-version question, either answer to which ends the program, waits until the
+// update and its write of the defaults are done and the "updated" notice was shown. Asked
+// in the middle of the update, it ended the program with the defaults never written.
+TEST(NewerVersionDuringFirmwareUpdate, QuestionWaitsUntilTheUpdateIsDone) {
+  testing::DirectConnection direct;
+  LoopbackHttpServer server(LoopbackHttpServer::Behaviour::AnswerWhenReleased);
+  ASSERT_TRUE(server.Running());
+  server.SetReply({200, Document("<version>103</version><download>https://example.test/get-1.3</download>")});
+  // The controller is on the real-time link, so the update takes seconds; the server answers
+  // once it has begun.
+  std::thread release([&server] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    server.ReleaseAnswers();
+  });
+  class Scenario : public testing::ScenarioTest {
+   public:
+    void TestBody() override {}
+    using ScenarioTest::Events;
+    using ScenarioTest::Run;
+    using ScenarioTest::TextAt;
+    using ScenarioTest::Transcript;
+  } scenario;
+  const int code = scenario.Run(
+      "controller plug version=0x0232 link=usb\n"
+      "answer ok\n"   // the record belongs to 0x0233: not valid for this firmware
+      "answer yes\n"  // the firmware update
+      "answer ok\n"   // the updated notice
+      "answer no\n"   // the newer version
+      "answer ok\n"   // the upgrade error that ends the program
+      "wait-idle 120\nframes 5\n",
+      {"--settings-url", server.Url()});
+  release.join();
+  EXPECT_EQ(code, 0) << scenario.Transcript();
+  const std::size_t notice = scenario.TextAt("Your controller had been updated to the latest version.\n \n");
+  const std::size_t question = scenario.TextAt(kNewerVersionPrompt);
+  ASSERT_NE(notice, std::string::npos) << scenario.Transcript();
+  ASSERT_NE(question, std::string::npos) << scenario.Transcript();
+  EXPECT_LT(notice, question);
+  EXPECT_EQ(scenario.Events("exit").size(), 1u);
 }
 
 // A download address that is not a web address is never handed to the desktop.
@@ -95,7 +135,8 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
   };
   for (const Case& c : cases) {
     server_.SetReply({200, c.document});
-    const int exitCode = RunWith(std::string("wait-settings\nframes 3\n") + kClickSupport + "frames 2\n", server_.Url());
+    const int exitCode =
+        RunWith(std::string("wait-settings\nframes 3\n") + kClickSupport + "frames 2\n", server_.Url());
     EXPECT_EQ(exitCode, 0) << c.label;
     EXPECT_TRUE(Events("message").empty()) << c.label;
     const auto opened = Events("open-url");
@@ -104,7 +145,7 @@ TEST_F(NewerVersionPromptTest, NoPromptWhenCurrentAndSupportButtonOpensTheRightP
       EXPECT_TRUE(opened.empty()) << c.label;
     } else {
       ASSERT_EQ(opened.size(), 1u) << c.label;
-      EXPECT_NE(opened[0].find(UrlField(c.supportPage)), std::string::npos) << c.label << ": " << opened[0];
+      EXPECT_EQ(opened[0]["url"], c.supportPage) << c.label << ": " << opened[0];
     }
   }
 }
@@ -121,7 +162,7 @@ TEST_F(NewerVersionPromptTest, SilentServerHoldsNeitherTheWindowNorTheExit) {
   EXPECT_TRUE(Events("message").empty());
   const auto opened = Events("open-url");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_NE(opened[0].find(UrlField(build::kDefaultSupportUrl)), std::string::npos) << opened[0];
+  EXPECT_EQ(opened[0]["url"], build::kDefaultSupportUrl) << opened[0];
   EXPECT_LT(waited, kSettingsConnectTimeout);
 }
 

@@ -132,8 +132,9 @@ TEST_F(SettingsDocumentTest, VersionAboveTheProgramsAsksForAnUpdate) {
     bool updateAvailable;
   };
   const Case cases[] = {
-      {"102", false}, {"1.03", false}, {"", false}, {"-500", false}, {"abc103", false},
-      {"103", true},  {" 250abc", true}, {"+104", true}, {"99999999999999999999999", true},
+      {"102", false},    {"1.03", false},   {"", false},
+      {"-500", false},   {"abc103", false}, {"103", true},
+      {" 250abc", true}, {"+104", true},    {"99999999999999999999999", true},
   };
   for (const Case& c : cases) {
     program->shell.updateAvailable = false;
@@ -146,8 +147,9 @@ TEST_F(SettingsDocumentTest, VersionAboveTheProgramsAsksForAnUpdate) {
 }
 
 TEST_F(SettingsDocumentTest, AddressesReplaceTheDefaultsEvenWhenEmpty) {
-  Apply(Document("<version>103</version><download>https://example.test/get</download>"
-                 "<SUPPORT>https://example.test/help</SUPPORT><macros>ignored</macros>"));
+  Apply(
+      Document("<version>103</version><download>https://example.test/get</download>"
+               "<SUPPORT>https://example.test/help</SUPPORT><macros>ignored</macros>"));
   EXPECT_EQ(program->shell.downloadPageUrl, "https://example.test/get");
   EXPECT_EQ(program->shell.supportPageUrl, "https://example.test/help");
 
@@ -170,10 +172,10 @@ TEST_F(SettingsDocumentTest, AddressesReplaceTheDefaultsEvenWhenEmpty) {
 
 TEST_F(SettingsDocumentTest, DocumentsWithErrorsChangeNothing) {
   const std::string documents[] = {
-      std::string(kAcceptedDocumentStart),  // accepted, but "settings" is missing
+      std::string(kAcceptedDocumentStart),                                       // accepted, but "settings" is missing
       std::string(kAcceptedDocumentStart) + "<settings><version>103</version>",  // left open
-      Document("<version>103</version><support>x &bogus; y</support>"),        // a bad reference
-      Document("<version>103</version></oops>"),                               // a stray end tag
+      Document("<version>103</version><support>x &bogus; y</support>"),          // a bad reference
+      Document("<version>103</version></oops>"),                                 // a stray end tag
       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><other><version>103</version></other>",
   };
   for (const std::string& document : documents) {

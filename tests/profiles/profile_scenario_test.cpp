@@ -44,8 +44,8 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
   std::ostringstream script;
   script << "controller plug\nwait-idle 60\nexpect-state 5\n"
          << "dump-record " << Path("connected.bin") << "\n"
-         << MenuCommand(15, Path("saved.profile")) << MenuCommand(14, Path("built.profile"))
-         << "dump-record " << Path("loaded.bin") << "\n"
+         << MenuCommand(15, Path("saved.profile")) << MenuCommand(14, Path("built.profile")) << "dump-record "
+         << Path("loaded.bin") << "\n"
          << "click 945 560\nwait-idle 60\nexpect-state 5\n"
          << "dump-record " << Path("written.bin") << "\n"
          << "dump-flash 0x8C000 1548 " << Path("flash.bin") << "\n";
@@ -77,6 +77,31 @@ TEST_F(ProfileScenario, SaveLoadAndWriteThroughTheMainScreen) {
   const std::uint16_t crc = stored.GenCrc();
   stored.SetGenCrc(0);
   EXPECT_EQ(ComputeGenCrc(stored.Bytes(), GENCRC_CONSTANT), crc);
+}
+
+// A profile with a valid file checksum but a record identifier of 0, loaded from the slot
+// menu and written with the write button: the next start on that flash keeps the player's
+// set-up instead of saying "CONTROLLER DATA NOT VALID - RESETING!".
+TEST_F(ProfileScenario, ProfileWithIdentifierZeroWrittenIsAcceptedAtTheNextConnect) {
+  ConfigurationRecord record = DefaultRecord();
+  record.SetVersionId(0);
+  record.lowRecoil[0][1] = 55;
+  const std::vector<std::uint8_t> image(record.Bytes().begin(), record.Bytes().end());
+  ASSERT_TRUE(WriteBytes(Path("zero-id.profile"), IndependentProfile(image)));
+
+  std::ostringstream first;
+  first << "controller plug\nwait-idle 60\nexpect-state 5\n"
+        << MenuCommand(14, Path("zero-id.profile")) << "click 945 560\nwait-idle 60\nexpect-state 5\n";
+  ASSERT_EQ(Run(first.str(), {"--flash-out", Path("flash.bin")}), 0) << Output();
+
+  std::ostringstream second;
+  second << "controller plug flash=" << Path("flash.bin") << "\nwait-idle 60\nexpect-state 5\n"
+         << "dump-record " << Path("next.bin") << "\n";
+  ASSERT_EQ(Run(second.str()), 0) << Output() << Transcript();
+  EXPECT_FALSE(HasMessage("CONTROLLER DATA NOT VALID - RESETING!")) << Transcript();
+  const std::vector<std::uint8_t> next = ReadBytes(Path("next.bin"));
+  ASSERT_EQ(next.size(), CONFIG_RECORD_SIZE);
+  EXPECT_EQ(next[offsetof(ConfigurationRecord, lowRecoil) + 1], 55);
 }
 
 }  // namespace

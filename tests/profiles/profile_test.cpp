@@ -13,13 +13,14 @@
 #include <filesystem>
 #include <iterator>
 
-#include "app/program_services.h"
 #include "app/profile_commands.h"
-#include "profiles/profile_storage.h"
+#include "app/program_services.h"
 #include "profiles/profile_file.h"
-#include "tests/support/program_fixture.h"
+#include "profiles/profile_storage.h"
 #include "tests/profiles/independent_profile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/stamped_record.h"
 
 namespace torq {
 namespace {
@@ -31,12 +32,32 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 // A record image in which every byte is different from its neighbours and from the
-// default, with the firmware version given.
+// default, with the firmware version given. The fields the connect checks (identifier,
+// size) and those whose values the record limits (features, modes, rate indices, scales,
+// rumble strengths, swap switches) hold values the tool could write itself; every other
+// byte keeps the pattern.
 std::vector<std::uint8_t> PatternImage(std::uint16_t firmwareVersion) {
   std::vector<std::uint8_t> image(1548);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  image[6] = static_cast<std::uint8_t>(firmwareVersion & 0xFF);
-  image[7] = static_cast<std::uint8_t>(firmwareVersion >> 8);
+  ConfigurationRecord record{};
+  std::memcpy(&record, image.data(), image.size());
+  record.SetVersionId(RECORD_VERSION_ID);
+  record.SetSizeFlags(static_cast<std::uint16_t>((record.SizeFlags() & 0xF000) | RECORD_SIZE_VALUE));
+  record.SetFirmwareVersion(firmwareVersion);
+  const int features[SLOT_COUNT] = {FEATURE_SNIPER_MODE, FEATURE_BUTTON_REMAPPING, FEATURE_CUSTOM_IMAGE,
+                                    FEATURE_AUTO_FIRE};
+  for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+    record.slots[slot].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + features[slot]);
+    record.slotMode[slot] = static_cast<std::uint8_t>((record.slotMode[slot] & 0xF8) | (slot + 1));
+    record.rapidFire[slot].rateIndex = static_cast<std::uint8_t>(slot);
+    record.autoFire[slot].rateIndex = static_cast<std::uint8_t>(7 - slot);
+    for (int axis = 0; axis < 6; ++axis)
+      record.stickScale[slot][axis] = static_cast<std::uint8_t>((slot * 6 + axis) * 8);
+    for (int side = 0; side < 2; ++side)
+      record.lowRecoil[slot][side] = static_cast<std::uint8_t>((slot * 2 + side) * 13);
+    for (int swap = 0; swap < 3; ++swap) record.leftHanded[slot][swap] = static_cast<std::uint8_t>((slot + swap) & 1);
+  }
+  std::memcpy(image.data(), &record, image.size());
   return image;
 }
 
@@ -234,7 +255,78 @@ TEST_F(Profiles, AcceptedDespiteOddFields) {
     const fs::path path = directory_ / "odd.profile";
     ASSERT_TRUE(WriteBytes(path, file));
     EXPECT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
-    EXPECT_EQ(BytesOf(program->live.record), image);
+    // The identifier is set as the firmware version is, so that the controller accepts the
+    // record once it is written; the checksum is stamped by the write.
+    std::vector<std::uint8_t> expected = image;
+    const std::vector<std::uint8_t> pattern = PatternImage(0x0233);
+    std::copy_n(pattern.begin(), 4, expected.begin());
+    EXPECT_EQ(BytesOf(program->live.record), expected);
+  }
+}
+
+// A profile with a valid file checksum but a record identifier of 0 and no size: loaded, it
+// becomes a record that the connect after its write accepts (the set-up is not reset).
+TEST_F(Profiles, RecordIdentifierAndSizeAreSetSoThatTheNextConnectAcceptsTheRecord) {
+  ConfigurationRecord odd = DefaultRecord();
+  odd.SetVersionId(0);
+  odd.SetSizeFlags(static_cast<std::uint16_t>(SIZE_FLAG_CUSTOM_IMAGE_PRESENT));
+  odd.lowRecoil[1][0] = 37;
+  const fs::path path = directory_ / "zero-id.profile";
+  ASSERT_TRUE(WriteBytes(path, IndependentProfile(BytesOf(odd))));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+
+  ConfigurationRecord written = testing::StampedAsWritten(program->live.record);
+  EXPECT_TRUE(ValidateRecord(written, REQUIRED_FIRMWARE_VERSION, program->reporter));
+  EXPECT_EQ(program->live.record.VersionId(), RECORD_VERSION_ID);
+  EXPECT_EQ(program->live.record.SizeFlags(), RECORD_SIZE_VALUE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
+  EXPECT_EQ(program->live.record.lowRecoil[1][0], 37);
+}
+
+// Values the record cannot hold are refused with the load's own error, and nothing changes:
+// the controller would be given a set-up it cannot run.
+TEST_F(Profiles, ValuesOutsideWhatTheRecordMayHoldAreRefused) {
+  struct Case {
+    const char* name;
+    void (*spoil)(ConfigurationRecord& record);
+  };
+  const Case cases[] = {
+      {"feature code 199", [](ConfigurationRecord& r) { r.slots[0].featureCode = 199; }},
+      {"feature code 210", [](ConfigurationRecord& r) { r.slots[3].featureCode = 210; }},
+      {"Custom Image in two slots",
+       [](ConfigurationRecord& r) {
+         r.slots[1].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
+         r.slots[2].featureCode = FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE;
+       }},
+      {"Combo Sequences in two slots",
+       [](ConfigurationRecord& r) {
+         r.slots[0].featureCode = FEATURE_CODE_BASE + FEATURE_COMBO_SEQUENCES;
+         r.slots[3].featureCode = FEATURE_CODE_BASE + FEATURE_COMBO_SEQUENCES;
+       }},
+      {"Rapid Fire rate index 8", [](ConfigurationRecord& r) { r.rapidFire[2].rateIndex = 8; }},
+      {"Auto Fire rate index 255", [](ConfigurationRecord& r) { r.autoFire[0].rateIndex = 255; }},
+      {"stick scale 201", [](ConfigurationRecord& r) { r.stickScale[1][5] = 201; }},
+      {"rumble 101", [](ConfigurationRecord& r) { r.lowRecoil[0][1] = 101; }},
+      {"swap switch 2", [](ConfigurationRecord& r) { r.leftHanded[2][0] = 2; }},
+      {"mode 6", [](ConfigurationRecord& r) { r.slotMode[1] = 0x16; }},
+      {"mode 7", [](ConfigurationRecord& r) { r.slotMode[2] = 0x17; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigurationRecord bad = DefaultRecord();
+    c.spoil(bad);
+    const fs::path path = directory_ / "bad-values.profile";
+    ASSERT_TRUE(WriteBytes(path, IndependentProfile(BytesOf(bad))));
+    dialogs.ClearCalls();
+    ClearLog();
+    program->live.record = DefaultRecord();
+    program->live.record.lowRecoil[3][0] = 12;
+    const ConfigurationRecord before = program->live.record;
+    ClearFlags();
+    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
+    EXPECT_EQ(BytesOf(program->live.record), BytesOf(before));
+    EXPECT_FALSE(program->live.configDirty);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
+    EXPECT_TRUE(Logged(kProfileNotValid));
   }
 }
 
@@ -289,7 +381,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   small.rlim_cur = 1000;
   auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter);
+  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter).Ok();
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, oldHandler);
 
@@ -396,9 +488,7 @@ TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
 
 class FeatureReset : public ProgramFixture {
  protected:
-  void SetUp() override {
-    program->live.record = DefaultRecord();
-  }
+  void SetUp() override { program->live.record = DefaultRecord(); }
 };
 
 TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
@@ -432,7 +522,8 @@ TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
 }
 
 TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
-  for (int slot = 0; slot < SLOT_COUNT; ++slot) program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
+  for (int slot = 0; slot < SLOT_COUNT; ++slot)
+    program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
   program->live.record.rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
   program->live.record.fireRates[0][0] = 99;
   program->live.record.fireRates[2][0] = 98;

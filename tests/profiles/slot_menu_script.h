@@ -21,8 +21,8 @@ class SlotMenuScript {
   // The middle of a menu row's hit band, for a menu opened at y = menuTop: rows 1, 3, 6, 9,
   // 11, 13 and 16 are 16-pixel separators, the others one line high.
   [[nodiscard]] int RowMiddle(int menuTop, int row) const {
-    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true, false, false,
-                                            true,  false, true,  false, true,  false, false, true, false};
+    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true,  false, false,
+                                            true,  false, true,  false, true,  false, false, true,  false};
     int y = menuTop;
     for (int r = 0; r < row; ++r) y += kSeparator[r] ? 16 : lineHeight_;
     return y + lineHeight_ / 2;

@@ -29,10 +29,10 @@
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/support/embedded_font.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/trace_file.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq {
 namespace {
@@ -70,54 +70,36 @@ constexpr FaultKindInfo kKinds[] = {
 
 const char* PhaseName(Phase phase) {
   switch (phase) {
-    case Phase::Connect:
-      return "connect";
-    case Phase::FullUpdate:
-      return "full update";
-    case Phase::RecordWrite:
-      return "record-only write";
-    case Phase::FirmwareUpdate:
-      return "firmware update";
-    case Phase::AlreadyUpgraded:
-      return "already upgraded";
+    case Phase::Connect: return "connect";
+    case Phase::FullUpdate: return "full update";
+    case Phase::RecordWrite: return "record-only write";
+    case Phase::FirmwareUpdate: return "firmware update";
+    case Phase::AlreadyUpgraded: return "already upgraded";
   }
   return "";
 }
 
 const char* PositionName(Position position) {
   switch (position) {
-    case Position::Start:
-      return "start";
-    case Position::Middle:
-      return "middle";
-    case Position::End:
-      return "end";
+    case Position::Start: return "start";
+    case Position::Middle: return "middle";
+    case Position::End: return "end";
   }
   return "";
 }
 
 const char* CommandName(std::uint8_t command) {
   switch (command) {
-    case CMD_ENABLE_INPUT_REPORTS:
-      return "enable-input-reports";
-    case CMD_DISABLE_INPUT_REPORTS:
-      return "disable-input-reports";
-    case CMD_READ_FIRMWARE_VERSION:
-      return "read-firmware-version";
-    case CMD_READ_MEMORY:
-      return "read-memory";
-    case CMD_WRITE_MEMORY:
-      return "write-memory";
-    case CMD_ERASE_MEMORY:
-      return "erase-memory";
-    case CMD_SEND_RADIO_STATE:
-      return "send-radio-state";
-    case CMD_RESET_CONTROLLER:
-      return "reset-controller";
-    case CMD_GENERATE_CHECKSUM:
-      return "generate-checksum";
-    default:
-      return "";
+    case CMD_ENABLE_INPUT_REPORTS: return "enable-input-reports";
+    case CMD_DISABLE_INPUT_REPORTS: return "disable-input-reports";
+    case CMD_READ_FIRMWARE_VERSION: return "read-firmware-version";
+    case CMD_READ_MEMORY: return "read-memory";
+    case CMD_WRITE_MEMORY: return "write-memory";
+    case CMD_ERASE_MEMORY: return "erase-memory";
+    case CMD_SEND_RADIO_STATE: return "send-radio-state";
+    case CMD_RESET_CONTROLLER: return "reset-controller";
+    case CMD_GENERATE_CHECKSUM: return "generate-checksum";
+    default: return "";
   }
 }
 
@@ -261,8 +243,7 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
   [[nodiscard]] std::pair<std::size_t, std::size_t> PhaseWindow(const std::vector<Request>& trace,
                                                                 std::size_t before) const {
     switch (GetParam().phase) {
-      case Phase::Connect:
-        return {0, trace.size()};
+      case Phase::Connect: return {0, trace.size()};
       case Phase::FullUpdate:
       case Phase::RecordWrite: {
         std::size_t end = trace.size();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 #include "platform/engine/image/image_codec.h"
 
 namespace torq::testing {

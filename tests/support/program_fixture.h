@@ -6,8 +6,8 @@
 //   LinkFixture     + a virtual controller bus, and the link context a HidDevice gets;
 //   ProgramFixture  + a Program built on that engine, those dialogs and that bus.
 //
-// Destruction runs in reverse: the program (joining its workers) goes before the bus, and
-// the bus before the engine its notices are posted to.
+// Destruction runs in reverse: the watch on the bus ends before the queue its notices are
+// posted to, and the program (joining its workers) goes before the bus.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "device/link_context.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/engine/headless/headless_engine.h"
+#include "platform/hid/device_change_queue.h"
 #include "platform/hid/hid_transport.h"
 #include "sim/firmware_image_rule.h"
 #include "sim/virtual_controller.h"
@@ -73,23 +74,19 @@ class LinkFixture : public EngineFixture {
   // A new bus in mode with one controller, not plugged yet. After a reset the controller
   // runs an application with the firmware marker (version 0x0233), or, with imageRule, the
   // application the carried firmware image's own rule finds. Device changes on the bus are
-  // posted to the engine.
+  // posted to NoticeSink().
   std::shared_ptr<VirtualController> AddController(VirtualControllerOptions options = {},
                                                    LinkMode mode = LinkMode::Instant, bool imageRule = false) {
     setup = CreateVirtualController(std::move(options), mode, false);
     if (imageRule) setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
-    deviceChanges = setup.transport->WatchDeviceChanges(engine);
+    deviceChanges = setup.transport->WatchDeviceChanges(NoticeSink());
     OnTransportChanged();
     return setup.controller;
   }
 
   // The context a device opened by the test gets: the engine's log, this fixture's progress
   // value and the bus.
-  [[nodiscard]] LinkContext Link() {
-    Engine* logEngine = &engine;
-    return LinkContext{[logEngine](const char* line) { logEngine->System_Log("%s", line); }, &progressPercent,
-                       setup.transport};
-  }
+  [[nodiscard]] LinkContext Link() { return LinkContext{&engine.Log(), &progressPercent, setup.transport}; }
 
   // A device on the bus, opened on its first controller (which must be plugged).
   [[nodiscard]] std::shared_ptr<HidDevice> OpenDevice() {
@@ -99,8 +96,11 @@ class LinkFixture : public EngineFixture {
   }
 
   virtual void OnTransportChanged() {}
+  // Where the bus's device changes go: the fixture's own queue, or the program's.
+  [[nodiscard]] virtual DeviceChangeSink& NoticeSink() { return notices; }
 
   VirtualSetup setup;
+  DeviceChangeQueue notices;
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
   std::atomic<int> progressPercent{0};
 };
@@ -109,13 +109,16 @@ class ProgramFixture : public LinkFixture {
  protected:
   ProgramFixture() : program(std::make_unique<Program>(&engine, &dialogs, nullptr)) {}
   ~ProgramFixture() override {
-    // The program's workers stop before the bus they use goes.
+    // No notice lands in the program's queue once it is going; its workers stop before the
+    // bus they use goes.
+    deviceChanges.reset();
     program.reset();
   }
 
   void OnTransportChanged() override {
     if (program) program->connection.SetTransport(setup.transport);
   }
+  [[nodiscard]] DeviceChangeSink& NoticeSink() override { return program ? program->deviceChanges : notices; }
 
   std::unique_ptr<Program> program;
 };

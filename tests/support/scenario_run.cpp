@@ -154,47 +154,72 @@ int ScenarioTest::Run(const std::string& script, const std::vector<std::string>&
   return code;
 }
 
-std::vector<std::string> ScenarioTest::TranscriptLines() const {
-  std::vector<std::string> lines;
+std::vector<nlohmann::json> ScenarioTest::TranscriptEvents() const {
+  std::vector<nlohmann::json> events;
   std::istringstream in(transcript_);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json event = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!event.is_object() || !event.contains("event")) {
+      ADD_FAILURE() << "not a transcript event: " << line;
+      continue;
+    }
+    events.push_back(std::move(event));
+  }
+  return events;
 }
 
-std::vector<std::string> ScenarioTest::Events(std::string_view event) const {
-  const std::string wanted = JsonField("event", event);
-  std::vector<std::string> found;
-  for (std::string& line : TranscriptLines()) {
-    if (line.find(wanted) != std::string::npos) found.push_back(std::move(line));
+namespace {
+
+// The position of the first event that fits, npos when none does.
+template <typename Fits>
+std::size_t FirstAt(const std::vector<nlohmann::json>& events, Fits fits) {
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (fits(events[i])) return i;
+  return std::string::npos;
+}
+
+bool IsEvent(const nlohmann::json& event, std::string_view kind) { return event.value("event", "") == kind; }
+
+}  // namespace
+
+std::vector<nlohmann::json> ScenarioTest::Events(std::string_view event) const {
+  std::vector<nlohmann::json> found;
+  for (nlohmann::json& each : TranscriptEvents()) {
+    if (IsEvent(each, event)) found.push_back(std::move(each));
   }
   return found;
 }
 
-bool ScenarioTest::HasEvent(std::string_view event) const {
-  return transcript_.find(JsonField("event", event)) != std::string::npos;
-}
+bool ScenarioTest::HasEvent(std::string_view event) const { return !Events(event).empty(); }
 
 std::size_t ScenarioTest::LogAt(std::string_view text) const {
-  return transcript_.find(JsonField("event", "log") + "," + JsonField("text", text));
+  return FirstAt(TranscriptEvents(),
+                 [&](const nlohmann::json& event) { return IsEvent(event, "log") && event.value("text", "") == text; });
 }
 
-std::size_t ScenarioTest::TextAt(std::string_view text) const { return transcript_.find(JsonField("text", text)); }
+std::size_t ScenarioTest::TextAt(std::string_view text) const {
+  return FirstAt(TranscriptEvents(), [&](const nlohmann::json& event) {
+    const auto field = event.find("text");
+    return field != event.end() && field->is_string() && *field == text;
+  });
+}
 
 std::size_t ScenarioTest::StateChangeAt(int from, int to) const {
-  return transcript_.find("\"from\":" + std::to_string(from) + ",\"to\":" + std::to_string(to) + ",");
+  return FirstAt(TranscriptEvents(), [&](const nlohmann::json& event) {
+    return IsEvent(event, "state") && event.value("from", -1) == from && event.value("to", -1) == to;
+  });
 }
 
 bool ScenarioTest::HasMessage(std::string_view text) const {
-  const std::string message = JsonField("event", "message");
-  const std::string field = JsonField("text", text);
-  for (const std::string& line : TranscriptLines()) {
-    if (line.find(message) != std::string::npos && line.find(field) != std::string::npos) return true;
-  }
-  return false;
+  return FirstAt(TranscriptEvents(), [&](const nlohmann::json& event) {
+           return IsEvent(event, "message") && event.value("text", "") == text;
+         }) != std::string::npos;
 }
 
 bool ScenarioTest::ReachedState(int state) const {
-  return transcript_.find("\"to\":" + std::to_string(state) + ",") != std::string::npos;
+  return FirstAt(TranscriptEvents(), [&](const nlohmann::json& event) {
+           return IsEvent(event, "state") && event.value("to", -1) == state;
+         }) != std::string::npos;
 }
 
 }  // namespace torq::testing

@@ -1,7 +1,7 @@
 // Running torq-demo on a scenario script and reading what it did: the fixture the end-to-end
 // tests share. Each test gets a fresh folder of its own (removed afterwards) for the script,
-// the transcript and whatever the script dumps; the queries below read the transcript the
-// way the runner writes it, one JSON object a line.
+// the transcript and whatever the script dumps; the queries below parse the transcript, one
+// JSON object a line, and fail the test on a line that is not one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/support/file_bytes.h"
 
@@ -55,12 +57,14 @@ class ScenarioTest : public ::testing::Test {
   int Run(const std::string& script, const std::vector<std::string>& extraArguments = {});
 
   [[nodiscard]] const std::string& Transcript() const { return transcript_; }
-  [[nodiscard]] std::vector<std::string> TranscriptLines() const;
-  // The lines of one kind of event, in order.
-  [[nodiscard]] std::vector<std::string> Events(std::string_view event) const;
+  // Every event, in order.
+  [[nodiscard]] std::vector<nlohmann::json> TranscriptEvents() const;
+  // The events of one kind, in order.
+  [[nodiscard]] std::vector<nlohmann::json> Events(std::string_view event) const;
   [[nodiscard]] bool HasEvent(std::string_view event) const;
 
-  // Positions in the transcript text, npos when missing, so that tests can check the order.
+  // Positions of events in the transcript, npos when missing, so that tests can check the
+  // order.
   [[nodiscard]] std::size_t LogAt(std::string_view text) const;
   // Any event with this text (message boxes, logs).
   [[nodiscard]] std::size_t TextAt(std::string_view text) const;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace torq::testing {
 
 struct TracedReport {
@@ -19,12 +21,13 @@ inline std::vector<TracedReport> ReadTraceFile(const std::string& path) {
   std::vector<TracedReport> reports;
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
-    const std::size_t hexAt = line.find("\"hex\":\"");
-    if (hexAt == std::string::npos) continue;
+    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+    if (!entry.is_object() || !entry.contains("hex") || !entry["hex"].is_string()) continue;
     TracedReport report;
-    report.out = line.find("\"dir\":\"out\"") != std::string::npos;
-    for (std::size_t at = hexAt + 7; at + 1 < line.size() && line[at] != '"'; at += 2)
-      report.bytes.push_back(static_cast<std::uint8_t>(std::stoul(line.substr(at, 2), nullptr, 16)));
+    report.out = entry.value("dir", "") == "out";
+    const std::string hex = entry["hex"];
+    for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
+      report.bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(at, 2), nullptr, 16)));
     reports.push_back(std::move(report));
   }
   return reports;

@@ -210,7 +210,7 @@ TEST_F(Atlas, DestroyFreesTheTextureAndEmptiesTheAtlas) {
 }
 
 TEST_F(Atlas, DefineBoxRejectsWhatTheAtlasDoesNotHave) {
-  EXPECT_FALSE(atlas.DefineBox(2, RECT_BOX, 10));   // only two styles
+  EXPECT_FALSE(atlas.DefineBox(2, RECT_BOX, 10));  // only two styles
   EXPECT_FALSE(atlas.DefineBox(-1, RECT_BOX, 10));
   EXPECT_FALSE(atlas.DefineBox(1, TEST_RECT_COUNT, 10));
   EXPECT_FALSE(atlas.DefineBox(1, RECT_BOX, 0));

@@ -242,6 +242,43 @@ TEST_F(ListFixture, HelpShowsAfterTheDelayAndRestartsOnAnotherItem) {
   EXPECT_EQ(helpText(), "");
 }
 
+TEST_F(ListFixture, KeyboardWalksVisibleRowsScrollsAndShowsTheSelectedHelp) {
+  AddGroups(3, 4);  // three collapsed headers: items 0, 5 and 10 are the visible rows
+  list->MoveSelection(1);
+  EXPECT_EQ(list->selected, 0);  // from none: the first row
+  list->MoveSelection(1);
+  EXPECT_EQ(list->selected, 5);  // the collapsed group's items are skipped
+  list->ClickSelected();         // Space expands it
+  list->MoveSelection(1);
+  EXPECT_EQ(list->selected, 6);
+  list->MoveSelection(100);
+  EXPECT_EQ(list->selected, 10);  // stops at the last row
+  for (int k = 0; k < 4; ++k) list->MoveSelection(-1);
+  EXPECT_EQ(list->selected, 6);
+
+  // Eleven rows and eight shown once the last group opens: walking down to the last row
+  // scrolls it into view at the bottom.
+  list->MoveSelection(4);
+  list->ClickSelected();
+  list->MoveSelection(100);
+  EXPECT_EQ(list->selected, 14);
+  EXPECT_EQ(list->scroll, 3);
+
+  list->SetHelp(14, "help of fourteen");
+  list->SetHelpDelay(3);
+  for (int frame = 0; frame < 3; ++frame) Event(UI_EVENT_MOVE, 900, 100);  // the pointer is elsewhere
+  std::vector<UIDrawRequest> parts = Draw();
+  ASSERT_FALSE(parts.empty());
+  EXPECT_EQ(parts.back().part, LIST_PART_HELP);
+  EXPECT_EQ(parts.back().index, 14);
+  EXPECT_EQ(parts.back().y, LIST_Y + 7 * ROW);  // the selected row's place on screen
+
+  // The pointer on the items takes the help back.
+  Event(UI_EVENT_MOVE, ITEM_X, RowY(0));
+  parts = Draw();
+  EXPECT_NE(parts.back().part, LIST_PART_HELP);
+}
+
 TEST_F(ListFixture, FullListRefusesAndHiddenListIgnoresInput) {
   UIList small(nullptr, 1, 0, 0, 100, ROW, 2, 2, &panel);
   EXPECT_EQ(small.Add("a"), 0);

@@ -14,11 +14,11 @@
 
 #include <unistd.h>
 
+#include "assets/sprite_rect.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/support/file_bytes.h"
 #include "ui/draw.h"
-#include "assets/sprite_rect.h"
 #include "ui/ui_atlas.h"
 
 namespace torq::testing {
@@ -50,20 +50,20 @@ class RecordingEngine : public HeadlessEngine {
 
 // Rectangle numbers of the test atlas.
 enum TestRect : std::int32_t {
-  RECT_RED = 0,      // 27 x 30
-  RECT_GREEN = 1,    // 27 x 30
-  RECT_BLUE = 2,     // 27 x 30
-  RECT_BOX = 3,      // 30 x 30, nine 10 x 10 blocks of their own colours
-  RECT_TRACK = 4,    // 220 x 16
-  RECT_THUMB = 5,    // 16 x 16
+  RECT_RED = 0,        // 27 x 30
+  RECT_GREEN = 1,      // 27 x 30
+  RECT_BLUE = 2,       // 27 x 30
+  RECT_BOX = 3,        // 30 x 30, nine 10 x 10 blocks of their own colours
+  RECT_TRACK = 4,      // 220 x 16
+  RECT_THUMB = 5,      // 16 x 16
   RECT_CHECK_OFF = 6,  // 22 x 22 each
   RECT_CHECK_ON = 7,
   RECT_CHECK_OFF_HOVER = 8,
   RECT_CHECK_ON_HOVER = 9,
-  RECT_WHITE = 10,   // 8 x 8
-  RECT_CYAN = 11,    // 27 x 30
-  RECT_MAGENTA = 12, // 27 x 30
-  RECT_ORANGE = 13,  // 27 x 30
+  RECT_WHITE = 10,    // 8 x 8
+  RECT_CYAN = 11,     // 27 x 30
+  RECT_MAGENTA = 12,  // 27 x 30
+  RECT_ORANGE = 13,   // 27 x 30
   TEST_RECT_COUNT = 14,
 };
 
@@ -109,9 +109,8 @@ inline std::vector<std::uint8_t> TestAtlasPng() {
       }
     }
   }
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("torq_ui_test_atlas_" + std::to_string(::getpid()) + ".png"))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("torq_ui_test_atlas_" + std::to_string(::getpid()) + ".png")).string();
   if (!image::WritePng(path, pixels.data(), kTestAtlasWidth, kTestAtlasHeight, kTestAtlasWidth, true)) return {};
   std::vector<std::uint8_t> bytes = ReadBytes(path);
   std::filesystem::remove(path);

@@ -136,8 +136,8 @@ class CheckBox : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    box = std::make_unique<UICheck>(&atlas, 3, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, RECT_CHECK_ON_HOVER, 50,
-                                    60);
+    box = std::make_unique<UICheck>(&atlas, 3, RECT_CHECK_OFF, RECT_CHECK_ON, RECT_CHECK_OFF_HOVER, RECT_CHECK_ON_HOVER,
+                                    50, 60);
     box->callback = [this](UIBase*, std::int32_t, std::int32_t) { statesSeen.push_back(box->checked); };
   }
   std::unique_ptr<UICheck> box;
@@ -230,8 +230,7 @@ struct DragCase {
 
 TEST_F(Slider, DraggedValueIsPositionTimesStoredRatioTruncated) {
   const DragCase cases[] = {
-      {1000, 110, 499}, {1000, 220, 999}, {1000, 0, 0}, {1000, 1, 4},
-      {700, 219, 696},  {700, 220, 700},  {700, 110, 350},
+      {1000, 110, 499}, {1000, 220, 999}, {1000, 0, 0}, {1000, 1, 4}, {700, 219, 696}, {700, 220, 700}, {700, 110, 350},
   };
   for (const DragCase& c : cases) {
     UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);
@@ -251,9 +250,14 @@ struct SetValueCase {
 
 TEST_F(Slider, SetValueDividesByTheStoredRatio) {
   const SetValueCase cases[] = {
-      {1000, 1000, 1000, 220}, {1000, 4, 4, 0}, {1000, 5000, 1000, 220}, {1000, 500, 500, 110},
+      {1000, 1000, 1000, 220},
+      {1000, 4, 4, 0},
+      {1000, 5000, 1000, 220},
+      {1000, 500, 500, 110},
       // 700 / 220 rounds up at float precision, so the largest value sits a pixel short.
-      {700, 100, 100, 31},     {700, 700, 700, 219}, {1000, -5, 0, 0},
+      {700, 100, 100, 31},
+      {700, 700, 700, 219},
+      {1000, -5, 0, 0},
   };
   for (const SetValueCase& c : cases) {
     UISlider slider(&atlas, 1, RECT_TRACK, RECT_THUMB, c.maxValue, 100, 200, &panel);

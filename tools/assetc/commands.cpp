@@ -50,8 +50,8 @@ std::string RectTableSource(const std::vector<PackedRect>& rects) {
       << "namespace torq::assets {\nnamespace {\n\n"
       << "constexpr std::array<SpriteRect, " << rects.size() << "> kAtlasRects{{\n";
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    out << "    {" << rects[i].x << ", " << rects[i].y << ", " << rects[i].width << ", " << rects[i].height
-        << "},  // " << i << "\n";
+    out << "    {" << rects[i].x << ", " << rects[i].y << ", " << rects[i].width << ", " << rects[i].height << "},  // "
+        << i << "\n";
   }
   out << "}};\n\n}  // namespace\n\n"
       << "std::span<const SpriteRect> AtlasRects() { return kAtlasRects; }\n\n"

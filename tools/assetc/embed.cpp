@@ -67,8 +67,7 @@ bool WriteEmbedSource(const std::string& outputPath, std::vector<std::pair<std::
       << "struct EmbeddedFile {\n  std::string_view name;\n  const std::uint8_t* bytes;\n  std::size_t size;\n};\n\n"
       << "// Sorted by name.\nconst std::array<EmbeddedFile, " << files.size() << "> kFiles{{\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    out << "    {\"" << files[i].first << "\", torq_embedded_" << i << ", "
-        << sizes[i] << "u},\n";
+    out << "    {\"" << files[i].first << "\", torq_embedded_" << i << ", " << sizes[i] << "u},\n";
   }
   out << "}};\n\n}  // namespace\n\n"
       << "std::span<const std::uint8_t> Find(std::string_view name) {\n"

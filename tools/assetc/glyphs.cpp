@@ -214,8 +214,8 @@ std::string FontDescriptor(const GlyphPage& page, const std::string& bitmapName)
       std::snprintf(code, sizeof code, "%02X", cell.code);
     }
     char line[128];
-    std::snprintf(line, sizeof line, "Char=%s,%d,%d,%d,%d,%d,%d\n", code, cell.x, cell.y, cell.width,
-                  cell.height, cell.spaceBefore, cell.spaceAfter);
+    std::snprintf(line, sizeof line, "Char=%s,%d,%d,%d,%d,%d,%d\n", code, cell.x, cell.y, cell.width, cell.height,
+                  cell.spaceBefore, cell.spaceAfter);
     text += line;
   }
   return text;

@@ -18,10 +18,10 @@ constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
 // so that drawing cells side by side at one y lines the text up.
 struct GlyphCell {
   int code = 0;
-  int x = 0, y = 0;          // cell position in the packed page
-  int width = 0, height = 0; // cell size
-  int spaceBefore = 0;       // pen movement before the cell
-  int spaceAfter = 0;        // pen movement after the cell
+  int x = 0, y = 0;                    // cell position in the packed page
+  int width = 0, height = 0;           // cell size
+  int spaceBefore = 0;                 // pen movement before the cell
+  int spaceAfter = 0;                  // pen movement after the cell
   std::vector<std::uint8_t> coverage;  // width * height, 0..255
 };
 
@@ -43,8 +43,7 @@ struct GlyphPage {
                                std::string& error);
 
 // The page as RGBA: every pixel the given colour, the coverage as its alpha.
-[[nodiscard]] Image GlyphPageImage(const GlyphPage& page, std::uint8_t red, std::uint8_t green,
-                                   std::uint8_t blue);
+[[nodiscard]] Image GlyphPageImage(const GlyphPage& page, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 // The text descriptor the engine's font loader reads.
 [[nodiscard]] std::string FontDescriptor(const GlyphPage& page, const std::string& bitmapName);

@@ -16,7 +16,6 @@ struct ManifestEntry {
 
 // Reads the manifest; the entries must be the indices 0..n-1 in order, each with a
 // positive size.
-[[nodiscard]] bool ReadManifest(const std::string& path, std::vector<ManifestEntry>& entries,
-                                std::string& error);
+[[nodiscard]] bool ReadManifest(const std::string& path, std::vector<ManifestEntry>& entries, std::string& error);
 
 }  // namespace torq::assetc

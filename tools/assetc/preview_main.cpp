@@ -97,9 +97,9 @@ void RapidFirePage(Preview& p) {
   struct Button {
     int x, y, rect;
   };
-  const Button buttons[] = {{24, 296, 158}, {74, 296, 161},  {124, 296, 188}, {174, 296, 191},
-                            {24, 350, 170}, {74, 350, 167},  {124, 350, 173}, {174, 350, 185},
-                            {24, 404, 179}, {74, 404, 176},  {124, 404, 182}, {174, 404, 164}};
+  const Button buttons[] = {{24, 296, 158}, {74, 296, 161}, {124, 296, 188}, {174, 296, 191},
+                            {24, 350, 170}, {74, 350, 167}, {124, 350, 173}, {174, 350, 185},
+                            {24, 404, 179}, {74, 404, 176}, {124, 404, 182}, {174, 404, 164}};
   for (int i = 0; i < 12; ++i) {
     // Some checked, one under the pointer, the others off.
     const int look = i == 5 ? 2 : (i % 3 == 0 ? 1 : 0);
@@ -126,7 +126,8 @@ void RemapPage(Preview& p) {
                           {63, 384, 346}, {65, 416, 346}, {57, 352, 378}, {61, 384, 378}};
   for (const Icon& icon : palette) DrawSprite(atlas, icon.rect, icon.x, icon.y, 255);
   // A few targets with a button assigned, drawn where the page draws them.
-  const Icon assigned[] = {{60, 36 - 5, 306 - 5}, {50, 276 - 5, 460 - 5}, {65, 36 - 5, 430 - 5}, {67, 276 - 5, 367 - 5}};
+  const Icon assigned[] = {
+      {60, 36 - 5, 306 - 5}, {50, 276 - 5, 460 - 5}, {65, 36 - 5, 430 - 5}, {67, 276 - 5, 367 - 5}};
   for (const Icon& icon : assigned) DrawSprite(atlas, icon.rect, icon.x, icon.y, 255);
 }
 
@@ -303,12 +304,18 @@ int main(int argc, char** argv) {
     void (*draw)(torq::Preview&);
   };
   const Page pages[] = {
-      {"atlas.png", torq::AtlasSheet},         {"page_rapid_fire.png", torq::RapidFirePage},
-      {"page_remap.png", torq::RemapPage},     {"page_left_handed.png", torq::LeftHandedPage},
-      {"page_reverse_y.png", torq::ReverseYPage}, {"page_low_recoil.png", torq::LowRecoilPage},
-      {"page_custom_image.png", torq::CustomImagePage}, {"page_combos.png", torq::ComboPage},
-      {"page_combos_empty.png", torq::EmptyComboPage}, {"combo_images.png", torq::ComboImages},
-      {"notice_writing.png", torq::WritingNotice}, {"notice_progress.png", torq::ProgressPanel},
+      {"atlas.png", torq::AtlasSheet},
+      {"page_rapid_fire.png", torq::RapidFirePage},
+      {"page_remap.png", torq::RemapPage},
+      {"page_left_handed.png", torq::LeftHandedPage},
+      {"page_reverse_y.png", torq::ReverseYPage},
+      {"page_low_recoil.png", torq::LowRecoilPage},
+      {"page_custom_image.png", torq::CustomImagePage},
+      {"page_combos.png", torq::ComboPage},
+      {"page_combos_empty.png", torq::EmptyComboPage},
+      {"combo_images.png", torq::ComboImages},
+      {"notice_writing.png", torq::WritingNotice},
+      {"notice_progress.png", torq::ProgressPanel},
   };
   for (const Page& page : pages) {
     if (!preview.Shot((out / page.file).string(), [&] { page.draw(preview); })) {

@@ -25,8 +25,8 @@ bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
   }
   image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (image.size() != torq::FIRMWARE_IMAGE_SIZE) {
-    std::fprintf(stderr, "torq-firmware-image: %s is %zu bytes, a firmware image is %zu\n", path.c_str(),
-                 image.size(), torq::FIRMWARE_IMAGE_SIZE);
+    std::fprintf(stderr, "torq-firmware-image: %s is %zu bytes, a firmware image is %zu\n", path.c_str(), image.size(),
+                 torq::FIRMWARE_IMAGE_SIZE);
     return false;
   }
   // The 16 header bytes are written to the controller as they stand, last of all, and its

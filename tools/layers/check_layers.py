@@ -32,7 +32,8 @@ UNCHECKED = ("tests", "bench", "fuzz", "cmake", "build", ".")
 
 # System libraries only these libraries may include.
 BACKEND_HEADERS = {
-    re.compile(r"^SDL"): {"torq_engine_sdl", "torq_engine_image", "torq_dialogs_system"},
+    # SDL: the window, its message boxes, and the BMP reader.
+    re.compile(r"^SDL"): {"torq_engine_sdl", "torq_dialogs_system", "torq_engine_image"},
     re.compile(r"^hidapi"): {"torq_hid_hidapi"},
     re.compile(r"^libudev"): {"torq_hid_hidapi"},
     re.compile(r"^curl/"): {"torq_http_curl"},

@@ -1,10 +1,12 @@
 // The runner's own script commands: pointer, buttons, wheel, keys, dialog answers,
 // screenshots and expectations.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "app/program.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -122,11 +124,12 @@ bool Wheel(RunnerContext& context, const Words& words, std::string& error) {
 
 bool Key(RunnerContext& context, const Words& words, std::string& error) {
   if (!WantCount(words, 1, 1, error)) return false;
-  if (words[0] != "escape") {
-    error = "the only key is escape";
+  const std::optional<int> key = KeyNamed(words[0]);
+  if (!key) {
+    error = "unknown key \"" + words[0] + "\"";
     return false;
   }
-  context.Engine().PressKey(HGEK_ESCAPE);
+  context.Engine().PressKey(*key);
   return true;
 }
 
@@ -138,8 +141,11 @@ bool Answer(RunnerContext& context, const Words& words, std::string& error) {
     context.Dialogs().QueueAnswer(MessageAnswer::No);
   } else if (words[0] == "ok") {
     context.Dialogs().QueueAnswer(MessageAnswer::Ok);
+  } else if (words[0] == "dismiss") {
+    // The box closed without a button (its window closed, or it could not be shown).
+    context.Dialogs().QueueAnswer(MessageAnswer::Failed);
   } else {
-    error = "answer must be yes, no or ok";
+    error = "answer must be yes, no, ok or dismiss";
     return false;
   }
   return true;
@@ -173,7 +179,7 @@ bool ExpectState(RunnerContext& context, const Words& words, std::string& error)
     error = "state must be a number from 0 to 17";
     return false;
   }
-  int actual = context.program->shell.appState;
+  const int actual = StateNumber(context.program->shell.appState);
   if (actual != expected) {
     error = "expected state " + std::to_string(expected) + ", the program is in state " + std::to_string(actual);
     return false;

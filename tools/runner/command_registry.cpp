@@ -23,9 +23,7 @@ void RunnerContext::Fail(std::string message) {
   if (failure_.empty()) failure_ = std::move(message);
 }
 
-void CommandRegistry::Register(const std::string& name, RunnerCommand command) {
-  commands_[name] = std::move(command);
-}
+void CommandRegistry::Register(const std::string& name, RunnerCommand command) { commands_[name] = std::move(command); }
 
 const RunnerCommand* CommandRegistry::Find(const std::string& name) const {
   auto found = commands_.find(name);

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "app/program.h"
-#include "sim/firmware_image_rule.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hid_transport.h"
+#include "sim/firmware_image_rule.h"
+#include "sim/flash_file.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/runner_context.h"
+#include "tools/runner/trace_lines.h"
 
 namespace torq {
 namespace {
@@ -155,8 +157,18 @@ bool ControllerPlug(RunnerContext& context, const Words& words, std::string& err
     }
     VirtualSetup setup = CreateVirtualController({}, mode, false);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
-    if (context.program != nullptr) context.program->connection.SetTransport(setup.transport);
-    context.deviceChanges = setup.transport->WatchDeviceChanges(context.Engine());
+    // --flash-out follows the controller plugged last.
+    if (context.flashOut != nullptr) {
+      if (context.controller) FlashFile::Detach(*context.controller);
+      if (!context.flashOut->Follow(*setup.controller)) {
+        error = "the flash file cannot be written";
+        return false;
+      }
+    }
+    if (context.program != nullptr) {
+      context.program->connection.SetTransport(setup.transport);
+      context.deviceChanges = setup.transport->WatchDeviceChanges(context.program->deviceChanges);
+    }
     context.transport = setup.transport;
     context.controller = setup.controller;
   }
@@ -219,7 +231,7 @@ bool ControllerFault(RunnerContext& context, const Words& words, std::string& er
   Fault fault;
   if (!ParseFaultKind(words[1], fault.kind)) {
     error = "unknown fault \"" + words[1] +
-            "\" (drop-answer, corrupt-answer, wrong-command, wrong-tag, stall, unplug, bad-crc, erase-fail)";
+            "\" (drop-answer, corrupt-answer, wrong-command, wrong-tag, stall, unplug, bad-crc, erase-fail, kill)";
     return false;
   }
   bool addressGiven = false;
@@ -323,7 +335,7 @@ bool DumpTrace(RunnerContext& context, const Words& words, std::string& error) {
     return false;
   }
   const std::vector<TraceEntry> trace = context.controller->Trace();
-  const std::string text = FormatTraceJsonLines(trace);
+  const std::string text = TraceJsonLines(trace);
   return WriteFile(words[0], text.data(), text.size(), error);
 }
 
@@ -332,7 +344,7 @@ bool DumpTrace(RunnerContext& context, const Words& words, std::string& error) {
 // Only the program's side counts: a controller keeps sending input reports on its own
 // (a stalled one too), and those say nothing about whether the program still works.
 struct Activity {
-  int appState = 0;
+  AppState appState = STATE_WAITING;
   bool workerBusy = false;
   bool firmwareBusy = false;
   bool connected = false;
@@ -349,7 +361,7 @@ Activity CurrentActivity(const RunnerContext& context) {
   const ShellState& shell = context.program->shell;
   Activity activity;
   activity.appState = shell.appState;
-  activity.workerBusy = shell.workerBusy;
+  activity.workerBusy = WriteRunning(shell);
   activity.firmwareBusy = shell.firmwareBusy;
   activity.connected = shell.controllerConnected;
   activity.firmwareOutOfDate = shell.firmwareOutOfDate;
@@ -364,7 +376,7 @@ Activity CurrentActivity(const RunnerContext& context) {
 }
 
 // States that always move on by themselves: the fades, a write and the firmware start.
-bool IsPassingState(int state) {
+bool IsPassingState(AppState state) {
   return state == STATE_CONTROLLER_TWEEN_IN || state == STATE_CONTROLLER_TWEEN_OUT || state == STATE_WRITING_FLASH ||
          state == STATE_FLASH_WRITE_START || state == STATE_FLASH_WRITE_WAIT || state == STATE_FIRMWARE_INITIALISE;
 }
@@ -416,7 +428,7 @@ bool WaitIdle(RunnerContext& context, const Words& words, std::string& error) {
         if (idle) return true;
         if (std::chrono::steady_clock::now() > watch->deadline) {
           runner->Fail("line " + std::to_string(runner->lineNumber) + ": wait-idle: still busy after " +
-                       std::to_string(limit) + " s (state " + std::to_string(now.appState) + ")");
+                       std::to_string(limit) + " s (state " + std::to_string(StateNumber(now.appState)) + ")");
           return true;
         }
         return false;

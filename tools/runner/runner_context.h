@@ -14,6 +14,7 @@
 
 namespace torq {
 
+class FlashFile;
 class HeadlessEngine;
 struct Program;
 class ScriptedDialogs;
@@ -37,8 +38,11 @@ class RunnerContext {
   std::shared_ptr<VirtualHidTransport> transport;
   std::shared_ptr<VirtualController> controller;
   // Plugs and unplugs of a transport the script installed after start-up reach the
-  // engine through this watch; it ends when the program's loop does.
+  // program through this watch; it ends when the program's loop does.
   std::unique_ptr<DeviceChangeWatch> deviceChanges;
+  // --flash-out: the file that follows the flash of the run's controller as it changes (the
+  // controller plugged last); nullptr without the option.
+  const FlashFile* flashOut = nullptr;
   // Controllers the script has plugged at least once: the first plug gives a controller the
   // default set-up; later plugs keep its flash (a firmware update or a write lives on).
   std::vector<std::weak_ptr<VirtualController>> preparedControllers;

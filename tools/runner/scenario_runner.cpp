@@ -1,18 +1,22 @@
 #include "tools/runner/scenario_runner.h"
 #include "tools/runner/timing_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
 
-#include "app/program_entry.h"
 #include "app/program.h"
-#include "firmware/firmware_update.h"
+#include "app/program_entry.h"
+#include "controller/firmware_update.h"
 #include "online/settings_document.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/engine/window_scale.h"
 #include "sim/firmware_image_rule.h"
+#include "sim/flash_file.h"
 #include "sim/virtual_controller.h"
 #include "tools/runner/command_registry.h"
 #include "tools/runner/controller_commands.h"
@@ -48,8 +52,7 @@ TranscriptEvent DialogEvent(const DialogCall& call) {
       }
       return event;
     }
-    case DialogCall::Kind::OpenUrl:
-      break;
+    case DialogCall::Kind::OpenUrl: break;
   }
   TranscriptEvent event("open-url");
   event.Text("url", call.url);
@@ -150,11 +153,11 @@ class ScriptDriver {
 
   void NoteStateChange() {
     if (context_.program == nullptr) return;
-    int state = context_.program->shell.appState;
+    const AppState state = context_.program->shell.appState;
     if (state == lastState_) return;
     context_.Log().Add(TranscriptEvent("state")
-                           .Number("from", lastState_)
-                           .Number("to", state)
+                           .Number("from", StateNumber(lastState_))
+                           .Number("to", StateNumber(state))
                            .Number("frame", context_.Engine().FrameCount()));
     lastState_ = state;
   }
@@ -196,7 +199,7 @@ class ScriptDriver {
   void AdvanceControllerClock() {
     if (!context_.transport || context_.program == nullptr) return;
     ++frames_;
-    if (context_.program->shell.workerBusy || context_.program->firmware.Running()) {
+    if (WriteRunning(context_.program->shell) || context_.program->firmware.Running()) {
       advancedMs_ = frames_ * 1000 / 60;
       return;
     }
@@ -209,7 +212,7 @@ class ScriptDriver {
   std::size_t next_ = 0;
   const CommandRegistry& registry_;
   RunnerContext& context_;
-  int lastState_ = STATE_WAITING;
+  AppState lastState_ = STATE_WAITING;
   bool finalFrameRun_ = false;
   // A worker thread's box may read answering lines while the main thread is between frames.
   std::recursive_mutex mutex_;
@@ -225,14 +228,10 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return !file.bad();
 }
 // The whole virtual flash of the run's controller (the one plugged last), kVirtualFlashSize
-// bytes.
-bool WriteWholeFlash(RunnerContext& context, const std::string& path) {
+// bytes, once more at the end (the file has followed it all along).
+bool WriteWholeFlash(RunnerContext& context, const FlashFile& file) {
   if (!context.controller) return false;
-  const std::vector<std::uint8_t> flash = context.controller->ReadFlash(0, kVirtualFlashSize);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(flash.data()), static_cast<std::streamsize>(flash.size()));
-  file.close();
-  return static_cast<bool>(file);
+  return file.WriteWhole(context.controller->ReadFlash(0, kVirtualFlashSize));
 }
 
 }  // namespace
@@ -240,33 +239,47 @@ bool WriteWholeFlash(RunnerContext& context, const std::string& path) {
 bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptions& options, bool& isRunner,
                           std::string& error) {
   isRunner = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](std::string& target) {
-      if (i + 1 >= arguments.size()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      target = arguments[++i];
-      return true;
-    };
-    if (argument == "--headless") {
-      options.headless = true;
-      isRunner = true;
-    } else if (argument == "--script") {
-      if (!value(options.scriptPath)) return false;
-    } else if (argument == "--transcript") {
-      if (!value(options.transcriptPath)) return false;
-    } else if (argument == "--settings-url") {
-      if (!value(options.settingsUrl)) return false;
-    } else if (argument == "--flash-out") {
-      if (!value(options.flashOutPath)) return false;
-    } else if (argument == "--state-dir") {
-      if (!value(options.stateDir)) return false;
-    } else {
-      error = "unknown argument \"" + argument + "\"";
+  CLI::App parser;
+  // --help is an unknown argument like any other: the caller prints the usage.
+  parser.set_help_flag();
+  parser.allow_extras();
+  parser.add_flag("--headless", options.headless);
+  const std::pair<const char*, std::string*> valued[] = {
+      {"--script", &options.scriptPath},        {"--transcript", &options.transcriptPath},
+      {"--settings-url", &options.settingsUrl}, {"--flash-out", &options.flashOutPath},
+      {"--state-dir", &options.stateDir},
+  };
+  for (const auto& [name, target] : valued) {
+    parser.add_option(name, *target)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  }
+  std::string scaleText;
+  CLI::Option* scaleOption =
+      parser.add_option("--scale", scaleText)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // CLI11 takes its arguments last first, without the program name.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  if (!reversed.empty()) reversed.pop_back();
+  try {
+    parser.parse(reversed);
+  } catch (const CLI::ArgumentMismatch& mismatch) {
+    // The message starts with the option that lacks its value.
+    const std::string what = mismatch.what();
+    error = what.substr(0, what.find(':')) + " needs a value";
+    return false;
+  } catch (const CLI::ParseError& failure) {
+    error = failure.what();
+    return false;
+  }
+  isRunner = options.headless;
+  if (scaleOption->count() > 0) {
+    options.scale = ParseWindowScale(scaleText);
+    if (!options.scale) {
+      error = "--scale takes a whole number from 1 to 4";
       return false;
     }
+  }
+  if (const std::vector<std::string> extra = parser.remaining(); !extra.empty()) {
+    error = "unknown argument \"" + extra.front() + "\"";
+    return false;
   }
   if (!options.headless) {
     if (!options.scriptPath.empty() || !options.transcriptPath.empty() || !options.flashOutPath.empty() ||
@@ -275,6 +288,10 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
       return false;
     }
     return true;
+  }
+  if (options.scale) {
+    error = "--scale is for the window, not --headless";
+    return false;
   }
   if (options.scriptPath.empty() || options.transcriptPath.empty()) {
     error = "--headless needs --script FILE and --transcript OUT.jsonl";
@@ -296,7 +313,6 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   RegisterControllerCommands(registry);
   RegisterTimingCommand(registry);
 
-
   Transcript transcript;
   ScriptedDialogs dialogs;
   dialogs.SetObserver([&transcript](const DialogCall& call) { transcript.Add(DialogEvent(call)); });
@@ -317,6 +333,16 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
   context.transport = setup.transport;
   context.controller = setup.controller;
+  // The flash file follows the controller from the start, every chunk as it is written: a
+  // run killed in the middle of a write leaves exactly the flash the controller holds.
+  FlashFile flashOut;
+  if (!options.flashOutPath.empty()) {
+    if (flashOut.Open(options.flashOutPath) != FileOutcome::Done || !flashOut.Follow(*setup.controller)) {
+      std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
+      return ProgramEnd{kRunnerBadSetup, fetchStillRunning};
+    }
+    context.flashOut = &flashOut;
+  }
 
   ScriptDriver driver(std::move(lines), registry, context);
   headless->SetFrameDriver([&driver] { return driver.BeforeFrame(); });
@@ -347,7 +373,8 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
 
   // The flash is kept whether the script went through or stopped, so that a later run can
   // start from what this one left (controller plug flash=FILE).
-  if (!options.flashOutPath.empty() && !WriteWholeFlash(context, options.flashOutPath)) {
+  if (context.controller) FlashFile::Detach(*context.controller);
+  if (!options.flashOutPath.empty() && !WriteWholeFlash(context, flashOut)) {
     std::fprintf(stderr, "torq-demo: cannot write the flash \"%s\"\n", options.flashOutPath.c_str());
     (void)transcript.WriteTo(options.transcriptPath);
     return ProgramEnd{kRunnerBadSetup, fetchStillRunning};

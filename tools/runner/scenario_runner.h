@@ -4,6 +4,7 @@
 // happened written to the transcript. The language is described in tools/runner/README.md.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ struct RunnerOptions {
   bool headless = false;
   std::string scriptPath;
   std::string transcriptPath;
-  std::string settingsUrl;  // empty: the built-in address
+  std::string settingsUrl;   // empty: the built-in address
   std::string flashOutPath;  // empty: the flash is not kept
   std::string stateDir;      // the write journal's folder; empty: none is kept
+  std::optional<int> scale;  // the window's enlargement (window only); none: the desktop's
 };
 
 // Reads the command line (program name first). False with `error` set when it is not a

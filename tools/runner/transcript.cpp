@@ -1,55 +1,41 @@
 #include "tools/runner/transcript.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace torq {
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (byte < 0x20 || byte == 0x7F) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-          out += escaped;
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out += "\"";
-  return out;
+namespace {
+
+// Log lines may hold bytes of a file name in another encoding, or a text cut in the middle
+// of a character; the line must still be JSON.
+std::string Dump(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-TranscriptEvent::TranscriptEvent(std::string_view event) { body_ = "\"event\":" + JsonString(event); }
+}  // namespace
+
+std::string JsonString(std::string_view text) { return Dump(std::string(text)); }
+
+TranscriptEvent::TranscriptEvent(std::string_view event) : fields_(nlohmann::ordered_json::object()) {
+  fields_["event"] = std::string(event);
+}
 
 TranscriptEvent& TranscriptEvent::Text(std::string_view key, std::string_view value) {
-  return Raw(key, JsonString(value));
-}
-
-TranscriptEvent& TranscriptEvent::Number(std::string_view key, std::int64_t value) {
-  return Raw(key, std::to_string(value));
-}
-
-TranscriptEvent& TranscriptEvent::Null(std::string_view key) { return Raw(key, "null"); }
-
-TranscriptEvent& TranscriptEvent::Raw(std::string_view key, std::string_view json) {
-  body_ += ",";
-  body_ += JsonString(key);
-  body_ += ":";
-  body_ += json;
+  fields_[std::string(key)] = std::string(value);
   return *this;
 }
 
-std::string TranscriptEvent::Line() const { return "{" + body_ + "}"; }
+TranscriptEvent& TranscriptEvent::Number(std::string_view key, std::int64_t value) {
+  fields_[std::string(key)] = value;
+  return *this;
+}
+
+TranscriptEvent& TranscriptEvent::Null(std::string_view key) {
+  fields_[std::string(key)] = nullptr;
+  return *this;
+}
+
+std::string TranscriptEvent::Line() const { return Dump(fields_); }
 
 void Transcript::Add(const TranscriptEvent& event) {
   std::lock_guard lock(mutex_);

@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace torq {
 
-// `text` as a JSON string literal, quotes included.
+// `text` as a JSON string literal, quotes included, as the transcript writes it: bytes that
+// are not UTF-8 become U+FFFD, so that every line stays JSON.
 [[nodiscard]] std::string JsonString(std::string_view text);
 
 // One event under construction: fields are kept in the order they are added.
@@ -22,11 +25,11 @@ class TranscriptEvent {
   TranscriptEvent& Text(std::string_view key, std::string_view value);
   TranscriptEvent& Number(std::string_view key, std::int64_t value);
   TranscriptEvent& Null(std::string_view key);
-  TranscriptEvent& Raw(std::string_view key, std::string_view json);
+  // The event as one line of JSON without spaces: {"event":"log","text":"..."}.
   [[nodiscard]] std::string Line() const;
 
  private:
-  std::string body_;
+  nlohmann::ordered_json fields_;
 };
 
 class Transcript {

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "app/frame_loop.h"
-#include "app/profile_commands.h"
+#include "controller/confirmation_texts.h"
 #include "platform/console/terminal.h"
 #include "tools/torqctl/info_report.h"
 #include "tools/torqctl/one_line.h"

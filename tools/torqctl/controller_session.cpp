@@ -3,28 +3,30 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
 
-#include "app/program.h"
-#include "app/state_machine.h"
-#include "combos/combo_block.h"
-#include "config/update_worker.h"
 #include "connection/controller_connection.h"
+#include "controller/controller_workspace.h"
+#include "controller/firmware_update.h"
+#include "controller/status_progress.h"
 #include "device/controller_lock.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
-#include "firmware/firmware_image.h"
-#include "firmware/firmware_layout.h"
-#include "firmware/firmware_update.h"
-#include "platform/dialogs/scripted/scripted_dialogs.h"
+#include "platform/console/interrupt_watcher.h"
+#include "platform/files/picked_file.h"
 #include "platform/hid/hid_transport.h"
 #include "platform/hid/system_hid_transport.h"
+#include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
+#include "profiles/write_journal.h"
 #include "sim/virtual_controller.h"
+#include "status/program_status.h"
 #include "tools/torqctl/interruptible_transport.h"
+#include "tools/torqctl/link_trace.h"
 #include "tools/torqctl/one_line.h"
 #include "tools/torqctl/virtual_controller_store.h"
 
@@ -35,12 +37,6 @@ constexpr const char* kProgramName = "torqctl";
 // How long a controller that was reset may take to be back on the bus.
 constexpr int kReturnAfterResetMs = 10000;
 constexpr int kReturnPollMs = 100;
-// How often the worker's progress is looked at while it runs.
-constexpr auto kProgressPoll = std::chrono::milliseconds(40);
-
-std::uint16_t CarriedFirmwareVersion() {
-  return InstalledApplicationVersion(FirmwareImage()).value_or(REQUIRED_FIRMWARE_VERSION);
-}
 
 std::string Hex4(std::uint16_t value) {
   char text[8];
@@ -52,108 +48,108 @@ std::string Hex4(std::uint16_t value) {
 ControllerAccess ClassifyOpenFailure(const std::string& path) {
   if (!IsLockableDevicePath(path)) return ControllerAccess::NotOpenable;
   switch (DiagnoseDeviceOpen(path).kind) {
-    case DeviceOpenError::PermissionDenied:
-      return ControllerAccess::NoPermission;
-    case DeviceOpenError::Busy:
-      return ControllerAccess::Busy;
-    default:
-      return ControllerAccess::NotOpenable;
+    case DeviceOpenError::PermissionDenied: return ControllerAccess::NoPermission;
+    case DeviceOpenError::Busy: return ControllerAccess::Busy;
+    default: return ControllerAccess::NotOpenable;
   }
 }
 
-ProgressSample SampleProgress(const ShellState& shell) {
+ProgressSample SampleProgress(const ProgramStatus& status) {
   ProgressSample sample;
-  if (const char* heading = shell.progressHeading.load()) sample.heading = heading;
-  if (const char* step = shell.progressStep.load()) sample.step = step;
-  sample.percent = shell.progressPercent.load();
+  if (const char* heading = status.progressHeading.load()) sample.heading = heading;
+  if (const char* step = status.progressStep.load()) sample.step = step;
+  sample.percent = status.progressPercent.load();
   return sample;
 }
 
-// The progress panel's values each time they change, looked at before every report a
-// worker sends (on its thread) and by the waiting main thread.
+// The progress panel's values each time they change, looked at before every report the
+// service sends and once when an operation ends, and passed to the operation's listener.
 class ProgressTap {
  public:
-  // The program whose progress values are looked at; none yet: nothing to sample.
-  void Watch(const ShellState* shell) { shell_.store(shell); }
+  // The status whose progress values are looked at; none yet: nothing to sample.
+  void Watch(const ProgramStatus* status) { status_.store(status); }
+  // Where the changes go while an operation runs; an empty listener drops them.
+  void Listen(ProgressListener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+  }
 
   void Sample() {
-    const ShellState* shell = shell_.load();
-    if (shell == nullptr) return;
-    const ProgressSample now = SampleProgress(*shell);
-    std::lock_guard lock(mutex_);
-    if (now.heading == last_.heading && now.step == last_.step && now.percent == last_.percent) return;
-    last_ = now;
-    pending_.push_back(now);
-  }
-  [[nodiscard]] std::vector<ProgressSample> Take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(pending_, {});
+    const ProgramStatus* status = status_.load();
+    if (status == nullptr) return;
+    const ProgressSample now = SampleProgress(*status);
+    ProgressListener listener;
+    {
+      std::lock_guard lock(mutex_);
+      if (now.heading == last_.heading && now.step == last_.step && now.percent == last_.percent) return;
+      last_ = now;
+      listener = listener_;
+    }
+    if (listener) listener(now);
   }
 
  private:
-  std::atomic<const ShellState*> shell_{nullptr};
+  std::atomic<const ProgramStatus*> status_{nullptr};
   std::mutex mutex_;
   ProgressSample last_{"-", "-", -1};
-  std::vector<ProgressSample> pending_;
+  ProgressListener listener_;
 };
 
-// Runs until busy() turns false, passing every change of the progress values on. The
-// caller empties the tap before it starts the worker: a worker on a fast link may have
-// sampled its first steps before this runs, and they belong to its run.
-void FollowWorker(const std::function<bool()>& busy, ProgressTap& tap, const ProgressListener& progress) {
-  for (;;) {
-    const bool running = busy();
-    tap.Sample();
-    for (const ProgressSample& sample : tap.Take())
-      if (progress) progress(sample);
-    if (!running) return;
-    std::this_thread::sleep_for(kProgressPoll);
+// Passes one operation's progress to listener from its start to its end.
+class FollowProgress {
+ public:
+  FollowProgress(ProgressTap& tap, ProgressListener listener) : tap_(tap) { tap_.Listen(std::move(listener)); }
+  ~FollowProgress() {
+    tap_.Sample();
+    tap_.Listen(nullptr);
   }
-}
+  FollowProgress(const FollowProgress&) = delete;
+  FollowProgress& operator=(const FollowProgress&) = delete;
 
-// The text of the last message box shown, or fallback when none was.
-std::string LastBoxText(const ScriptedDialogs& dialogs, const std::string& fallback) {
-  const std::vector<DialogCall> calls = dialogs.Calls();
-  for (auto call = calls.rbegin(); call != calls.rend(); ++call)
-    if (call->kind == DialogCall::Kind::Message) return call->text;
-  return fallback;
-}
+ private:
+  ProgressTap& tap_;
+};
 
 }  // namespace
-
-FirmwareState CompareFirmware(std::uint16_t reported, std::uint16_t carried) {
-  if (reported == carried) return FirmwareState::UpToDate;
-  return reported < carried ? FirmwareState::UpdateAvailable : FirmwareState::Newer;
-}
 
 std::string PermissionHint() {
   return "install the udev rule 70-torq-controller.rules in /usr/lib/udev/rules.d (the package does; from a "
          "source build copy platform/hid/hidapi/70-torq-controller.rules), then plug the controller in again";
 }
 
-struct ControllerSession::State {
+struct ControllerSession::State : ControllerReturn {
   SessionOptions options;
   const std::atomic<bool>& interrupted;
   std::shared_ptr<InterruptRecord> interruptRecord = std::make_shared<InterruptRecord>();
   std::shared_ptr<ProgressTap> progressTap = std::make_shared<ProgressTap>();
-  // The window's message boxes: nothing answers them, and their texts become torqctl's
-  // error lines.
-  ScriptedDialogs messages;
   VirtualControllerStore store;
-  ControllerLock virtualLock;
   bool virtualLoaded = false;
-  std::string path;  // the controller connected to
-  // The window's program state over the session's transport; built by Begin.
-  std::unique_ptr<Program> program;
+  std::string path;                  // the controller connected to
+  ConfigurationRecord readRecord{};  // as read at the last connect
+  bool readRecordValid = false;      // ... and it was the controller's own, not the defaults
+  // What the service works on, over the session's transport; built by Begin. No engine and
+  // no dialogs: the window's log lines and boxes are not this tool's.
+  std::unique_ptr<ControllerWorkspace> workspace;
+  // The connect failure a firmware update's reconnect ended with, in torqctl's words.
+  Outcome reconnectFailure;
 
   State(SessionOptions sessionOptions, const std::atomic<bool>& interruptFlag)
       : options(std::move(sessionOptions)), interrupted(interruptFlag) {}
 
   [[nodiscard]] bool Virtual() const { return !options.virtualDir.empty(); }
 
+  // Set by the watcher: which signal interrupted the run.
+  const std::atomic<int>* interruptSignal = nullptr;
+  [[nodiscard]] std::string InterruptedBy() const {
+    return std::string("interrupted by ") +
+           InterruptName(interruptSignal != nullptr ? interruptSignal->load() : SIGINT);
+  }
+  [[nodiscard]] ControllerService& Service() { return workspace->service; }
+  [[nodiscard]] ProgramStatus& Status() { return workspace->status; }
+
   // The controller to use: the one named, else the first on the bus.
   [[nodiscard]] std::optional<std::string> ChooseController() const {
-    const std::shared_ptr<HidTransport>& transport = program->connection.link().transport;
+    const std::shared_ptr<HidTransport>& transport = workspace->connection.link().transport;
     if (!transport) return std::nullopt;
     for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
       if (options.devicePath.empty() || SameDevicePath(info.path, options.devicePath)) return info.path;
@@ -163,7 +159,7 @@ struct ControllerSession::State {
 
   // After a reset the controller leaves the bus and comes back, perhaps under a new path.
   [[nodiscard]] std::optional<std::string> WaitForReturn() const {
-    const LinkContext& link = program->connection.link();
+    const LinkContext& link = workspace->connection.link();
     const std::uint64_t end = link.NowMs() + kReturnAfterResetMs;
     for (;;) {
       const std::shared_ptr<HidTransport>& transport = link.transport;
@@ -176,126 +172,152 @@ struct ControllerSession::State {
     }
   }
 
-  // The window's connect sequence on path; the Outcome says why it did not connect.
+  // The connect sequence on path; the Outcome says why it did not connect.
   [[nodiscard]] Outcome ConnectTo(const std::string& devicePath) {
     path = devicePath;
-    messages.ClearCalls();
-    program->connection.WriteRadioState(devicePath.c_str());
-    if (interrupted && !program->shell.controllerConnected)
-      return Outcome::Fail(ExitCode::Failed, "interrupted by Ctrl-C while connecting to " + devicePath);
-    if (const std::optional<LockHolder>& holder = program->connection.RefusedBy()) {
-      return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " + DescribeLockHolder(*holder) +
-                                               ": close that program and try again");
+    const ControllerResult<torq::ControllerSnapshot> connected = Service().Connect(devicePath);
+    if (connected.Ok()) return Outcome::Success();
+    const ControllerError& error = connected.GetError();
+    if (interrupted) return Outcome::Fail(ExitCode::Failed, InterruptedBy() + " while connecting to " + devicePath);
+    switch (error.stage) {
+      case ControllerStage::Locked:
+        if (const std::optional<LockHolder>& holder = workspace->connection.RefusedBy()) {
+          return Outcome::Fail(ExitCode::Busy, "controller " + devicePath + " is in use by " +
+                                                   DescribeLockHolder(*holder) + ": close that program and try again");
+        }
+        break;
+      case ControllerStage::NotOpened:
+        switch (ClassifyOpenFailure(devicePath)) {
+          case ControllerAccess::NoPermission:
+            return Outcome::Fail(ExitCode::NoPermission,
+                                 "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
+          case ControllerAccess::Busy:
+            return Outcome::Fail(ExitCode::Busy, "cannot open controller " + devicePath +
+                                                     ": another program holds it: close that program and try again");
+          default:
+            return Outcome::Fail(ExitCode::Failed,
+                                 "cannot open controller " + devicePath + ": unplug it, plug it in again and retry");
+        }
+      default: break;
     }
-    if (!program->connection.Device()) {
-      switch (ClassifyOpenFailure(devicePath)) {
-        case ControllerAccess::NoPermission:
-          return Outcome::Fail(ExitCode::NoPermission,
-                               "cannot open controller " + devicePath + ": no permission: " + PermissionHint());
-        case ControllerAccess::Busy:
-          return Outcome::Fail(ExitCode::Busy, "cannot open controller " + devicePath +
-                                                   ": another program holds it: close that program and try again");
-        default:
-          break;
-      }
-      return Outcome::Fail(ExitCode::Failed,
-                           "cannot open controller " + devicePath + ": unplug it, plug it in again and retry");
-    }
-    if (!program->shell.controllerConnected) {
-      const std::string box = LastBoxText(messages, "");
-      const std::string detail = box.empty() ? "" : " (" + OneLine(box) + ")";
-      return Outcome::Fail(ExitCode::Failed, "controller " + devicePath + " did not answer the connect sequence" +
-                                                 detail + ": unplug it, plug it in again and retry");
-    }
-    return Outcome::Success();
+    return Outcome::Fail(ExitCode::Failed, "controller " + devicePath +
+                                               " did not answer the connect sequence: unplug it, plug it in again "
+                                               "and retry");
+  }
+
+  [[nodiscard]] std::optional<ControllerIdentity> Identity() const {
+    const std::shared_ptr<HidDevice> device = workspace->connection.Device();
+    if (!device || !device->HidDevHandle) return std::nullopt;
+    const HidConnection& handle = *device->HidDevHandle;
+    return ControllerIdentity{handle.VendorId(), handle.ProductId(), handle.SerialNumber()};
+  }
+
+  // A firmware update's wait for the controller it reset, as the service asks for it.
+  ControllerResult<void> AwaitReconnect(ControllerStage stage) override {
+    const std::optional<std::string> back = WaitForReturn();
+    if (!back) return Fail(ControllerError::At(stage, "the controller did not come back"));
+    reconnectFailure = ConnectTo(*back);
+    if (!reconnectFailure.Ok()) return Fail(ControllerError::At(stage, reconnectFailure.error));
+    return Success<ControllerError>();
   }
 
   [[nodiscard]] Outcome Interrupted(const std::string& what) const {
     if (!interruptRecord->flashChanged)
-      return Outcome::Fail(ExitCode::Failed, what + " interrupted by Ctrl-C: nothing on the controller was changed");
+      return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() + ": nothing on the controller was changed");
     if (interruptRecord->stoppedWrite) {
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 " interrupted by Ctrl-C after the report in flight: the "
+      return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                                 " after the report in flight: the "
                                                  "controller's flash is only partly written; run the same "
                                                  "command again to write it whole");
     }
-    return Outcome::Fail(ExitCode::Failed, what +
-                                               " interrupted by Ctrl-C after the report in flight; run the same "
+    return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                               " after the report in flight; run the same "
                                                "command again to finish it");
   }
 
-  // Reads the record back and compares it with what was written.
-  [[nodiscard]] Outcome VerifyRecord(const std::string& what) const {
-    const std::shared_ptr<HidDevice> device = program->connection.Device();
-    std::array<std::uint8_t, CONFIG_RECORD_SIZE> stored{};
-    if (!device || !ReadMemory(*device, CONFIG_RECORD_ADDRESS, stored)) {
-      if (interrupted) {
-        return Outcome::Fail(ExitCode::Failed, what +
-                                                   " interrupted by Ctrl-C after the record was written whole, "
-                                                   "before it was read back: check it with 'torqctl info'");
-      }
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 ": the record could not be read back: unplug the controller, "
-                                                 "plug it in again and check with 'torqctl info'");
-    }
-    const auto written = program->live.record.Bytes();
-    if (!std::equal(written.begin(), written.end(), stored.begin())) {
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 ": the record read back differs from the one written: run the "
-                                                 "command again; if it keeps failing the controller's flash is "
-                                                 "worn");
-    }
-    return Outcome::Success();
-  }
-
-  // The record-only write of the live record, as the window's write button does it when
-  // only record fields changed, then checked.
-  [[nodiscard]] Outcome WriteRecord(const std::string& what) {
-    // A record is written for the firmware this tool carries; older firmware would refuse
-    // it at the next connect, so the window never gets this far without the update.
-    if (program->shell.firmwareOutOfDate) {
-      return Outcome::Fail(ExitCode::Failed, what + ": the controller's firmware " +
-                                                 Hex4(static_cast<std::uint16_t>(program->shell.controllerFirmware.load())) +
-                                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
-                                                 ": run 'torqctl firmware update' first; nothing was written");
-    }
-    if (!program->updater.WriteRecordOnly(program->connection.Device())) {
-      if (interrupted) return Interrupted(what);
-      return Outcome::Fail(ExitCode::Failed, what +
-                                                 ": writing the record to the controller failed: unplug it, "
-                                                 "plug it in again and retry");
-    }
-    return VerifyRecord(what);
-  }
-
-  // After a firmware update the controller starts from the built-in configuration, which
-  // the window writes with the full update (record, slot pictures); so do we.
-  [[nodiscard]] Outcome WriteDefaultsAfterUpdate(const ProgressListener& progress) {
-    LiveConfiguration& live = program->live;
-    live.record = DefaultRecord();
-    live.configDirty = true;
-    for (auto& dirty : live.slotDirty) dirty = true;
-    messages.ClearCalls();
-    (void)progressTap->Take();
-    program->updater.Start(program->connection.Device());
-    FollowWorker([this] { return program->shell.workerBusy.load(); }, *progressTap, progress);
-    program->updater.Join();
-    const std::string box = LastBoxText(messages, "");
-    if (program->shell.stopAfterError || !box.empty()) {
-      if (interrupted) {
+  // torqctl's words for a failed record write with its read-back.
+  [[nodiscard]] Outcome RecordWriteFailure(const std::string& what, const ControllerError& error) const {
+    switch (error.stage) {
+      case ControllerStage::FirmwareTooOld:
         return Outcome::Fail(ExitCode::Failed,
-                             "firmware update interrupted by Ctrl-C after the new firmware was "
-                             "installed, before the default settings were written: run "
-                             "'torqctl reset --yes'");
-      }
-      const std::string text = box.empty() ? "the controller update failed" : OneLine(box);
-      return Outcome::Fail(ExitCode::Failed,
-                           "firmware update: the firmware is in place but writing the default "
-                           "settings failed (" +
-                               text + "): run 'torqctl reset --yes'");
+                             what + ": the controller's firmware " +
+                                 Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
+                                 " is older than " + Hex4(CarriedFirmwareVersion()) +
+                                 ": run 'torqctl firmware update' first; nothing was written");
+      case ControllerStage::ReadBack:
+        if (interrupted) {
+          return Outcome::Fail(ExitCode::Failed, what + " " + InterruptedBy() +
+                                                     " after the record was written whole, "
+                                                     "before it was read back: check it with 'torqctl info'");
+        }
+        return Outcome::Fail(ExitCode::Failed, what +
+                                                   ": the record could not be read back: unplug the controller, "
+                                                   "plug it in again and check with 'torqctl info'");
+      case ControllerStage::ReadBackDiffers:
+        return Outcome::Fail(ExitCode::Failed, what +
+                                                   ": the record read back differs from the one written: run the "
+                                                   "command again; if it keeps failing the controller's flash is "
+                                                   "worn");
+      default:
+        if (interrupted) return Interrupted(what);
+        return Outcome::Fail(ExitCode::Failed, what +
+                                                   ": writing the record to the controller failed: unplug it, "
+                                                   "plug it in again and retry");
     }
-    live.unsavedChanges = false;
-    return Outcome::Success();
+  }
+
+  // torqctl's words for a failed firmware update.
+  [[nodiscard]] Outcome FirmwareFailure(const ControllerError& error) const {
+    switch (error.stage) {
+      case ControllerStage::ClearIdentity:
+        if (interrupted) return Interrupted("firmware update");
+        return Outcome::Fail(ExitCode::Failed, "firmware update: " + error.Reason() +
+                                                   ": unplug the controller, plug it in again and retry");
+      case ControllerStage::AwaitBootProgram:
+        if (!reconnectFailure.Ok()) return reconnectFailure;
+        if (interrupted) return Interrupted("firmware update");
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update: the controller did not come back after its reset: "
+                             "unplug it, plug it in again and run 'torqctl firmware update' again");
+      case ControllerStage::Reprogram:
+        if (interrupted) {
+          if (!interruptRecord->flashChanged) return Interrupted("firmware update");
+          return Outcome::Fail(ExitCode::Failed, "firmware update " + InterruptedBy() +
+                                                     " after the report in flight (" + error.Reason() +
+                                                     "): the new firmware is not in place, so the controller starts "
+                                                     "its boot program; run 'torqctl firmware update --yes' to finish");
+        }
+        return Outcome::Fail(ExitCode::Failed, "firmware update: " + error.Reason() +
+                                                   ": the controller keeps its boot program; run 'torqctl firmware "
+                                                   "update --yes' again");
+      case ControllerStage::AwaitRestart:
+        if (!reconnectFailure.Ok()) {
+          if (!interrupted) return reconnectFailure;
+          return Outcome::Fail(ExitCode::Failed,
+                               "firmware update " + InterruptedBy() +
+                                   " after the new firmware was installed, before the default settings were "
+                                   "written: run \'torqctl reset --yes\'");
+        }
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update: the controller did not come back after the update: "
+                             "unplug it and plug it in again");
+      case ControllerStage::WriteDefaults:
+        if (interrupted) {
+          return Outcome::Fail(ExitCode::Failed,
+                               "firmware update " + InterruptedBy() +
+                                   " after the new firmware was installed, before the default settings were "
+                                   "written: run \'torqctl reset --yes\'");
+        }
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update: the firmware is in place but writing the default "
+                             "settings failed (" +
+                                 OneLine(error.Reason()) + "): run 'torqctl reset --yes'");
+      default:
+        return Outcome::Fail(ExitCode::Failed,
+                             "firmware update: the controller reports " +
+                                 Hex4(static_cast<std::uint16_t>(workspace->status.controllerFirmware.load())) +
+                                 " instead of " + Hex4(CarriedFirmwareVersion()) + " after the update: run it again");
+    }
   }
 };
 
@@ -303,7 +325,7 @@ ControllerSession::ControllerSession(SessionOptions options, const std::atomic<b
     : state_(std::make_unique<State>(std::move(options), interrupted)) {}
 
 ControllerSession::~ControllerSession() {
-  if (state_->program) state_->program->connection.ControllerRemoved();
+  if (state_->workspace) state_->workspace->connection.ControllerRemoved();
   state_->progressTap->Watch(nullptr);
 }
 
@@ -311,39 +333,23 @@ Outcome ControllerSession::Begin() {
   State& state = *state_;
   std::shared_ptr<HidTransport> bus;
   if (state.Virtual()) {
-    const std::string flashPath = VirtualControllerStore::FlashPath(state.options.virtualDir);
-    switch (state.virtualLock.Acquire(flashPath, kProgramName)) {
-      case LockOutcome::HeldByOther:
-        return Outcome::Fail(ExitCode::Busy, "virtual controller " + state.options.virtualDir + " is in use by " +
-                                                 DescribeLockHolder(state.virtualLock.Holder()) +
-                                                 ": wait for it to finish and try again");
-      case LockOutcome::Failed:
-        return Outcome::Fail(ExitCode::Failed, "cannot lock the virtual controller: " + state.virtualLock.Error() +
-                                                   ": check $XDG_RUNTIME_DIR");
-      case LockOutcome::Taken:
-      case LockOutcome::NotNeeded:
-        break;
-    }
-    if (Outcome loaded = state.store.Load(state.options.virtualDir); !loaded.Ok()) return loaded;
+    // The store locks the flash file itself for the whole run.
+    if (Outcome loaded = state.store.Load(state.options.virtualDir, kProgramName); !loaded.Ok()) return loaded;
     state.virtualLoaded = true;
     bus = state.store.Transport();
   } else {
     bus = CreateSystemHidTransport();
   }
-  // No engine: the window's log lines are not written by this tool.
-  state.program = std::make_unique<Program>(nullptr, &state.messages,
-                                            std::make_shared<InterruptibleTransport>(
-                                                bus, state.interrupted, state.interruptRecord,
-                                                [tap = state.progressTap] { tap->Sample(); }));
-  state.progressTap->Watch(&state.program->shell);
-  // As the window does at start-up: the combos read back are matched with the database, so
-  // that a write keeps them and their pictures.
-  state.program->services.loadComboDatabase();
-  state.program->shell.ellipsisWidth = state.program->services.computeEllipsisWidth();
+  if (state.options.linkTrace) bus = std::make_shared<TracingTransport>(bus, state.options.linkTrace);
+  state.workspace = std::make_unique<ControllerWorkspace>(
+      std::make_shared<InterruptibleTransport>(bus, state.interrupted, state.interruptRecord,
+                                               [tap = state.progressTap] { tap->Sample(); }),
+      Reporter());
+  state.progressTap->Watch(&state.workspace->status);
 
   if (state.Virtual() && state.store.Fresh()) {
     // A new controller gets the built-in record, stamped by the tool's own record write.
-    HidDevice device(state.program->connection.link());
+    HidDevice device(state.workspace->connection.link());
     const std::optional<std::string> path = state.ChooseController();
     ConfigurationRecord record = DefaultRecord();
     if (!path || !OpenControllerPath(device, *path) || !WriteConfiguration(device, record))
@@ -354,8 +360,8 @@ Outcome ControllerSession::Begin() {
 
 std::vector<ListedController> ControllerSession::List() {
   std::vector<ListedController> listed;
-  if (!state_->program) return listed;
-  const LinkContext& link = state_->program->connection.link();
+  if (!state_->workspace) return listed;
+  const LinkContext& link = state_->workspace->connection.link();
   const std::shared_ptr<HidTransport>& transport = link.transport;
   if (!transport) return listed;
   for (const HidDeviceInfo& info : transport->Enumerate(kControllerVendorId, kControllerProductId)) {
@@ -390,145 +396,164 @@ Outcome ControllerSession::Connect() {
     return Outcome::Fail(ExitCode::NoController,
                          "no controller found: plug the controller in and try again ('torqctl list' shows the bus)");
   }
-  return state.ConnectTo(*path);
+  Outcome connected = state.ConnectTo(*path);
+  if (connected.Ok()) {
+    state.readRecord = state.workspace->live.record;
+    state.readRecordValid = !state.workspace->live.configDirty;
+  }
+  return connected;
 }
 
 ControllerSnapshot ControllerSession::Snapshot() const {
   ControllerSnapshot snapshot;
-  const Program& program = *state_->program;
+  static_cast<torq::ControllerSnapshot&>(snapshot) = state_->Service().Snapshot();
   snapshot.path = state_->path;
-  snapshot.reportedFirmware = static_cast<std::uint16_t>(program.shell.controllerFirmware.load());
-  snapshot.carriedFirmware = CarriedFirmwareVersion();
-  snapshot.firmwareHeader = program.shell.alreadyUpgraded;
-  // The load refuses a record that fails its checks and marks the defaults that replace it
-  // for upload; a record it accepted leaves nothing to upload.
-  snapshot.recordValid = !program.live.configDirty;
-  snapshot.record = program.live.record;
-  const ActiveCombos& active = program.combos.active;
-  for (int i = 0; i < active.count; ++i) snapshot.activeComboIds.push_back(active.ids[static_cast<std::size_t>(i)]);
   return snapshot;
 }
 
+SetupTarget ControllerSession::Setup() {
+  ControllerWorkspace& workspace = *state_->workspace;
+  return SetupTarget{workspace.live, &workspace.combos, &workspace.comboDatabase};
+}
+
+CustomImageBuffer& ControllerSession::CustomImage() { return state_->workspace->customImage; }
+void ControllerSession::HoldCustomImage() { state_->workspace->customImageHeld = true; }
+
+const ConfigurationRecord& ControllerSession::RecordAsRead() const { return state_->readRecord; }
+
 Outcome ControllerSession::Backup(const std::string& file) {
-  Program& program = *state_->program;
-  if (program.live.configDirty) {
+  if (file == "-") {
+    const ControllerWorkspace& workspace = *state_->workspace;
+    if (workspace.live.configDirty) {
+      return Outcome::Fail(ExitCode::Failed,
+                           "backup: the controller's record is not valid, so there is nothing to "
+                           "back up: restore a profile or run 'torqctl reset --yes'");
+    }
+    const ProfileBytes bytes = BuildProfile(workspace.live.record);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+      return Outcome::Fail(ExitCode::Failed, "backup: cannot write the profile to standard output");
+    return Outcome::Success();
+  }
+  const ControllerResult<void> saved = state_->Service().Backup(file);
+  if (saved.Ok()) return Outcome::Success();
+  if (saved.GetError().stage == ControllerStage::NothingToBackUp) {
     return Outcome::Fail(ExitCode::Failed,
                          "backup: the controller's record is not valid, so there is nothing to "
                          "back up: restore a profile or run 'torqctl reset --yes'");
   }
-  state_->messages.ClearCalls();
-  if (!SaveProfileTo(file, program.live.record, program.reporter)) {
-    const std::string text = LastBoxText(state_->messages, kProfileSaveError);
-    return Outcome::Fail(ExitCode::Failed, "backup: " + OneLine(text) + ": cannot write " + file +
-                                               "; check that its folder exists and is writable");
-  }
-  return Outcome::Success();
+  return Outcome::Fail(ExitCode::Failed, "backup: " + OneLine(saved.GetError().Reason()) + ": cannot write " + file +
+                                             "; check that its folder exists and is writable");
 }
 
-Outcome ControllerSession::Restore(const std::string& file) {
+Outcome ControllerSession::LoadProfile(std::span<const std::uint8_t> bytes, const std::string& name) {
+  ControllerWorkspace& workspace = *state_->workspace;
+  const Result<void> loaded = LoadProfileBytes(bytes, workspace.live, workspace.reporter);
+  if (loaded.Ok()) return Outcome::Success();
+  return Outcome::Fail(ExitCode::Failed, "restore: " + OneLine(loaded.GetError().reason) + " (" + name +
+                                             "; nothing was written): choose a profile saved by this tool");
+}
+
+Outcome ControllerSession::LoadPrevious() {
   State& state = *state_;
-  state.messages.ClearCalls();
-  if (!LoadProfileFrom(file, state.program->live, state.program->reporter)) {
-    const std::string text = LastBoxText(state.messages, kProfileNotValid);
-    const std::string hint =
-        text == kProfileNotValid ? "choose a profile saved by this tool" : "check that the file exists and is readable";
-    return Outcome::Fail(ExitCode::Failed,
-                         "restore: " + OneLine(text) + " (" + file + "; nothing was written): " + hint);
+  const std::optional<ControllerIdentity> controller = state.Identity();
+  const WriteJournal journal(state.options.stateFolder);
+  if (!controller || !journal.Enabled())
+    return Outcome::Fail(ExitCode::Failed, "restore --previous: no folder to keep settings in ($HOME is not set)");
+  const std::string path = journal.LastReadPath(*controller);
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadPickedFile(path, PROFILE_FILE_SIZE + 1);
+  if (!bytes) {
+    return Outcome::Fail(ExitCode::Failed, "restore --previous: no earlier settings of this controller are kept (" +
+                                               path + "); nothing was written");
   }
-  return state.WriteRecord("restore");
+  return LoadProfile(*bytes, path);
 }
 
-Outcome ControllerSession::ResetToDefaults() {
-  state_->program->live.record = DefaultRecord();
-  return state_->WriteRecord("reset");
+void ControllerSession::LoadDefaults() {
+  // As the window's "reset to defaults": the built-in record, everything marked for writing.
+  LiveConfiguration& live = state_->workspace->live;
+  live.record = DefaultRecord();
+  live.MarkAllDirty();
+}
+
+Outcome ControllerSession::Write(const std::string& what, WriteSummary& summary) {
+  State& state = *state_;
+  ControllerWorkspace& workspace = *state.workspace;
+  const auto started = std::chrono::steady_clock::now();
+  summary.fullUpdate = workspace.live.configDirty;
+  // What the controller holds now, and what this write puts there, go to the window's
+  // folder first: the window then offers a write that was cut off back, and
+  // 'restore --previous' finds the record this write replaces.
+  const WriteJournal journal(state.options.stateFolder);
+  const std::optional<ControllerIdentity> controller = state.Identity();
+  if (controller && journal.Enabled()) {
+    if (state.readRecordValid && !journal.KeepLastRead(*controller, state.readRecord))
+      std::fprintf(stderr, "torqctl: warning: the controller's settings could not be kept in %s\n",
+                   journal.LastReadPath(*controller).c_str());
+    const WriteJournalEntry entry =
+        JournalEntryFor(workspace.live, workspace.combos,
+                        workspace.customImageHeld ? std::span<const std::uint8_t>(workspace.customImage)
+                                                  : std::span<const std::uint8_t>{},
+                        summary.fullUpdate);
+    if (!journal.Keep(*controller, entry))
+      std::fprintf(stderr, "torqctl: warning: the write journal could not be kept in %s\n",
+                   journal.JournalPath(*controller).c_str());
+  }
+  StatusProgress sink(state.Status());
+  ControllerResult<void> committed = Success<ControllerError>();
+  {
+    const FollowProgress follow(*state.progressTap, nullptr);
+    committed = state.Service().Commit(sink);
+  }
+  summary.durationMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+  if (!committed.Ok()) {
+    // A failed write leaves its journal, so that the window offers the set-up back.
+    const ControllerError& error = committed.GetError();
+    if (!summary.fullUpdate || error.stage == ControllerStage::FirmwareTooOld ||
+        error.stage == ControllerStage::ReadBack || error.stage == ControllerStage::ReadBackDiffers)
+      return state.RecordWriteFailure(what, error);
+    if (state.interrupted) return state.Interrupted(what);
+    return Outcome::Fail(ExitCode::Failed, what + ": " + OneLine(error.Reason()) +
+                                               ": unplug the controller, plug it in again and run the command again");
+  }
+  if (controller && journal.Enabled() && !journal.Drop(*controller))
+    std::fprintf(stderr, "torqctl: warning: the write journal %s could not be removed\n",
+                 journal.JournalPath(*controller).c_str());
+  workspace.live.unsavedChanges = false;
+  state.readRecord = workspace.live.record;
+  state.readRecordValid = true;
+  return Outcome::Success();
 }
 
 Outcome ControllerSession::UpdateFirmware(const ProgressListener& progress) {
   State& state = *state_;
-  Program& program = *state.program;
-  ShellState& shell = program.shell;
-  const std::uint16_t carried = CarriedFirmwareVersion();
-  // As in the window, only a controller behind the carried version is updated.
-  if (CompareFirmware(static_cast<std::uint16_t>(shell.controllerFirmware.load()), carried) !=
-      FirmwareState::UpdateAvailable)
-    return Outcome::Success();
-
-  shell.firmwareBusy = true;
-  shell.progressPercent = 0;
-  shell.progressStep = nullptr;
-  shell.progressHeading = nullptr;
-  if (shell.alreadyUpgraded) {
-    // The installed application must go first: its header is cleared and the controller
-    // reset, and it comes back in its boot program.
-    shell.progressHeading = kResettingHeading;
-    if (progress) progress(SampleProgress(shell));
-    if (!ClearFirmwareId(program.connection.Device(), shell)) {
-      if (state.interrupted) return state.Interrupted("firmware update");
-      return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + shell.progressStep.load() +
-                                                 ": unplug the controller, plug it in again and retry");
-    }
-    const std::optional<std::string> back = state.WaitForReturn();
-    if (!back) {
-      if (state.interrupted) return state.Interrupted("firmware update");
-      return Outcome::Fail(ExitCode::Failed,
-                           "firmware update: the controller did not come back after its reset: "
-                           "unplug it, plug it in again and run 'torqctl firmware update' again");
-    }
-    if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) return connected;
+  state.reconnectFailure = Outcome::Success();
+  StatusProgress sink(state.Status());
+  ControllerResult<FirmwareUpdateOutcome> updated = Fail(ControllerError{});
+  {
+    const FollowProgress follow(*state.progressTap, progress);
+    updated = state.Service().UpdateFirmware(state, sink);
   }
-
-  (void)state.progressTap->Take();
-  program.firmware.Start(program.connection.Device());
-  FollowWorker([&program] { return program.firmware.Running(); }, *state.progressTap, progress);
-  program.firmware.Join();
-  if (shell.firmwareBusy) {
-    shell.firmwareBusy = false;
-    const char* step = shell.progressStep.load();
-    if (state.interrupted) {
-      if (!state.interruptRecord->flashChanged) return state.Interrupted("firmware update");
-      return Outcome::Fail(ExitCode::Failed, std::string("firmware update interrupted by Ctrl-C after the report in "
-                                                         "flight (") +
-                                                 (step != nullptr ? step : "") +
-                                                 "): the new firmware is not in place, so the controller starts "
-                                                 "its boot program; run 'torqctl firmware update --yes' to finish");
-    }
-    return Outcome::Fail(ExitCode::Failed, std::string("firmware update: ") + (step != nullptr ? step : "failed") +
-                                               ": the controller keeps its boot program; run 'torqctl firmware "
-                                               "update --yes' again");
-  }
-
-  const std::optional<std::string> back = state.WaitForReturn();
-  if (!back) {
-    return Outcome::Fail(ExitCode::Failed,
-                         "firmware update: the controller did not come back after the update: "
-                         "unplug it and plug it in again");
-  }
-  if (Outcome connected = state.ConnectTo(*back); !connected.Ok()) {
-    if (!state.interrupted) return connected;
-    return Outcome::Fail(ExitCode::Failed,
-                         "firmware update interrupted by Ctrl-C after the new firmware was "
-                         "installed, before the default settings were written: run "
-                         "'torqctl reset --yes'");
-  }
-  if (Outcome written = state.WriteDefaultsAfterUpdate(progress); !written.Ok()) return written;
-  if (shell.controllerFirmware != carried) {
-    return Outcome::Fail(ExitCode::Failed, "firmware update: the controller reports " +
-                                               Hex4(static_cast<std::uint16_t>(shell.controllerFirmware.load())) +
-                                               " instead of " + Hex4(carried) + " after the update: run it again");
-  }
+  if (!updated.Ok()) return state.FirmwareFailure(updated.GetError());
   return Outcome::Success();
 }
+
+ControllerWorkspace& ControllerSession::Workspace() { return *state_->workspace; }
 
 bool ControllerSession::InterruptStoppedWrite() const { return state_->interruptRecord->stoppedWrite; }
 
 Outcome ControllerSession::Finish() {
-  if (Program* program = state_->program.get()) {
-    program->connection.ControllerRemoved();
-    program->updater.Join();
-    program->firmware.Join();
+  if (ControllerWorkspace* workspace = state_->workspace.get()) {
+    workspace->connection.ControllerRemoved();
+    workspace->updater.Join();
+    workspace->firmware.Join();
   }
   if (state_->virtualLoaded) return state_->store.Save();
   return Outcome::Success();
 }
 
+}  // namespace torq::torqctl
+
+namespace torq::torqctl {
+void ControllerSession::SetInterruptSignal(const std::atomic<int>* signal) { state_->interruptSignal = signal; }
 }  // namespace torq::torqctl

@@ -1,15 +1,22 @@
 #include "tools/torqctl/info_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <sstream>
 
-#include "app/palette.h"
+#include "combos/combo_block.h"
+#include "config/feature_names.h"
+#include "config/icon_colours.h"
+#include "setup/feature_catalogue.h"
+#include "setup/slot_settings.h"
+#include "tools/torqctl/json_contract.h"
 
 namespace torq::torqctl {
 namespace {
 
 using nlohmann::json;
+using nlohmann::ordered_json;
 
 struct NamedBit {
   std::uint16_t mask;
@@ -57,35 +64,26 @@ constexpr std::array<RemapInput, 14> kRemapInputs = {{
 
 constexpr std::array<const char*, 6> kScaleNames = {"left X",  "left Y",  "left trigger",
                                                     "right X", "right Y", "right trigger"};
-constexpr std::array<const char*, 6> kScaleKeys = {"leftX", "leftY", "leftTrigger", "rightX", "rightY", "rightTrigger"};
 
 // Byte order of the left-handed block.
 constexpr std::array<const char*, 3> kLeftHandedSwaps = {"sticks", "triggers and bumpers", "pad and face buttons"};
-constexpr std::array<const char*, 3> kLeftHandedKeys = {"sticks", "triggersAndBumpers", "padAndFaceButtons"};
 
 constexpr int kFireSteps = 8;
 
 const char* ModeName(int mode) {
   switch (mode) {
-    case MODE_NOT_ACTIVE:
-      return "not active";
-    case MODE_TOGGLE_F1:
-      return "press F1 to toggle";
-    case MODE_TOGGLE_F2:
-      return "press F2 to toggle";
-    case MODE_ALWAYS_ACTIVE:
-      return "always active";
-    case MODE_HOLD_F1:
-      return "hold F1 to activate";
-    case MODE_HOLD_F2:
-      return "hold F2 to activate";
-    default:
-      return "unknown";
+    case MODE_NOT_ACTIVE: return "not active";
+    case MODE_TOGGLE_F1: return "press F1 to toggle";
+    case MODE_TOGGLE_F2: return "press F2 to toggle";
+    case MODE_ALWAYS_ACTIVE: return "always active";
+    case MODE_HOLD_F1: return "hold F1 to activate";
+    case MODE_HOLD_F2: return "hold F2 to activate";
+    default: return "unknown";
   }
 }
 
 std::string FeatureName(int feature) {
-  if (const FeatureInfo* info = FindFeature(feature)) return info->name;
+  if (const char* name = FindFeatureName(feature)) return name;
   return "unknown feature (code " + std::to_string(feature + FEATURE_CODE_BASE) + ")";
 }
 
@@ -98,7 +96,7 @@ const char* OutputName(int code) {
 
 std::string Swatch(std::int32_t colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(IconColourFor(colour).swatch & 0xFFFFFF));
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(IconColourSwatch(colour) & 0xFFFFFF));
   return text;
 }
 
@@ -116,19 +114,15 @@ std::string Joined(const std::vector<std::string>& words, const char* empty) {
   return text;
 }
 
-json FireJson(const FireRecord& fire) {
-  return {{"rateOfFireStep", fire.rateIndex + 1}, {"rateOfFireSteps", kFireSteps}, {"buttons", FireButtons(fire)}};
-}
-
 std::string FireText(const FireRecord& fire) {
   return "rate of fire step " + std::to_string(fire.rateIndex + 1) + " of " + std::to_string(kFireSteps) +
          "; buttons " + Joined(FireButtons(fire), "none");
 }
 
-json ComboListJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
-  json list = json::array();
+ordered_json ComboListJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
+  ordered_json list = ordered_json::array();
   for (const std::uint32_t id : snapshot.activeComboIds) {
-    json entry = {{"id", id}, {"name", nullptr}, {"game", nullptr}};
+    ordered_json entry = {{"id", id}, {"name", nullptr}, {"game", nullptr}};
     if (const std::optional<ComboName> name = FindComboName(games, id)) {
       entry["name"] = name->sequence;
       entry["game"] = name->game;
@@ -147,52 +141,11 @@ std::string ComboListText(const ControllerSnapshot& snapshot, const std::vector<
   return Joined(words, "none active");
 }
 
-json SettingsJson(const ControllerSnapshot& snapshot, int slot, const std::vector<CatalogueGame>& games) {
-  const ConfigurationRecord& record = snapshot.record;
-  switch (record.SlotFeature(slot)) {
-    case FEATURE_RAPID_FIRE:
-      return FireJson(record.rapidFire[slot]);
-    case FEATURE_AUTO_FIRE:
-      return FireJson(record.autoFire[slot]);
-    case FEATURE_SNIPER_MODE:
-    case FEATURE_ANALOG_SENSITIVITY: {
-      json scales = json::object();
-      for (std::size_t i = 0; i < kScaleKeys.size(); ++i) scales[kScaleKeys[i]] = record.stickScale[slot][i];
-      return {{"scalesPercent", scales}};
-    }
-    case FEATURE_LOW_RECOIL:
-      return {{"rumblePercent", {{"left", record.lowRecoil[slot][0]}, {"right", record.lowRecoil[slot][1]}}}};
-    case FEATURE_BUTTON_REMAPPING: {
-      json remap = json::object();
-      for (const RemapInput& input : kRemapInputs) {
-        const char* output = OutputName(record.buttonMap[slot].target[input.index]);
-        remap[input.name] = output != nullptr ? json(output) : json(nullptr);
-      }
-      return {{"remapping", remap}};
-    }
-    case FEATURE_REVERSE_Y_AXIS:
-      return {{"reverseLeftY", (record.slotMode[slot] & SLOT_MODE_REVERSE_LEFT_Y) != 0},
-              {"reverseRightY", (record.slotMode[slot] & SLOT_MODE_REVERSE_RIGHT_Y) != 0}};
-    case FEATURE_LEFT_HANDED_MODE: {
-      json swaps = json::object();
-      for (std::size_t i = 0; i < kLeftHandedKeys.size(); ++i)
-        swaps[kLeftHandedKeys[i]] = record.leftHanded[slot][i] != 0;
-      return {{"swaps", swaps}};
-    }
-    case FEATURE_COMBO_SEQUENCES:
-      return {{"combos", ComboListJson(snapshot, games)}};
-    default:
-      return json::object();
-  }
-}
-
 std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std::vector<CatalogueGame>& games) {
   const ConfigurationRecord& record = snapshot.record;
   switch (record.SlotFeature(slot)) {
-    case FEATURE_RAPID_FIRE:
-      return FireText(record.rapidFire[slot]);
-    case FEATURE_AUTO_FIRE:
-      return FireText(record.autoFire[slot]);
+    case FEATURE_RAPID_FIRE: return FireText(record.rapidFire[slot]);
+    case FEATURE_AUTO_FIRE: return FireText(record.autoFire[slot]);
     case FEATURE_SNIPER_MODE:
     case FEATURE_ANALOG_SENSITIVITY: {
       std::vector<std::string> words;
@@ -225,37 +178,46 @@ std::string SettingsText(const ControllerSnapshot& snapshot, int slot, const std
         if (record.leftHanded[slot][i] != 0) words.emplace_back(kLeftHandedSwaps[i]);
       return "swapped: " + Joined(words, "nothing");
     }
-    case FEATURE_COMBO_SEQUENCES:
-      return "combos " + ComboListText(snapshot, games);
-    case FEATURE_CUSTOM_IMAGE:
-      return "the player's own picture";
-    default:
-      return "";
+    case FEATURE_COMBO_SEQUENCES: return "combos " + ComboListText(snapshot, games);
+    case FEATURE_CUSTOM_IMAGE: return "the player's own picture";
+    default: return "";
   }
 }
 
 const char* FirmwareStateName(const ControllerSnapshot& snapshot) {
   switch (CompareFirmware(snapshot.reportedFirmware, snapshot.carriedFirmware)) {
-    case FirmwareState::UpToDate:
-      return "up to date";
-    case FirmwareState::UpdateAvailable:
-      return "update available";
-    case FirmwareState::Newer:
-      return "newer than the carried firmware";
+    case FirmwareState::UpToDate: return "up to date";
+    case FirmwareState::UpdateAvailable: return "update available";
+    case FirmwareState::Newer: return "newer than the carried firmware";
+  }
+  return "";
+}
+
+const char* FirmwareStateId(const ControllerSnapshot& snapshot) {
+  switch (CompareFirmware(snapshot.reportedFirmware, snapshot.carriedFirmware)) {
+    case FirmwareState::UpToDate: return "up-to-date";
+    case FirmwareState::UpdateAvailable: return "update-available";
+    case FirmwareState::Newer: return "newer";
+  }
+  return "";
+}
+
+const char* AccessId(ControllerAccess access) {
+  switch (access) {
+    case ControllerAccess::Openable: return "openable";
+    case ControllerAccess::NoPermission: return "no-permission";
+    case ControllerAccess::Busy: return "busy";
+    case ControllerAccess::NotOpenable: return "not-openable";
   }
   return "";
 }
 
 const char* AccessName(ControllerAccess access) {
   switch (access) {
-    case ControllerAccess::Openable:
-      return "openable";
-    case ControllerAccess::NoPermission:
-      return "no permission";
-    case ControllerAccess::Busy:
-      return "busy";
-    case ControllerAccess::NotOpenable:
-      return "cannot be opened";
+    case ControllerAccess::Openable: return "openable";
+    case ControllerAccess::NoPermission: return "no permission";
+    case ControllerAccess::Busy: return "busy";
+    case ControllerAccess::NotOpenable: return "cannot be opened";
   }
   return "";
 }
@@ -274,11 +236,11 @@ std::string VersionText(std::uint16_t version) {
   return text;
 }
 
-json FirmwareJson(const ControllerSnapshot& snapshot) {
-  return {{"reported", VersionText(snapshot.reportedFirmware)},
-          {"carried", VersionText(snapshot.carriedFirmware)},
+ordered_json FirmwareJson(const ControllerSnapshot& snapshot) {
+  return {{"reported", VersionJson(snapshot.reportedFirmware)},
+          {"carried", VersionJson(snapshot.carriedFirmware)},
           {"header", snapshot.firmwareHeader},
-          {"status", FirmwareStateName(snapshot)}};
+          {"status", FirmwareStateId(snapshot)}};
 }
 
 std::string FirmwareText(const ControllerSnapshot& snapshot) {
@@ -286,19 +248,16 @@ std::string FirmwareText(const ControllerSnapshot& snapshot) {
          " carried: " + FirmwareStateName(snapshot) + (snapshot.firmwareHeader ? " (header in place)" : " (no header)");
 }
 
-json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
-  json slots = json::array();
+ordered_json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games) {
+  ordered_json slots = ordered_json::array();
+  ComboState combos;
+  combos.active.count =
+      static_cast<std::int32_t>(std::min<std::size_t>(snapshot.activeComboIds.size(), MAX_ACTIVE_COMBOS));
+  std::copy_n(snapshot.activeComboIds.begin(), combos.active.count, combos.active.ids.begin());
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-    const int feature = snapshot.record.SlotFeature(slot);
-    const int mode = snapshot.record.slotMode[slot] & SLOT_MODE_MASK;
-    const std::int32_t colour = snapshot.record.IconColour(slot);
     slots.push_back({{"slot", slot + 1},
-                     {"feature", FeatureName(feature)},
                      {"featureCode", snapshot.record.slots[slot].featureCode},
-                     {"mode", ModeName(mode)},
-                     {"modeValue", mode},
-                     {"iconColour", {{"index", colour}, {"swatch", Swatch(colour)}}},
-                     {"settings", SettingsJson(snapshot, slot, games)}});
+                     {"settings", ReadSlotSettings(snapshot.record, &combos, slot)}});
   }
   return {{"device", snapshot.path},
           {"firmware", FirmwareJson(snapshot)},
@@ -325,10 +284,10 @@ std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<Catal
   return out.str();
 }
 
-json CombosJson(const std::vector<CatalogueGame>& games) {
-  json list = json::array();
+ordered_json CombosJson(const std::vector<CatalogueGame>& games) {
+  ordered_json list = ordered_json::array();
   for (const CatalogueGame& game : games) {
-    json sequences = json::array();
+    ordered_json sequences = ordered_json::array();
     for (const CatalogueSequence& sequence : game.sequences)
       sequences.push_back({{"id", sequence.id}, {"name", sequence.name}});
     list.push_back({{"game", game.title}, {"sequences", sequences}});
@@ -347,14 +306,14 @@ std::string CombosText(const std::vector<CatalogueGame>& games) {
   return out.str();
 }
 
-json ListJson(const std::vector<ListedController>& controllers) {
-  json list = json::array();
+ordered_json ListJson(const std::vector<ListedController>& controllers) {
+  ordered_json list = ordered_json::array();
   for (const ListedController& controller : controllers) {
-    json entry = {{"path", controller.path},
-                  {"vendorId", IdText(controller.vendorId)},
-                  {"productId", IdText(controller.productId)},
-                  {"firmware", controller.firmware ? json(VersionText(*controller.firmware)) : json(nullptr)},
-                  {"access", AccessName(controller.access)}};
+    ordered_json entry = {{"path", controller.path},
+                          {"vendorId", controller.vendorId},
+                          {"productId", controller.productId},
+                          {"firmware", controller.firmware ? VersionJson(*controller.firmware) : ordered_json(nullptr)},
+                          {"access", AccessId(controller.access)}};
     if (!controller.holder.empty()) entry["heldBy"] = controller.holder;
     list.push_back(entry);
   }

@@ -11,16 +11,17 @@
 
 namespace torq::torqctl {
 
-[[nodiscard]] nlohmann::json InfoJson(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games);
+[[nodiscard]] nlohmann::ordered_json InfoJson(const ControllerSnapshot& snapshot,
+                                              const std::vector<CatalogueGame>& games);
 [[nodiscard]] std::string InfoText(const ControllerSnapshot& snapshot, const std::vector<CatalogueGame>& games);
 
-[[nodiscard]] nlohmann::json FirmwareJson(const ControllerSnapshot& snapshot);
+[[nodiscard]] nlohmann::ordered_json FirmwareJson(const ControllerSnapshot& snapshot);
 [[nodiscard]] std::string FirmwareText(const ControllerSnapshot& snapshot);
 
-[[nodiscard]] nlohmann::json CombosJson(const std::vector<CatalogueGame>& games);
+[[nodiscard]] nlohmann::ordered_json CombosJson(const std::vector<CatalogueGame>& games);
 [[nodiscard]] std::string CombosText(const std::vector<CatalogueGame>& games);
 
-[[nodiscard]] nlohmann::json ListJson(const std::vector<ListedController>& controllers);
+[[nodiscard]] nlohmann::ordered_json ListJson(const std::vector<ListedController>& controllers);
 [[nodiscard]] std::string ListText(const std::vector<ListedController>& controllers);
 
 // 0x0233

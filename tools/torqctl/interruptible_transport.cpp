@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "device/protocol.h"
+#include "platform/hid/forwarding_connection.h"
 
 namespace torq::torqctl {
 namespace {
@@ -16,19 +17,14 @@ bool ChangesFlash(std::span<const std::uint8_t> report) {
   return command == CMD_ERASE_MEMORY || command == CMD_WRITE_MEMORY;
 }
 
-class InterruptibleConnection final : public HidConnection {
+class InterruptibleConnection final : public ForwardingConnection {
  public:
   InterruptibleConnection(std::unique_ptr<HidConnection> inner, const std::atomic<bool>& interrupted,
                           std::shared_ptr<InterruptRecord> record, std::shared_ptr<ReportObserver> observer)
-      : inner_(std::move(inner)),
+      : ForwardingConnection(std::move(inner)),
         interrupted_(interrupted),
         record_(std::move(record)),
         observer_(std::move(observer)) {}
-
-  std::uint16_t VendorId() const override { return inner_->VendorId(); }
-  std::uint16_t ProductId() const override { return inner_->ProductId(); }
-  std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
-  std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
 
   bool WriteReport(std::span<const std::uint8_t> report, int timeoutMs) override {
     if (interrupted_) {
@@ -40,16 +36,10 @@ class InterruptibleConnection final : public HidConnection {
     record_->lastChangedFlash = changes;
     if (changes) record_->flashChanged = true;
     if (*observer_) (*observer_)();
-    return inner_->WriteReport(report, timeoutMs);
+    return ForwardingConnection::WriteReport(report, timeoutMs);
   }
-  bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
-    return inner_->ReadReport(report, timeoutMs);
-  }
-  void FlushInputQueue() override { inner_->FlushInputQueue(); }
-  void SetNumInputBuffers(int count) override { inner_->SetNumInputBuffers(count); }
 
  private:
-  std::unique_ptr<HidConnection> inner_;
   const std::atomic<bool>& interrupted_;
   std::shared_ptr<InterruptRecord> record_;
   std::shared_ptr<ReportObserver> observer_;
@@ -75,7 +65,9 @@ std::unique_ptr<HidConnection> InterruptibleTransport::Open(const std::string& p
   return std::make_unique<InterruptibleConnection>(std::move(connection), interrupted_, record_, observer_);
 }
 
-std::unique_ptr<DeviceChangeWatch> InterruptibleTransport::WatchDeviceChanges(Engine& engine) { return inner_->WatchDeviceChanges(engine); }
+std::unique_ptr<DeviceChangeWatch> InterruptibleTransport::WatchDeviceChanges(DeviceChangeSink& sink) {
+  return inner_->WatchDeviceChanges(sink);
+}
 std::uint64_t InterruptibleTransport::NowMs() { return inner_->NowMs(); }
 void InterruptibleTransport::SleepMs(int ms) { inner_->SleepMs(ms); }
 

@@ -30,7 +30,7 @@ class InterruptibleTransport final : public HidTransport {
 
   std::vector<HidDeviceInfo> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
   std::unique_ptr<HidConnection> Open(const std::string& path) override;
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override;
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override;
   std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
 

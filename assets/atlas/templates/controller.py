@@ -71,7 +71,7 @@ def _pad(x, y):
             f'<circle cx="{x}" cy="{y}" r="5" fill="#000" opacity="0.35"/>' + arrows)
 
 
-def draw(cx, cy, scale=1.0, prefix="c", display_fill="#000000", display_content=""):
+def draw(cx, cy, scale=1.0, prefix="c", display_fill="#000000", display_content="", brand=True):
     """The controller with its display centre at (cx, cy)."""
     shoulders = ""
     for side in (-1, 1):
@@ -97,7 +97,9 @@ def draw(cx, cy, scale=1.0, prefix="c", display_fill="#000000", display_content=
              f'<rect x="{-half_w - 1}" y="{-half_h - 1}" width="{DISPLAY_W + 2}" height="{DISPLAY_H + 2}" '
              f'fill="{display_fill}" stroke="#3a4048" stroke-width="1"/>'
              f'{display_content}')
-    brand = ('<text x="0" y="88" font-family="Open Sans" font-weight="800" font-style="italic" font-size="13" '
+    # The window's own controller hides its name under the drag-and-drop panel, which fades
+    # in over it: drawn there, the name would show through for the frames of every fade.
+    brand = ('' if not brand else '<text x="0" y="88" font-family="Open Sans" font-weight="800" font-style="italic" font-size="13" '
              f'letter-spacing="3" fill="{AMBER}" fill-opacity="0.85" text-anchor="middle">TORQ</text>')
     leds = "".join(f'<circle cx="{-18 + i * 12}" cy="{-half_h - 6}" r="1.6" fill="{AMBER if i == 0 else "#3d434b"}"/>'
                    for i in range(4))

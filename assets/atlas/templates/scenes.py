@@ -46,7 +46,7 @@ def background(width, height, params):
             f'<rect y="27" width="{width}" height="1" fill="#000"/>'
             f'<rect y="28" width="{width}" height="1" fill="#ffffff" opacity="0.05"/>'
             + text(62, 18, "TORQ CUSTOMIZER", 11, 700, "#7f8994", spacing=2.2) +
-            controller.draw(cx, cy))
+            controller.draw(cx, cy, brand=False))
     return document(width, height, body, defs)
 
 

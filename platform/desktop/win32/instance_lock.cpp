@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <utility>
 
@@ -45,6 +46,41 @@ InstanceLock InstanceLock::TryAcquireNamed(const std::string& name) {
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
   return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(mutex.Release()), 0);
+}
+
+InstanceLock InstanceLock::TryAcquireExisting(const std::string& path) {
+  const std::wstring wide = WideText(path);
+  if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) {
+    // A device interface: the HID backend opens it without sharing, so a handle held here
+    // would keep this very program out. The lock is the named mutex of the path in the
+    // global namespace, which every session and user sees; the path's case varies between
+    // listings and notifications, and a name may not hold a backslash.
+    std::wstring name = L"Global\\torq-controller-";
+    for (const wchar_t c : wide) name += c == L'\\' ? L'#' : static_cast<wchar_t>(std::towlower(c));
+    OwnedHandle mutex(CreateMutexW(nullptr, FALSE, name.c_str()));
+    if (!mutex.Valid()) {
+      const DWORD error = GetLastError();
+      // Another user's object that this one may not open is held all the same.
+      if (error == ERROR_ACCESS_DENIED) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+      return InstanceLock(InstanceLockState::Unavailable, kNoFile, static_cast<int>(error));
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+    return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(mutex.Release()), 0);
+  }
+  // A file (a virtual controller's flash): opened sharing everything, so that its own
+  // writers go on, and locked on a byte far past its end, which no read or write touches
+  // (Windows' byte-range locks bind every other handle).
+  OwnedHandle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return InstanceLock(InstanceLockState::Unavailable, kNoFile, static_cast<int>(GetLastError()));
+  OVERLAPPED pastEnd{};
+  pastEnd.OffsetHigh = 0x7FFFFFFF;
+  if (LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &pastEnd) == 0) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION) return InstanceLock(InstanceLockState::HeldByAnother, kNoFile, 0);
+    return InstanceLock(InstanceLockState::Unavailable, kNoFile, static_cast<int>(error));
+  }
+  return InstanceLock(InstanceLockState::Acquired, reinterpret_cast<std::intptr_t>(file.Release()), 0);
 }
 
 InstanceLock::InstanceLock(InstanceLock&& other) noexcept

@@ -3,6 +3,8 @@
 namespace torq {
 namespace {
 bool AnswerFits(MessageAnswer answer, MessageButtons buttons) {
+  // Any box can be closed without a button.
+  if (answer == MessageAnswer::Failed) return true;
   if (buttons == MessageButtons::Ok) return answer == MessageAnswer::Ok;
   return answer == MessageAnswer::Yes || answer == MessageAnswer::No;
 }

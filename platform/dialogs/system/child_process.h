@@ -15,10 +15,10 @@ namespace torq {
 [[nodiscard]] std::optional<std::string> FindProgram(const std::string& program);
 
 struct ChildResult {
-  int spawnError = 0;    // errno from posix_spawn (or pipe); 0 when the child started
-  bool exited = false;   // it ended within the wait limit by itself
-  int exitCode = -1;     // its exit status when exited
-  std::string output;    // what it wrote to standard output (when captured)
+  int spawnError = 0;   // errno from posix_spawn (or pipe); 0 when the child started
+  bool exited = false;  // it ended within the wait limit by itself
+  int exitCode = -1;    // its exit status when exited
+  std::string output;   // what it wrote to standard output (when captured)
 };
 
 // Starts argv[0] (a full path) with the arguments, standard input from /dev/null. With

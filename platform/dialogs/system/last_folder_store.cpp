@@ -2,34 +2,46 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <system_error>
+#include <vector>
 
-#include "platform/files/atomic_file.h"
+#include "platform/files/own_folder.h"
 
 namespace torq {
 
+namespace {
+
+// A folder name is a line; anything much longer is not one this program wrote.
+constexpr std::size_t kMaxStoredBytes = 8192;
+
+}  // namespace
+
 std::optional<std::string> LastFolderStore::Load() const {
-  std::ifstream in(file_);
-  std::string folder;
-  if (!in || !std::getline(in, folder) || folder.empty() || folder[0] != '/') return std::nullopt;
+  // Read from its folder without following a link in its place or waiting on a pipe.
+  const auto [folderPath, name] = SplitFolderAndName(file_);
+  const OwnFolder folder = OwnFolder::Open(folderPath, OwnFolder::SetUp::OpenOnly);
+  std::vector<std::uint8_t> bytes;
+  if (folder.Read(name, kMaxStoredBytes, bytes) != FileOutcome::Done) return std::nullopt;
+  std::string folderName(bytes.begin(), bytes.end());
+  folderName = folderName.substr(0, folderName.find('\n'));
+  if (folderName.empty() || folderName[0] != '/') return std::nullopt;
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
-  return folder;
+  if (!std::filesystem::is_directory(folderName, error)) return std::nullopt;
+  return folderName;
 }
 
 bool LastFolderStore::Remember(const std::string& chosenFile) const {
   const std::filesystem::path folder = std::filesystem::path(chosenFile).parent_path();
   // A name with a line break could not be read back as one line.
   if (!folder.is_absolute() || folder.string().find('\n') != std::string::npos) return false;
-  const std::filesystem::path target(file_);
-  std::error_code error;
-  std::filesystem::create_directories(target.parent_path(), error);
-  if (error) return false;
-  // Replaced whole, so a crash never leaves half a line.
+  // The program's own folder: made when missing, never followed through a link, and the
+  // file replaced whole (so a crash never leaves half a line) without following one either.
+  const auto [folderPath, name] = SplitFolderAndName(file_);
+  const OwnFolder own = OwnFolder::Open(folderPath, OwnFolder::SetUp::CreatePrivate);
   const std::string line = folder.string() + '\n';
-  return ReplaceFileContents(file_, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  return own.Replace(name, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size())) ==
+         FileOutcome::Done;
 }
 
 std::optional<std::string> LastFolderFile(const char* xdgConfigHome, const char* home, const std::string& programName) {

@@ -71,7 +71,7 @@ MessageAnswer SystemDialogs::ShowMessage(const std::string& caption, const std::
 }
 
 std::vector<std::string> ZenityMessageArguments(const std::string& program, const std::string& caption,
-                                               const std::string& text, MessageIcon icon, MessageButtons buttons) {
+                                                const std::string& text, MessageIcon icon, MessageButtons buttons) {
   std::vector<std::string> argv{program};
   if (buttons == MessageButtons::YesNo) {
     argv.push_back("--question");
@@ -162,8 +162,9 @@ std::optional<std::string> SystemDialogs::ShowFileDialog(FileDialogKind kind, co
   const std::optional<DialogProgram> program = FindDialogProgram();
   if (!program) {
     Log("No file chooser found (zenity or kdialog)");
-    ShowError("Files cannot be chosen: no file chooser program was found.\n"
-              "Please install zenity or kdialog and try again.");
+    ShowError(
+        "Files cannot be chosen: no file chooser program was found.\n"
+        "Please install zenity or kdialog and try again.");
     return std::nullopt;
   }
   const std::string startFolder = lastFolder_ ? lastFolder_->Load().value_or("") : "";

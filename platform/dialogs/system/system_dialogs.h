@@ -46,16 +46,15 @@ class SystemDialogs final : public Dialogs {
 [[nodiscard]] std::vector<std::string> ZenityMessageArguments(const std::string& program, const std::string& caption,
                                                               const std::string& text, MessageIcon icon,
                                                               MessageButtons buttons);
-[[nodiscard]] std::vector<std::string> KdialogMessageArguments(const std::string& program,
-                                                               const std::string& caption, const std::string& text,
-                                                               MessageIcon icon, MessageButtons buttons);
+[[nodiscard]] std::vector<std::string> KdialogMessageArguments(const std::string& program, const std::string& caption,
+                                                               const std::string& text, MessageIcon icon,
+                                                               MessageButtons buttons);
 // The zenity and kdialog argument vectors for one chooser (argv[0] is the program path),
 // opening in `startFolder` (absolute; empty: the current folder).
 [[nodiscard]] std::vector<std::string> ZenityArguments(const std::string& program, FileDialogKind kind,
                                                        const std::string& filter, const std::string& startFolder = "");
 [[nodiscard]] std::vector<std::string> KdialogArguments(const std::string& program, FileDialogKind kind,
-                                                        const std::string& filter,
-                                                        const std::string& startFolder = "");
+                                                        const std::string& filter, const std::string& startFolder = "");
 // The chooser's answer turned into a path: the trailing newline dropped, and for a save the
 // default extension added when the chosen name has none.
 [[nodiscard]] std::optional<std::string> ChosenPath(const std::string& output, FileDialogKind kind,

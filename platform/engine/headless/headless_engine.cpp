@@ -38,7 +38,11 @@ bool HeadlessEngine::System_Start() {
 }
 
 bool HeadlessEngine::RunOneFrame() {
-  const int key = std::exchange(pendingKey_, 0);
+  int key = 0;
+  if (!pendingKeys_.empty()) {
+    key = pendingKeys_.front();
+    pendingKeys_.pop_front();
+  }
   const int wheel = std::exchange(pendingWheel_, 0);
   ++frameCount_;
   stopped_ = RunFrameCallbacks(key, wheel);
@@ -103,7 +107,7 @@ void HeadlessEngine::SetButtons(bool left, bool right) {
   input_.rightButton = right;
 }
 
-void HeadlessEngine::PressKey(int key) { pendingKey_ = key; }
+void HeadlessEngine::PressKey(int key) { pendingKeys_.push_back(key); }
 
 void HeadlessEngine::SetWheel(int count) { pendingWheel_ = count; }
 

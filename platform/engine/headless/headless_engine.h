@@ -4,7 +4,7 @@
 //
 // Frames. System_Start runs the loop like the real engine, but before every frame it calls
 // the frame driver (SetFrameDriver). The driver is where a script lives: it may move the
-// pointer, press buttons and keys, post device changes and dispatch them, take screenshots,
+// pointer, press buttons and keys, plug and unplug a controller, take screenshots,
 // and then return true to let one frame run, or false to end the loop (System_Start then
 // returns as if the frame function had asked to stop). Without a driver the loop runs until
 // the frame function returns true. RunFrames runs frames without System_Start (unit tests).
@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,8 +52,6 @@ class HeadlessEngine : public RendererEngine {
   [[nodiscard]] std::int64_t FrameCount() const { return frameCount_; }
   // The frame function has returned true (the loop is over).
   [[nodiscard]] bool Stopped() const { return stopped_; }
-  // Hands queued device changes to the hook now (frames also do it before the frame function).
-  void DispatchDeviceChangesNow() { DispatchDeviceChanges(); }
 
   // Input
   // Pointer at window pixel (x, y); it is over the window when inside 0..width-1, 0..height-1.
@@ -60,6 +59,8 @@ class HeadlessEngine : public RendererEngine {
   // The pointer leaves the window (its last position still counts for the cursor).
   void SetMouseOutside();
   void SetButtons(bool left, bool right);
+  // Keys pressed before a frame reach the frames one by one, in order: one key a frame, as
+  // a player types them.
   void PressKey(int key);
   void SetWheel(int count);
   // The window was uncovered: the next scene is rasterised even if it changes nothing.
@@ -85,7 +86,7 @@ class HeadlessEngine : public RendererEngine {
   int windowLeft_ = kInitialLeft;
   int windowTop_ = kInitialTop;
   bool minimised_ = false;
-  int pendingKey_ = 0;
+  std::deque<int> pendingKeys_;
   int pendingWheel_ = 0;
 };
 

@@ -1,5 +1,10 @@
 // BMP through SDL's reader. SDL allocates the whole surface from the header's size before
 // reading any pixel, so the size is checked here first.
+//
+// Read: uncompressed pictures of 1, 4 and 8 bits a pixel (with their palette), 16 bits (5-5-5,
+// or the masks of their bit fields), 24 and 32 bits, and the old OS/2 header. Refused:
+// run-length coded pictures (a few bytes of runs can claim a picture 128 times their size,
+// which the reader would set aside before it finds the data missing) and anything else.
 #include <SDL.h>
 
 #include <algorithm>
@@ -27,7 +32,7 @@ struct BmpHeader {
   std::int64_t height = 0;
   std::int64_t pixelOffset = 0;  // where the rows start in the file
   std::int64_t bitsPerPixel = 0;
-  bool uncompressed = true;      // rows stored as they are (not run-length coded)
+  bool uncompressed = true;  // rows stored as they are (not run-length coded, which is refused)
 };
 
 // The fields of the file and information headers we check; false when they are missing.
@@ -58,14 +63,16 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, BmpHeader& header
   constexpr std::int64_t kBitFields = 3;
   constexpr std::int64_t kAlphaBitFields = 6;
   header.uncompressed = compression == kRgb || compression == kBitFields || compression == kAlphaBitFields;
-  return true;
+  return header.uncompressed;
 }
 
 // An uncompressed picture must hold all its rows, each padded to four bytes; a file that
 // stops short is refused before the reader allocates the whole surface for it.
 bool RowsFit(const BmpHeader& header, std::size_t size) {
-  if (!header.uncompressed) return true;
-  if (header.bitsPerPixel <= 0 || header.bitsPerPixel > 32 || header.pixelOffset < 0) return false;
+  if (!header.uncompressed) return false;
+  const std::int64_t bits = header.bitsPerPixel;
+  if ((bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) || header.pixelOffset < 0)
+    return false;
   const std::int64_t rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
   return header.pixelOffset + rowBytes * header.height <= static_cast<std::int64_t>(size);
 }

@@ -97,8 +97,7 @@ void OrientUpright(DecodedImage& image, int orientation) {
           sx = w - 1 - y;
           sy = x;
           break;
-        default:
-          break;
+        default: break;
       }
       turned[y * outWidth + x] = image.argb[sy * w + sx];
     }

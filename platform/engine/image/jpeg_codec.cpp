@@ -1,14 +1,17 @@
 // JPEG through libjpeg-turbo's jpeglib API. libjpeg reports fatal errors through
 // error_exit, which must not return: ours jumps back to DecodeInto. A picture that ends
 // early is only a warning to libjpeg (it pads the rest with grey); we treat it as a
-// failure, because a half-grey picture sent to the controller is worse than an error.
-#include <cstdio>  // jpeglib.h needs FILE
+// failure, because a half-grey picture sent to the controller is worse than an error. It
+// ends early when the file runs out (JWRN_JPEG_EOF), and when its coded data stop before
+// the rows the header claims, at a marker (JWRN_HIT_MARKER: a header that claims more
+// rows than the file codes, with its end marker in place).
 #include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE
 #include <cstring>
 #include <memory>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "platform/engine/image/image_codec.h"
 
@@ -28,7 +31,7 @@ struct JpegErrorManager {
 
 void JpegEmitMessage(j_common_ptr cinfo, int level) {
   auto* errors = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) {
+  if (level < 0 && (errors->base.msg_code == JWRN_JPEG_EOF || errors->base.msg_code == JWRN_HIT_MARKER)) {
     errors->truncated = true;
   }
 }

@@ -9,10 +9,10 @@ namespace torq::image {
 
 std::optional<std::vector<std::uint8_t>> ReadPictureFile(const char* path) {
   if (path == nullptr || *path == '\0') return std::nullopt;
-  // One byte more than the largest picture file tells a file that is too big.
+  // A file that is too big is refused by its size, before any of it is read.
   std::optional<std::vector<std::uint8_t>> bytes =
-      ReadPickedFile(path, static_cast<std::size_t>(kMaxPictureFileSize) + 1);
-  if (!bytes || bytes->empty() || bytes->size() > static_cast<std::size_t>(kMaxPictureFileSize)) return std::nullopt;
+      ReadWholePickedFile(path, static_cast<std::size_t>(kMaxPictureFileSize));
+  if (!bytes || bytes->empty()) return std::nullopt;
   return bytes;
 }
 

@@ -160,8 +160,7 @@ std::optional<DecodedImage> DecodePng(const std::uint8_t* data, std::size_t size
   return std::move(ctx.image);
 }
 
-bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height, int stride,
-              bool withAlpha) {
+bool WritePng(const std::string& path, const std::uint32_t* argb, int width, int height, int stride, bool withAlpha) {
   if (argb == nullptr || width <= 0 || height <= 0 || stride < width) {
     return false;
   }

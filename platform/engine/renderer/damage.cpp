@@ -26,8 +26,8 @@ void TileSet::Fill() {
 }
 
 void TileSet::Set(int column, int row, bool marked) {
-  std::uint8_t& tile = marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                               static_cast<std::size_t>(column)];
+  std::uint8_t& tile =
+      marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
   if ((tile != 0) == marked) return;
   tile = marked ? 1 : 0;
   count_ += marked ? 1 : -1;
@@ -116,9 +116,14 @@ constexpr int kMaxEdits = 48;
 // Myers' shortest edit script between a and b; calls `unmatched(true, i)` for every
 // command a[i] and `unmatched(false, j)` for every b[j] the script removes or inserts.
 // False (and no calls) when it takes more than kMaxEdits steps.
+bool Same(const SceneView& a, std::size_t i, const SceneView& b, std::size_t j) {
+  return a.hashes[i] == b.hashes[j] && SameCommand(a.commands[i], b.commands[j]);
+}
+
 template <typename Unmatched>
-bool EditScript(std::span<const DrawCommand> a, std::span<const DrawCommand> b, Unmatched unmatched) {
-  const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+bool EditScript(const SceneView& a, std::size_t aFirst, std::size_t aCount, const SceneView& b, std::size_t bFirst,
+                std::size_t bCount, Unmatched unmatched) {
+  const int n = static_cast<int>(aCount), m = static_cast<int>(bCount);
   const int offset = kMaxEdits + 1;
   std::vector<int> v(static_cast<std::size_t>(2 * kMaxEdits + 3), 0);
   std::vector<std::vector<int>> trace;
@@ -126,10 +131,10 @@ bool EditScript(std::span<const DrawCommand> a, std::span<const DrawCommand> b, 
   for (int d = 0; d <= kMaxEdits && found < 0; ++d) {
     trace.push_back(v);
     for (int k = -d; k <= d; k += 2) {
-      int x = (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1]
-                                                                             : v[offset + k - 1] + 1;
+      int x =
+          (k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1])) ? v[offset + k + 1] : v[offset + k - 1] + 1;
       int y = x - k;
-      while (x < n && y < m && SameCommand(a[static_cast<std::size_t>(x)], b[static_cast<std::size_t>(y)])) {
+      while (x < n && y < m && Same(a, aFirst + static_cast<std::size_t>(x), b, bFirst + static_cast<std::size_t>(y))) {
         ++x;
         ++y;
       }
@@ -162,25 +167,21 @@ bool EditScript(std::span<const DrawCommand> a, std::span<const DrawCommand> b, 
 
 }  // namespace
 
-void MarkChangedCommands(std::span<const DrawCommand> before, std::span<const PixelRect> beforeFootprints,
-                         std::span<const DrawCommand> after, std::span<const PixelRect> afterFootprints,
-                         TileSet& changed) {
+std::size_t MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed) {
+  const std::size_t n = before.commands.size(), m = after.commands.size();
   std::size_t prefix = 0;
-  while (prefix < before.size() && prefix < after.size() && SameCommand(before[prefix], after[prefix])) ++prefix;
+  while (prefix < n && prefix < m && Same(before, prefix, after, prefix)) ++prefix;
   std::size_t suffix = 0;
-  while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
-         SameCommand(before[before.size() - 1 - suffix], after[after.size() - 1 - suffix])) {
-    ++suffix;
-  }
-  const std::span<const DrawCommand> a = before.subspan(prefix, before.size() - prefix - suffix);
-  const std::span<const DrawCommand> b = after.subspan(prefix, after.size() - prefix - suffix);
-  const bool scripted = EditScript(a, b, [&](bool fromBefore, int index) {
-    changed.Add(fromBefore ? beforeFootprints[prefix + static_cast<std::size_t>(index)]
-                           : afterFootprints[prefix + static_cast<std::size_t>(index)]);
+  while (suffix < n - prefix && suffix < m - prefix && Same(before, n - 1 - suffix, after, m - 1 - suffix)) ++suffix;
+  const std::size_t aCount = n - prefix - suffix, bCount = m - prefix - suffix;
+  const bool scripted = EditScript(before, prefix, aCount, after, prefix, bCount, [&](bool fromBefore, int index) {
+    changed.Add(fromBefore ? before.footprints[prefix + static_cast<std::size_t>(index)]
+                           : after.footprints[prefix + static_cast<std::size_t>(index)]);
   });
-  if (scripted) return;
-  for (std::size_t i = 0; i < a.size(); ++i) changed.Add(beforeFootprints[prefix + i]);
-  for (std::size_t i = 0; i < b.size(); ++i) changed.Add(afterFootprints[prefix + i]);
+  if (scripted) return prefix;
+  for (std::size_t i = 0; i < aCount; ++i) changed.Add(before.footprints[prefix + i]);
+  for (std::size_t i = 0; i < bCount; ++i) changed.Add(after.footprints[prefix + i]);
+  return prefix;
 }
 
 }  // namespace torq

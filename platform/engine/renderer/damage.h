@@ -32,7 +32,8 @@ class TileSet {
   void Add(const TileSet& other);
   void Set(int column, int row, bool marked);
   [[nodiscard]] bool Test(int column, int row) const {
-    return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)] != 0;
+    return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                   static_cast<std::size_t>(column)] != 0;
   }
   [[nodiscard]] bool Empty() const { return count_ == 0; }
   [[nodiscard]] bool Full() const { return count_ == columns_ * rows_; }
@@ -57,8 +58,13 @@ class TileSet {
 [[nodiscard]] PixelRect CommandFootprint(const DrawCommand& command, int width, int height);
 
 // Marks the footprints of the commands the two scenes do not share (see above).
-void MarkChangedCommands(std::span<const DrawCommand> before, std::span<const PixelRect> beforeFootprints,
-                         std::span<const DrawCommand> after, std::span<const PixelRect> afterFootprints,
-                         TileSet& changed);
+// `*Hashes` are the commands' CommandHash values.
+struct SceneView {
+  std::span<const DrawCommand> commands;
+  std::span<const std::uint64_t> hashes;
+  std::span<const PixelRect> footprints;
+};
+// Returns how many commands the scenes share at their beginning.
+std::size_t MarkChangedCommands(const SceneView& before, const SceneView& after, TileSet& changed);
 
 }  // namespace torq

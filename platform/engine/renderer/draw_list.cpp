@@ -52,6 +52,24 @@ bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
   return true;
 }
 
+std::uint64_t CommandHash(const DrawCommand& command) {
+  // One multiply and shift per 64-bit word of the compared fields.
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+  const auto mix = [&](std::uint64_t value) {
+    hash = (hash ^ value) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  };
+  mix(static_cast<std::uint64_t>(command.kind) << 32 | static_cast<std::uint32_t>(command.quad.blend));
+  mix(command.quad.tex);
+  mix(command.textureVersion);
+  for (const hgeVertex& v : command.quad.v) {
+    mix(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v.x)) << 32 | std::bit_cast<std::uint32_t>(v.y));
+    mix(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v.z)) << 32 | v.col);
+    mix(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v.tx)) << 32 | std::bit_cast<std::uint32_t>(v.ty));
+  }
+  return hash;
+}
+
 bool SameCommands(const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameCommand);
 }

@@ -28,5 +28,7 @@ struct DrawCommand {
 // that the same commands over the same picture always give the same pixels.
 [[nodiscard]] bool SameCommand(const DrawCommand& a, const DrawCommand& b);
 [[nodiscard]] bool SameCommands(const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b);
+// A hash of every bit SameCommand compares: commands that are the same hash the same.
+[[nodiscard]] std::uint64_t CommandHash(const DrawCommand& command);
 
 }  // namespace torq

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// TORQ_PIXELS_NO_SIMD builds the plain loops only (to try the fallback on an x86 machine).
+#if !defined(TORQ_PIXELS_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64))
 #include <emmintrin.h>
 #define TORQ_PIXELS_SSE2 1
 #endif
@@ -25,6 +26,10 @@ void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t color) {
 
 void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) {
   for (int i = 0; i < n; ++i) dst[i] = FillAdd(dst[i], color);
+}
+
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  for (int i = 0; i < n; ++i) dst[i] = BlendTexel(texel, dst[i], modulation, additive);
 }
 
 }  // namespace scalar
@@ -52,20 +57,6 @@ inline __m128i Lanes(std::uint32_t argb) {
 
 const __m128i kAlphaLane255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
 const __m128i kColourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-
-// BlendTexel on two pixels' lanes.
-inline __m128i BlendTexelLanes(__m128i s, __m128i d, __m128i modulation, bool additive) {
-  s = Div255x8(_mm_mullo_epi16(s, modulation));
-  const __m128i alpha = BroadcastAlpha(s);
-  // Premultiply the colour lanes; the alpha lane is multiplied by 255, which keeps it.
-  s = Div255x8(_mm_mullo_epi16(s, _mm_or_si128(_mm_and_si128(alpha, kColourLanes), kAlphaLane255)));
-  if (additive) {
-    const __m128i sum = _mm_min_epi16(_mm_add_epi16(s, d), _mm_set1_epi16(255));
-    return _mm_or_si128(_mm_and_si128(sum, kColourLanes), _mm_andnot_si128(kColourLanes, d));
-  }
-  const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-  return _mm_add_epi16(s, Div255x8(_mm_mullo_epi16(d, inverse)));
-}
 
 }  // namespace
 
@@ -103,23 +94,61 @@ void CopyRow256(std::uint32_t* dst, const std::uint32_t* src, int n) {
   scalar::CopyRow256(dst + i, src + i, n - i);
 }
 
-void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t modulation, bool additive) {
+namespace {
+
+// BlendRow's loop for one blend, with or without modulation (a modulation of 0xFFFFFFFF
+// multiplies by 255 / 255, which changes nothing, so it is left out).
+template <bool kAdditive, bool kModulate>
+int BlendRows(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t modulation) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i mod = Lanes(modulation);
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const bool opaqueModulation = (modulation >> 24) == 0xFF;
   int i = 0;
-  const auto run = [&](bool add) {
-    for (; i + 4 <= n; i += 4) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      const __m128i lo = BlendTexelLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mod, add);
-      const __m128i hi = BlendTexelLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mod, add);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i alpha = _mm_and_si128(s, alphaMask);
+    // Transparent texels leave their pixels as they are (blended or added).
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    if (!kAdditive && opaqueModulation && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF) {
+      // Opaque texels under an opaque modulation replace their pixels with the modulated texel.
+      if constexpr (kModulate) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(Div255x8(_mm_mullo_epi16(sLo, mod)), Div255x8(_mm_mullo_epi16(sHi, mod))));
+      } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+      }
+      continue;
     }
-  };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    const auto half = [&](__m128i sLanes, __m128i dLanes) {
+      if constexpr (kModulate) sLanes = Div255x8(_mm_mullo_epi16(sLanes, mod));
+      const __m128i a = BroadcastAlpha(sLanes);
+      sLanes = Div255x8(_mm_mullo_epi16(sLanes, _mm_or_si128(_mm_and_si128(a, kColourLanes), kAlphaLane255)));
+      if constexpr (kAdditive) {
+        const __m128i sum = _mm_min_epi16(_mm_add_epi16(sLanes, dLanes), _mm_set1_epi16(255));
+        return _mm_or_si128(_mm_and_si128(sum, kColourLanes), _mm_andnot_si128(kColourLanes, dLanes));
+      } else {
+        return _mm_add_epi16(sLanes, Div255x8(_mm_mullo_epi16(dLanes, _mm_sub_epi16(_mm_set1_epi16(255), a))));
+      }
+    };
+    const __m128i lo = half(sLo, _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(sHi, _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+}  // namespace
+
+void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t modulation, bool additive) {
+  const bool modulate = modulation != 0xFFFFFFFF;
+  int i = 0;
   if (additive) {
-    run(true);
+    i = modulate ? BlendRows<true, true>(dst, src, n, modulation) : BlendRows<true, false>(dst, src, n, modulation);
   } else {
-    run(false);
+    i = modulate ? BlendRows<false, true>(dst, src, n, modulation) : BlendRows<false, false>(dst, src, n, modulation);
   }
   scalar::BlendRow(dst + i, src + i, n - i, modulation, additive);
 }
@@ -161,6 +190,36 @@ void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) {
   scalar::FillRowAdd(dst + i, n - i, color);
 }
 
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  // The texel's part of every pixel is the same: modulated and premultiplied once.
+  const std::uint32_t p = PremultipliedTexel(texel, modulation);
+  const std::uint32_t sa = p >> 24;
+  int i = 0;
+  if (additive) {
+    const __m128i add = _mm_set1_epi32(static_cast<int>(p & 0x00FFFFFFu));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(d, add));
+    }
+  } else if (sa == 0xFF) {
+    std::fill(dst, dst + n, p);
+    return;
+  } else if (sa == 0 && (p & 0x00FFFFFFu) == 0) {
+    return;
+  } else {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i source = Lanes(p);
+    const __m128i inverse = _mm_set1_epi16(static_cast<short>(255 - sa));
+    for (; i + 4 <= n; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      const __m128i lo = _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse)));
+      const __m128i hi = _mm_add_epi16(source, Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+  }
+  scalar::BlendRowConstant(dst + i, n - i, texel, modulation, additive);
+}
+
 #else
 
 void CopyRow256(std::uint32_t* dst, const std::uint32_t* src, int n) { scalar::CopyRow256(dst, src, n); }
@@ -175,6 +234,9 @@ void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t color) {
   scalar::FillRowBlend(dst, n, color);
 }
 void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color) { scalar::FillRowAdd(dst, n, color); }
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive) {
+  scalar::BlendRowConstant(dst, n, texel, modulation, additive);
+}
 
 #endif
 

@@ -80,11 +80,23 @@ constexpr std::uint32_t FillAdd(std::uint32_t d, std::uint32_t color) {
          std::min<std::uint32_t>(((d >> 8) & 0xFF) + g, 255) << 8 | std::min<std::uint32_t>((d & 0xFF) + b, 255);
 }
 
+// BlendTexel's texel after modulation and premultiplication: 0xAARRGGBB of what it adds to
+// (source-over: blends onto) a pixel.
+constexpr std::uint32_t PremultipliedTexel(std::uint32_t s, std::uint32_t modulation) {
+  const std::uint32_t sa = Div255((s >> 24) * (modulation >> 24));
+  const std::uint32_t sr = Div255(Div255(((s >> 16) & 0xFF) * ((modulation >> 16) & 0xFF)) * sa);
+  const std::uint32_t sg = Div255(Div255(((s >> 8) & 0xFF) * ((modulation >> 8) & 0xFF)) * sa);
+  const std::uint32_t sb = Div255(Div255((s & 0xFF) * (modulation & 0xFF)) * sa);
+  return sa << 24 | sr << 16 | sg << 8 | sb;
+}
+
 // Row loops over n pixels: dst[i] = f(src[i], dst[i]) (or f(dst[i]) for the fills).
 void CopyRow256(std::uint32_t* dst, const std::uint32_t* src, int n);
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t modulation, bool additive);
 void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t color);
 void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color);
+// BlendRow of a row whose texels are all `texel`.
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive);
 
 // The same loops one pixel at a time: what the fast ones must equal.
 namespace scalar {
@@ -92,6 +104,7 @@ void CopyRow256(std::uint32_t* dst, const std::uint32_t* src, int n);
 void BlendRow(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t modulation, bool additive);
 void FillRowBlend(std::uint32_t* dst, int n, std::uint32_t color);
 void FillRowAdd(std::uint32_t* dst, int n, std::uint32_t color);
+void BlendRowConstant(std::uint32_t* dst, int n, std::uint32_t texel, std::uint32_t modulation, bool additive);
 }  // namespace scalar
 
 }  // namespace torq::pixels

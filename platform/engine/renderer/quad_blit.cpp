@@ -23,8 +23,8 @@ bool WholeNumber(float value, int limit, int& out) {
 }
 
 // The quad's corners as a rectangle with its edges on the axes, top-left corner first.
-bool AxisAligned(const hgeQuad& q, float hgeVertex::*horizontal, float hgeVertex::*vertical, float scaleX,
-                 float scaleY, int limitX, int limitY, WholeRect& rect) {
+bool AxisAligned(const hgeQuad& q, float hgeVertex::*horizontal, float hgeVertex::*vertical, float scaleX, float scaleY,
+                 int limitX, int limitY, WholeRect& rect) {
   const hgeVertex* v = q.v;
   if (v[0].*vertical != v[1].*vertical || v[2].*vertical != v[3].*vertical || v[0].*horizontal != v[3].*horizontal ||
       v[1].*horizontal != v[2].*horizontal) {
@@ -32,8 +32,8 @@ bool AxisAligned(const hgeQuad& q, float hgeVertex::*horizontal, float hgeVertex
   }
   int left = 0, top = 0, right = 0, bottom = 0;
   if (!WholeNumber(v[0].*horizontal * scaleX, limitX, left) || !WholeNumber(v[0].*vertical * scaleY, limitY, top) ||
-      !WholeNumber(v[2].*horizontal * scaleX, limitX, right) ||
-      !WholeNumber(v[2].*vertical * scaleY, limitY, bottom) || right <= left || bottom <= top) {
+      !WholeNumber(v[2].*horizontal * scaleX, limitX, right) || !WholeNumber(v[2].*vertical * scaleY, limitY, bottom) ||
+      right <= left || bottom <= top) {
     return false;
   }
   rect = WholeRect{left, top, right - left, bottom - top};

@@ -22,6 +22,9 @@ struct TexelSource {
   const std::uint32_t* pixels = nullptr;  // 0xAARRGGBB, width words a row
   int width = 0;
   int height = 0;
+  // Optional: for each row, width + 1 running counts of the texels that are not opaque
+  // (alpha below 255), so that a rectangle of texels can be told opaque quickly.
+  const std::uint16_t* notOpaqueCounts = nullptr;
 };
 
 // Draws the quad and returns true, or returns false without touching a pixel when the quad

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -63,12 +65,6 @@ void RendererEngine::System_SetState(EngineFuncState state, FrameFunc func) {
   }
 }
 
-void RendererEngine::System_SetStateMsgFunc(int state, MessageFunc hook) {
-  if (state == HGE_MSGFUNC) {
-    settings_.messageFunc = std::move(hook);
-  }
-}
-
 WindowHandle RendererEngine::System_GetState(EngineHandleState /*state*/) const { return windowHandle_; }
 
 int RendererEngine::System_GetState(EngineIntState state) const {
@@ -101,14 +97,6 @@ const char* RendererEngine::System_GetState(EngineStringState state) const {
 
 // ---- log ----
 
-void RendererEngine::System_Log(const char* format, ...) {
-  std::va_list args;
-  va_start(args, format);
-  const std::string line = FormatV(format, args);
-  va_end(args);
-  log_.Write(line);
-}
-
 void RendererEngine::SetLogDirectory(std::string directory) { logDirectory_ = std::move(directory); }
 
 void RendererEngine::SetLogObserver(EngineLog::Observer observer) { log_.SetObserver(std::move(observer)); }
@@ -126,31 +114,19 @@ void RendererEngine::OpenLog() {
 
 void RendererEngine::CloseLog() { log_.Close(); }
 
-// ---- device changes ----
+// ---- frames ----
 
-void RendererEngine::System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) {
-  std::lock_guard lock(deviceQueueMutex_);
-  deviceQueue_.push_back(PendingDeviceChange{event, std::move(broadcast)});
-}
+void RendererEngine::System_AllowIdleWait(int maxWaitMs) { idleWaitMs_ = std::max(maxWaitMs, 0); }
 
-void RendererEngine::DispatchDeviceChanges() {
-  std::deque<PendingDeviceChange> pending;
-  {
-    std::lock_guard lock(deviceQueueMutex_);
-    pending.swap(deviceQueue_);
-  }
-  for (PendingDeviceChange& change : pending) {
-    if (settings_.messageFunc) {
-      (void)settings_.messageFunc(windowHandle_, WM_DEVICECHANGE, change.event,
-                                  reinterpret_cast<std::intptr_t>(&change.broadcast));
-    }
-  }
+int RendererEngine::IdleWaitMilliseconds() const {
+  if (idleWaitMs_ < 0 || inScene_ || forceRedraw_ || !lastKnown_ || !unsettled_.Empty()) return -1;
+  return idleWaitMs_;
 }
 
 bool RendererEngine::RunFrameCallbacks(int key, int wheel) {
+  idleWaitMs_ = -1;
   input_.key = key;
   input_.wheel = wheel;
-  DispatchDeviceChanges();
   const bool stop = !settings_.frameFunc || settings_.frameFunc();
   if (!stop && settings_.renderFunc) {
     (void)settings_.renderFunc();
@@ -189,6 +165,7 @@ bool RendererEngine::CreateCanvas() {
   canvas_ = Canvas(settings_.screenWidth, settings_.screenHeight, 0xFF000000);
   unsettled_.Reset(canvas_.Width(), canvas_.Height());
   changed_.Reset(canvas_.Width(), canvas_.Height());
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
   present_.Reset(canvas_.Width(), canvas_.Height());
   ForgetLastScene();
   return true;
@@ -225,7 +202,18 @@ void RendererEngine::Present(const TileSet& tiles) {
   presenter_->Present(canvas_, rects_);
 }
 
+void RendererEngine::KeepPrefix(std::size_t commonPrefix) {
+  const bool same = commonPrefix == prefixCommands_.size() &&
+                    std::equal(prefixCommands_.begin(), prefixCommands_.end(), scene_.begin(), SameCommand);
+  if (same) return;
+  prefixCommands_.assign(scene_.begin(), scene_.begin() + static_cast<std::ptrdiff_t>(commonPrefix));
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
+  if (prefixPicture_.size() != canvas_.Words().size()) prefixPicture_.resize(canvas_.Words().size());
+}
+
 void RendererEngine::ForgetLastScene() {
+  prefixCommands_.clear();
+  prefixTiles_.Reset(canvas_.Width(), canvas_.Height());
   lastKnown_ = false;
   unsettled_.Fill();
 }
@@ -234,6 +222,7 @@ void RendererEngine::RememberScene() {
   // The lists are swapped rather than copied, so that neither reallocates from frame to frame.
   std::swap(lastScene_, scene_);
   std::swap(lastFootprints_, sceneFootprints_);
+  std::swap(lastHashes_, sceneHashes_);
   lastKnown_ = true;
   scene_.clear();
   rasterisedCommands_ = 0;
@@ -266,8 +255,18 @@ void RendererEngine::Gfx_EndScene() {
   inScene_ = false;
   const bool forced = std::exchange(forceRedraw_, false);
   const int width = canvas_.Width(), height = canvas_.Height();
-  sceneFootprints_.resize(scene_.size());
-  for (std::size_t i = 0; i < scene_.size(); ++i) sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
+  sceneHashes_.resize(scene_.size());
+  for (std::size_t i = 0; i < scene_.size(); ++i) sceneHashes_[i] = CommandHash(scene_[i]);
+  // A scene that repeats the last one (the common case: nothing moved) has its footprints.
+  const bool sameAsLast = lastKnown_ && sceneHashes_ == lastHashes_ && SameCommands(scene_, lastScene_);
+  if (sameAsLast) {
+    sceneFootprints_ = lastFootprints_;
+  } else {
+    sceneFootprints_.resize(scene_.size());
+    for (std::size_t i = 0; i < scene_.size(); ++i) sceneFootprints_[i] = CommandFootprint(scene_[i], width, height);
+  }
+  sceneCovers_.resize(scene_.size());
+  coverKnown_.assign(scene_.size(), 0);
 
   if (sceneFlushed_) {
     // Part of the scene is on the canvas already: the rest is drawn over all of it.
@@ -284,10 +283,13 @@ void RendererEngine::Gfx_EndScene() {
   // scene, and where the last scene had not settled.
   changed_.Clear();
   bool repeat = false;
+  std::size_t commonPrefix = 0;
   if (!lastKnown_) {
     changed_.Fill();
   } else {
-    MarkChangedCommands(lastScene_, lastFootprints_, scene_, sceneFootprints_, changed_);
+    commonPrefix = sameAsLast ? scene_.size()
+                              : MarkChangedCommands(SceneView{lastScene_, lastHashes_, lastFootprints_},
+                                                    SceneView{scene_, sceneHashes_, sceneFootprints_}, changed_);
     repeat = changed_.Empty();
   }
   changed_.Add(unsettled_);
@@ -312,6 +314,9 @@ void RendererEngine::Gfx_EndScene() {
       }
     }
   }
+  // A full redraw is the reference: it draws every command.
+  usePrefix_ = !whole;
+  if (usePrefix_) KeepPrefix(commonPrefix);
   for (const PixelRect& r : rects_) {
     RasteriseScene(r);
     rasterisedPixels_ += r.Area();
@@ -349,11 +354,98 @@ void RendererEngine::Gfx_EndScene() {
   RememberScene();
 }
 
-void RendererEngine::RasteriseScene(const PixelRect& clip) {
-  for (std::size_t i = 0; i < scene_.size(); ++i) {
-    const PixelRect part = Intersect(sceneFootprints_[i], clip);
-    if (!part.Empty()) Rasterise(scene_[i], part);
+const PixelRect& RendererEngine::SceneCover(std::size_t index) {
+  if (coverKnown_[index] != 0) return sceneCovers_[index];
+  coverKnown_[index] = 1;
+  PixelRect& cover = sceneCovers_[index];
+  cover = PixelRect{};
+  const DrawCommand& command = scene_[index];
+  const int width = canvas_.Width(), height = canvas_.Height();
+  if (command.kind == DrawKind::kClear) {
+    cover = canvas_.Bounds();
+  } else if (command.kind == DrawKind::kQuad) {
+    if (command.quad.tex == 0) {
+      cover = QuadOpaqueCover(command.quad, nullptr, width, height);
+    } else if (TexelSource texels; TexelsOf(command.quad.tex, texels)) {
+      cover = QuadOpaqueCover(command.quad, &texels, width, height);
+    }
   }
+  return cover;
+}
+
+void RendererEngine::RasteriseScene(const PixelRect& clip) {
+  const auto contains = [&](const PixelRect& outer) {
+    return !outer.Empty() && outer.x <= clip.x && outer.y <= clip.y && outer.Right() >= clip.Right() &&
+           outer.Bottom() >= clip.Bottom();
+  };
+  // Everything before the last command that paints all of the clip with pixels of its own
+  // is painted over: it is not drawn. (A command can only cover what its footprint holds.)
+  std::size_t first = 0;
+  bool covered = false;
+  for (std::size_t i = scene_.size(); i-- > 0;) {
+    if (contains(sceneFootprints_[i]) && contains(SceneCover(i))) {
+      first = i;
+      covered = true;
+      break;
+    }
+  }
+  const auto draw = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const PixelRect part = Intersect(sceneFootprints_[i], clip);
+      if (!part.Empty()) Rasterise(scene_[i], part);
+    }
+  };
+  const std::size_t prefix = prefixCommands_.size();
+  // Only where a command of the prefix covers the clip does the picture after the prefix
+  // follow from the commands alone.
+  const bool prefixApplies = usePrefix_ && covered && prefix > first && prefix <= scene_.size();
+  if (!prefixApplies) {
+    draw(first, scene_.size());
+    return;
+  }
+  // The tiles of the clip (whole tiles, as damage rectangles are made of them).
+  const int tile = TileSet::kTile;
+  bool kept = true;
+  for (int row = clip.y / tile; row <= (clip.Bottom() - 1) / tile && kept; ++row) {
+    for (int column = clip.x / tile; column <= (clip.Right() - 1) / tile && kept; ++column) {
+      kept = prefixTiles_.Test(column, row);
+    }
+  }
+  const int width = canvas_.Width();
+  if (kept) {
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x, clip.w,
+                  canvas_.Row(y) + clip.x);
+    }
+  } else {
+    draw(first, prefix);
+    for (int y = clip.y; y < clip.Bottom(); ++y) {
+      std::copy_n(canvas_.Row(y) + clip.x, clip.w,
+                  prefixPicture_.data() + static_cast<std::ptrdiff_t>(y) * width + clip.x);
+    }
+    prefixTiles_.Add(clip);
+  }
+  draw(prefix, scene_.size());
+}
+
+bool RendererEngine::TexelsOf(HTEXTURE tex, TexelSource& texels) {
+  const auto found = textures_.find(tex);
+  if (found == textures_.end()) return false;
+  Texture& texture = found->second;
+  if (texture.writeLocked) return false;
+  // Counts are kept for pictures the program draws from (the atlas, the font pages, the
+  // previews), not for giant ones.
+  constexpr std::int64_t kMaxCountedTexels = 8 << 20;
+  if (static_cast<std::int64_t>(texture.width) * texture.height > kMaxCountedTexels || texture.width > 65535) {
+    return false;
+  }
+  if (!texture.counted || texture.countedVersion != texture.version) {
+    CountNotOpaqueTexels(texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts);
+    texture.counted = true;
+    texture.countedVersion = texture.version;
+  }
+  texels = TexelSource{texture.pixels.data(), texture.width, texture.height, texture.notOpaqueCounts.data()};
+  return true;
 }
 
 void RendererEngine::Record(const DrawCommand& command) {

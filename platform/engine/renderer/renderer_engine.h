@@ -1,7 +1,7 @@
 // What the real window and the headless engine share: the engine's settings, the log, the
-// device-change queue, the input state, and all drawing and textures: the canvas (canvas.h)
-// and the software rasteriser that draws into it (software_raster.h), the same for every
-// backend, so that they all produce the same pixels. No window system is involved here.
+// input state, and all drawing and textures: the canvas (canvas.h) and the software
+// rasteriser that draws into it (software_raster.h), the same for every backend, so that they
+// all produce the same pixels. No window system is involved here.
 //
 // A backend makes the canvas in System_Initiate (CreateCanvas; DestroyCanvas ends it at
 // shutdown), names the presenter that shows it (SetPresenter), keeps the input state current
@@ -15,10 +15,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -26,7 +25,7 @@
 #include "platform/engine/renderer/canvas.h"
 #include "platform/engine/renderer/damage.h"
 #include "platform/engine/renderer/draw_list.h"
-#include "platform/log/printf_format.h"
+#include "platform/engine/renderer/quad_blit.h"
 
 namespace torq {
 
@@ -41,13 +40,12 @@ class RendererEngine : public Engine {
   void System_SetState(EngineIntState state, int value) override;
   void System_SetState(EngineStringState state, const char* value) override;
   void System_SetState(EngineFuncState state, FrameFunc func) override;
-  void System_SetStateMsgFunc(int state, MessageFunc hook) override;
   [[nodiscard]] WindowHandle System_GetState(EngineHandleState state) const override;
   [[nodiscard]] int System_GetState(EngineIntState state) const override;
   [[nodiscard]] bool System_GetState(EngineBoolState state) const override;
   [[nodiscard]] const char* System_GetState(EngineStringState state) const override;
-  void System_Log(const char* format, ...) override __attribute__((format(TORQ_PRINTF_FORMAT, 2, 3)));
-  void System_PostDeviceChange(std::uintptr_t event, DeviceBroadcast broadcast) override;
+  [[nodiscard]] LogSink& Log() override { return log_; }
+  void System_AllowIdleWait(int maxWaitMs) override;
 
   [[nodiscard]] int Input_GetKey() const override;
   [[nodiscard]] bool Input_IsMouseOver() const override;
@@ -86,6 +84,9 @@ class RendererEngine : public Engine {
   [[nodiscard]] std::int64_t RasterisedScenes() const { return rasterisedScenes_; }
   // Pixels rasterised by scenes so far (a full frame counts its width x height).
   [[nodiscard]] std::int64_t RasterisedPixels() const { return rasterisedPixels_; }
+  // What the program allowed after the frame so far (System_AllowIdleWait): the longest wait
+  // in milliseconds, -1 for none; clears it. Frames clear it as they start.
+  [[nodiscard]] int TakeIdleWaitAllowance() { return std::exchange(idleWaitMs_, -1); }
   // Every scene rasterised over the whole canvas, as if nothing were known about the last
   // one: the reference the damage tests and benchmarks compare with. Off by default.
   void SetFullRedraw(bool full) { fullRedraw_ = full; }
@@ -114,7 +115,6 @@ class RendererEngine : public Engine {
     bool useSound = false;
     FrameFunc frameFunc;
     FrameFunc renderFunc;
-    MessageFunc messageFunc;
   };
 
   // Makes the canvas (screen size, 0xAARRGGBB, black, like a fresh window). False when it
@@ -137,10 +137,7 @@ class RendererEngine : public Engine {
   void OpenLog();
   void CloseLog();
 
-  // Hands every queued device-change message to the hook, in order, on this thread.
-  void DispatchDeviceChanges();
-
-  // One frame: queued device changes, the frame function, then (unless it asked to stop)
+  // One frame: the frame function, then (unless it asked to stop)
   // the render function. True when the frame function asked to stop (or there is none).
   // `key` (the key pressed since the last frame) and `wheel` (the wheel steps since then)
   // are what Input_GetKey and Input_GetMouseWheel report during this frame only.
@@ -148,6 +145,11 @@ class RendererEngine : public Engine {
 
   // HGE_TITLE changed while the engine runs.
   virtual void OnTitleChanged() {}
+  // How long the loop may wait for an event after the frame just run: -1 when it must run
+  // the next frame on time (the program did not allow it, or the picture is not yet known to
+  // be settled, so the next frame may still change it). A device change posted meanwhile
+  // ends the wait through System_Wake.
+  [[nodiscard]] int IdleWaitMilliseconds() const;
 
   Settings settings_;
   InputState input_;
@@ -164,10 +166,11 @@ class RendererEngine : public Engine {
     std::vector<std::uint32_t> lockedCopy;
     bool writeLocked = false;
     std::uint64_t version = 0;  // counts the changes of the pixels
-  };
-  struct PendingDeviceChange {
-    std::uintptr_t event = 0;
-    DeviceBroadcast broadcast;
+    // Running counts of the texels that are not opaque (software_raster.h), made when first
+    // asked for and for the version they were made of.
+    std::vector<std::uint16_t> notOpaqueCounts;
+    std::uint64_t countedVersion = 0;
+    bool counted = false;
   };
 
   [[nodiscard]] bool HasCanvas() const { return !canvas_.Empty(); }
@@ -175,8 +178,19 @@ class RendererEngine : public Engine {
   // Rasterises the scene's commands that are not on the canvas yet, over the whole canvas.
   void RasterisePending();
   void Rasterise(const DrawCommand& command, const PixelRect& clip);
-  // The scene's commands whose footprints meet the rectangle, clipped to it.
+  // The scene's commands whose footprints meet the rectangle, clipped to it, from the last
+  // one that covers all of it with pixels of its own (what comes before that is overdrawn).
   void RasteriseScene(const PixelRect& clip);
+  // The picture after the scene's first prefixLength_ commands, kept for the tiles that had
+  // it drawn: where one of those commands covers a rectangle with pixels of its own, that
+  // picture follows from the commands alone, so a later scene that begins with the same
+  // commands copies it instead of drawing them again (a list scrolling over the boxes
+  // behind it). Forgotten when the scenes begin differently.
+  void KeepPrefix(std::size_t commonPrefix);
+  // What a command of the scene covers with pixels of its own (QuadOpaqueCover).
+  [[nodiscard]] const PixelRect& SceneCover(std::size_t index);
+  // The texels of a texture as drawing sees them, with their opacity counts.
+  [[nodiscard]] bool TexelsOf(HTEXTURE tex, TexelSource& texels);
   // A texture's pixels are about to change or vanish: what the scene drew with it so far
   // must reach the canvas first.
   void BeforeTextureChange();
@@ -197,11 +211,16 @@ class RendererEngine : public Engine {
   bool fullRedraw_ = false;
   std::vector<DrawCommand> scene_;
   std::vector<PixelRect> sceneFootprints_;
+  std::vector<std::uint64_t> sceneHashes_;
+  // What each command covers with pixels of its own, worked out when first needed.
+  std::vector<PixelRect> sceneCovers_;
+  std::vector<std::uint8_t> coverKnown_;
   std::size_t rasterisedCommands_ = 0;  // of scene_
   // The last rasterised scene and its footprints; lastKnown_ false when the picture has
   // changed since in a way the scene does not tell.
   std::vector<DrawCommand> lastScene_;
   std::vector<PixelRect> lastFootprints_;
+  std::vector<std::uint64_t> lastHashes_;
   bool lastKnown_ = false;
   // Tiles where drawing the last scene again might still change the picture.
   TileSet unsettled_;
@@ -209,14 +228,17 @@ class RendererEngine : public Engine {
   TileSet present_;
   std::vector<PixelRect> rects_;
   std::vector<std::uint32_t> pictureBefore_;
+  std::vector<DrawCommand> prefixCommands_;
+  std::vector<std::uint32_t> prefixPicture_;
+  TileSet prefixTiles_;
+  bool usePrefix_ = false;
   std::int64_t rasterisedScenes_ = 0;
   std::int64_t rasterisedPixels_ = 0;
+  int idleWaitMs_ = -1;  // allowed by the frame just run
   std::unordered_map<HTEXTURE, Texture> textures_;
   HTEXTURE nextTexture_ = 1;
   EngineLog log_;
   std::string logDirectory_;
-  std::mutex deviceQueueMutex_;
-  std::deque<PendingDeviceChange> deviceQueue_;
 };
 
 }  // namespace torq

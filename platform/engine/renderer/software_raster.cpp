@@ -10,7 +10,6 @@
 namespace torq {
 namespace {
 
-constexpr std::uint32_t kWhiteTexel = 0xFFFFFFFF;
 // SDL refuses scaled copies larger than this a side.
 constexpr std::int64_t kMaxScaledSide = 65535;
 
@@ -96,12 +95,25 @@ void SampledCopy(const PixelTarget& target, const TexelSource& texture, const Wi
     if (mirrorX) column = to.w - 1 - column;
     columns[static_cast<std::size_t>(i)] = static_cast<int>(from.x) + sampler.X(column);
   }
+  int sampledRow = -1;
+  bool uniform = false;  // every texel of the sampled row is the same (a stretched middle)
   for (int j = 0; j < region.h; ++j) {
     std::int64_t line = region.y + j - to.y;
     if (mirrorY) line = to.h - 1 - line;
-    const std::uint32_t* source = TexelRow(texture, static_cast<int>(from.y) + sampler.Y(line));
-    for (int i = 0; i < region.w; ++i) row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
-    BlendRowWith(blend, TargetRow(target, region.y + j) + region.x, row.data(), region.w);
+    const int sourceRow = static_cast<int>(from.y) + sampler.Y(line);
+    if (sourceRow != sampledRow) {  // a picture stretched upward repeats its rows
+      const std::uint32_t* source = TexelRow(texture, sourceRow);
+      for (int i = 0; i < region.w; ++i)
+        row[static_cast<std::size_t>(i)] = source[columns[static_cast<std::size_t>(i)]];
+      sampledRow = sourceRow;
+      uniform = std::all_of(row.begin(), row.end(), [&](std::uint32_t t) { return t == row[0]; });
+    }
+    std::uint32_t* pixels = TargetRow(target, region.y + j) + region.x;
+    if (uniform && !blend.divide256) {
+      pixels::BlendRowConstant(pixels, region.w, row[0], blend.modulation, blend.additive);
+    } else {
+      BlendRowWith(blend, pixels, row.data(), region.w);
+    }
   }
 }
 
@@ -290,10 +302,10 @@ void Triangle(const PixelTarget& target, const Corner (&d)[3], const std::uint32
         continue;
       }
       const TexelSource& texture = *textured->texture;
-      const auto sx = static_cast<int>((static_cast<std::int64_t>(w0) * s2s0x + static_cast<std::int64_t>(w1) * s2s1x +
-                                        s2AreaX) / area);
-      const auto sy = static_cast<int>((static_cast<std::int64_t>(w0) * s2s0y + static_cast<std::int64_t>(w1) * s2s1y +
-                                        s2AreaY) / area);
+      const auto sx = static_cast<int>(
+          (static_cast<std::int64_t>(w0) * s2s0x + static_cast<std::int64_t>(w1) * s2s1x + s2AreaX) / area);
+      const auto sy = static_cast<int>(
+          (static_cast<std::int64_t>(w0) * s2s0y + static_cast<std::int64_t>(w1) * s2s1y + s2AreaY) / area);
       const std::uint32_t texel =
           TexelRow(texture, std::clamp(sy, 0, texture.height - 1))[std::clamp(sx, 0, texture.width - 1)];
       row[x] = pixels::BlendTexel(texel, row[x], shade, textured->additive);
@@ -349,22 +361,38 @@ void RasterPoints(const PixelTarget& target, std::span<const LinePixel> points, 
   }
 }
 
-void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSource* texture, const PixelRect& clip) {
-  if (Intersect(clip, PixelRect{0, 0, target.width, target.height}).Empty()) return;
-  const bool additive = (quad.blend & BLEND_ALPHABLEND) == 0;
+namespace {
+
+// What SDL's software renderer makes of a quad (see the header): its corners, and whether
+// they make a rectangle of one colour, with that rectangle's corners A (top left) and B.
+struct QuadShape {
+  Vertex v[4];
+  const TexelSource* texture = nullptr;
+  bool additive = false;
+  bool drawsNothing = false;  // texture coordinates outside 0..1
+  bool isRect = false;
+  int a = 0, b = 0;
+};
+
+QuadShape ShapeOf(const hgeQuad& quad, const TexelSource* texture) {
+  static constexpr std::uint32_t kWhiteTexelPixel = 0xFFFFFFFF;
+  static const TexelSource kWhite{&kWhiteTexelPixel, 1, 1, nullptr};
+  QuadShape shape;
+  shape.additive = (quad.blend & BLEND_ALPHABLEND) == 0;
   // SDL's software renderer ignores additive blending for untextured shapes, so an
   // additive untextured quad is one white texel stretched.
-  static const TexelSource kWhite{&kWhiteTexel, 1, 1};
-  const bool whiteTexel = texture == nullptr && additive;
-  if (whiteTexel) texture = &kWhite;
+  const bool whiteTexel = texture == nullptr && shape.additive;
+  shape.texture = whiteTexel ? &kWhite : texture;
   static constexpr float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  Vertex v[4];
+  Vertex(&v)[4] = shape.v;
   for (int i = 0; i < 4; ++i) {
     const hgeVertex& q = quad.v[i];
     v[i] = Vertex{q.x, q.y, q.col, whiteTexel ? kWhole[i][0] : q.tx, whiteTexel ? kWhole[i][1] : q.ty};
-    if (texture != nullptr && (v[i].u < 0.0f || v[i].v < 0.0f || v[i].u > 1.0f || v[i].v > 1.0f)) return;
+    if (shape.texture != nullptr && (v[i].u < 0.0f || v[i].v < 0.0f || v[i].u > 1.0f || v[i].v > 1.0f)) {
+      shape.drawsNothing = true;
+      return shape;
+    }
   }
-
   // SDL_SW_RenderGeometryRaw: the second triangle (0, 2, 3) shares two corners with the
   // first (0, 1, 2); find its top-left corner A, its bottom-right B and its third corner C,
   // and the first triangle's corner C2 that is neither.
@@ -373,7 +401,7 @@ void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSourc
   const Vertex& p0 = v[k[0]];
   const Vertex& p1 = v[k[1]];
   const Vertex& p2 = v[k[2]];
-  int a, b;
+  int a = 0, b = 0;
   if (p0.x <= p1.x && p0.y <= p1.y) {
     a = (p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2];
   } else {
@@ -384,7 +412,7 @@ void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSourc
   } else {
     b = (p1.x >= p2.x && p1.y >= p2.y) ? k[1] : k[2];
   }
-  const auto other = [&](const int (&corners)[3]) {
+  const auto other = [&](const int(&corners)[3]) {
     for (int i = 0; i < 2; ++i) {
       if (corners[i] != a && corners[i] != b) return corners[i];
     }
@@ -395,27 +423,59 @@ void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSourc
   const auto rectangle = [&](const Vertex& third) {
     return (v[a].x == third.x && v[b].y == third.y) || (v[a].y == third.y && v[b].x == third.x);
   };
-  const bool isRect = rectangle(v[c]) && rectangle(v[c2]) && v[a].col == v[b].col && v[a].col == v[c].col &&
-                      v[a].col == v[c2].col;
-  if (!isRect) {
-    Triangles(target, v, texture, additive, clip);
+  shape.isRect =
+      rectangle(v[c]) && rectangle(v[c2]) && v[a].col == v[b].col && v[a].col == v[c].col && v[a].col == v[c2].col;
+  shape.a = a;
+  shape.b = b;
+  return shape;
+}
+
+// The texel rectangle of a rectangle quad: texture coordinates times the size, truncated.
+WideRect SourceOf(const QuadShape& shape) {
+  const TexelSource& texture = *shape.texture;
+  const Vertex& a = shape.v[shape.a];
+  const Vertex& b = shape.v[shape.b];
+  const auto tw = static_cast<float>(texture.width), th = static_cast<float>(texture.height);
+  const float left = a.u * tw, top = a.v * th, right = b.u * tw, bottom = b.v * th;
+  WideRect source;
+  source.x = TruncToInt(left);
+  source.y = TruncToInt(top);
+  source.w = TruncToInt(right - static_cast<float>(source.x));
+  source.h = TruncToInt(bottom - static_cast<float>(source.y));
+  return source;
+}
+
+bool TexelsOpaque(const TexelSource& texture, const WideRect& r) {
+  if (texture.notOpaqueCounts == nullptr || r.w <= 0 || r.h <= 0) return false;
+  const std::size_t stride = static_cast<std::size_t>(texture.width) + 1;
+  for (std::int64_t y = r.y; y < r.y + r.h; ++y) {
+    const std::uint16_t* counts = texture.notOpaqueCounts + static_cast<std::size_t>(y) * stride;
+    if (counts[r.x + r.w] != counts[r.x]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSource* texture, const PixelRect& clip) {
+  if (Intersect(clip, PixelRect{0, 0, target.width, target.height}).Empty()) return;
+  const QuadShape shape = ShapeOf(quad, texture);
+  if (shape.drawsNothing) return;
+  texture = shape.texture;
+  if (!shape.isRect) {
+    Triangles(target, shape.v, texture, shape.additive, clip);
     return;
   }
-  const std::uint32_t color = v[0].col;
-  const float dx = v[a].x, dy = v[a].y;
-  const float dw = v[b].x - dx, dh = v[b].y - dy;
+  const Vertex& a = shape.v[shape.a];
+  const Vertex& b = shape.v[shape.b];
+  const std::uint32_t color = shape.v[0].col;
+  const float dx = a.x, dy = a.y;
+  const float dw = b.x - dx, dh = b.y - dy;
   WideRect source;
-  if (texture != nullptr) {
-    const auto tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
-    const float left = v[a].u * tw, top = v[a].v * th, right = v[b].u * tw, bottom = v[b].v * th;
-    source.x = TruncToInt(left);
-    source.y = TruncToInt(top);
-    source.w = TruncToInt(right - static_cast<float>(source.x));
-    source.h = TruncToInt(bottom - static_cast<float>(source.y));
-  }
+  if (texture != nullptr) source = SourceOf(shape);
   if (texture != nullptr && source.w != 0 && source.h != 0) {
     if (source.w > 0 && source.h > 0) {
-      CopyRect(target, *texture, source, dx, dy, dw, dh, color, additive, clip);
+      CopyRect(target, *texture, source, dx, dy, dw, dh, color, shape.additive, clip);
       return;
     }
     const bool mirrorX = source.w < 0, mirrorY = source.h < 0;
@@ -427,10 +487,61 @@ void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSourc
       source.h = -source.h;
       source.y -= source.h;
     }
-    MirroredCopy(target, *texture, source, mirrorX, mirrorY, dx, dy, dw, dh, color, additive, clip);
+    MirroredCopy(target, *texture, source, mirrorX, mirrorY, dx, dy, dw, dh, color, shape.additive, clip);
   } else if (dw != 0.0f && dh != 0.0f) {
     // An empty texel rectangle fills the rectangle in the quad's colour, untextured.
     FillRect(target, dx, dy, dw, dh, color, clip);
+  }
+}
+
+PixelRect QuadOpaqueCover(const hgeQuad& quad, const TexelSource* texture, int width, int height) {
+  const QuadShape shape = ShapeOf(quad, texture);
+  if (shape.drawsNothing || !shape.isRect || shape.additive) return PixelRect{};
+  const Vertex& a = shape.v[shape.a];
+  const Vertex& b = shape.v[shape.b];
+  const std::uint32_t color = shape.v[0].col;
+  if ((color >> 24) != 0xFF) return PixelRect{};
+  const PixelRect canvas{0, 0, width, height};
+  const float dx = a.x, dy = a.y, dw = b.x - dx, dh = b.y - dy;
+  WideRect source;
+  if (shape.texture != nullptr) source = SourceOf(shape);
+  if (shape.texture != nullptr && source.w != 0 && source.h != 0) {
+    const TexelSource& texels = *shape.texture;
+    if (source.w < 0) {
+      source.w = -source.w;
+      source.x -= source.w;
+    }
+    if (source.h < 0) {
+      source.h = -source.h;
+      source.y -= source.h;
+    }
+    if (!ClipToTexture(source, texels) || !TexelsOpaque(texels, source)) return PixelRect{};
+    const PixelTarget target{nullptr, width, width, height};
+    if (!TouchesCanvas(dx, dy, dw, dh, target)) return PixelRect{};
+    const WideRect to{TruncToInt(dx), TruncToInt(dy), TruncToInt(dw), TruncToInt(dh)};
+    if (to.w > kMaxScaledSide || to.h > kMaxScaledSide) return PixelRect{};
+    // Every copy path writes the destination rectangle clipped to the canvas (an unscaled
+    // one as wide as its texels, which then equal the destination's size).
+    return Clipped(to, canvas, canvas);
+  }
+  if (dw != 0.0f && dh != 0.0f) {
+    const WideRect r{TruncToInt(dx), TruncToInt(dy), std::max(TruncToInt(dw), 1), std::max(TruncToInt(dh), 1)};
+    return Clipped(r, canvas, canvas);
+  }
+  return PixelRect{};
+}
+
+void CountNotOpaqueTexels(const std::uint32_t* pixels, int width, int height, std::vector<std::uint16_t>& counts) {
+  counts.assign(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    std::uint16_t* row = counts.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width + 1);
+    const std::uint32_t* texels = pixels + static_cast<std::ptrdiff_t>(y) * width;
+    std::uint16_t running = 0;
+    for (int x = 0; x < width; ++x) {
+      row[x] = running;
+      running = static_cast<std::uint16_t>(running + ((texels[x] >> 24) != 0xFF ? 1 : 0));
+    }
+    row[width] = running;
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/renderer/canvas.h"
@@ -39,6 +40,16 @@ void RasterPoints(const PixelTarget& target, std::span<const LinePixel> points, 
                   const PixelRect& clip);
 // The quad; `texture` is nullptr for an untextured quad.
 void RasterQuad(const PixelTarget& target, const hgeQuad& quad, const TexelSource* texture, const PixelRect& clip);
+
+// The pixels the quad sets to values of its own, whatever they were before (an opaque fill,
+// or a copy of opaque texels under an opaque colour, source-over): a rectangle inside the
+// canvas, empty when there is none or it cannot be told (additive quads, triangles, a
+// texture without counts of its opaque texels). Drawing the quad makes whatever was drawn
+// there before it irrelevant.
+[[nodiscard]] PixelRect QuadOpaqueCover(const hgeQuad& quad, const TexelSource* texture, int width, int height);
+// The running counts TexelSource::notOpaqueCounts wants, for a picture of at most 65535
+// texels a row.
+void CountNotOpaqueTexels(const std::uint32_t* pixels, int width, int height, std::vector<std::uint16_t>& counts);
 
 // The pixels a quad can change at most (a rectangle around its corners, inside the
 // canvas); the whole canvas for corners that are not finite numbers.

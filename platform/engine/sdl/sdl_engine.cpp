@@ -1,7 +1,6 @@
 #include "platform/engine/sdl/sdl_engine.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +8,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/window_scale.h"
 
 namespace torq {
 
@@ -33,6 +34,8 @@ int EngineKeyFromSdl(std::int32_t sdlKey) {
     case SDLK_DOWN: return 0x28;
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
+    case SDLK_APPLICATION:
+    case SDLK_MENU: return HGEK_APPS;
     default: return 0;
   }
 }
@@ -65,6 +68,9 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     return false;
   }
   sdlStarted_ = true;
+  ChooseScale();
+  wakeEvent_ = SDL_RegisterEvents(1);
+  if (wakeEvent_ == static_cast<Uint32>(-1)) wakeEvent_ = 0;
   // SDL falls back to drivers that draw nowhere when there is no display; a window nobody
   // can see would leave the player waiting for nothing.
   if (const char* driver = SDL_GetCurrentVideoDriver();
@@ -78,7 +84,7 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
     flags |= SDL_WINDOW_BORDERLESS;
   }
   window_ = SDL_CreateWindow(settings_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings_.screenWidth, settings_.screenHeight, flags);
+                             settings_.screenWidth * scale_, settings_.screenHeight * scale_, flags);
   if (window_ == nullptr) {
     System_Shutdown();
     return false;
@@ -91,9 +97,6 @@ bool SdlEngine::System_Initiate(bool captionedWindow) {
   SDL_ShowCursor(settings_.hideMouse ? SDL_DISABLE : SDL_ENABLE);
   PresentWholeCanvas();
   windowHandle_ = reinterpret_cast<WindowHandle>(window_);
-  x11Library_ = SDL_LoadObject("libX11.so.6");
-  x11QueryPointer_ = x11Library_ != nullptr ? SDL_LoadFunction(x11Library_, "XQueryPointer") : nullptr;
-  SDL_ClearError();  // a missing libX11 (Wayland) is not an error of ours
   initiated_ = true;
   OpenLog();
   return true;
@@ -105,7 +108,11 @@ void SdlEngine::PumpEvents() {
     switch (event.type) {
       case SDL_KEYDOWN:
         if (event.key.repeat == 0) {
-          if (const int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) frameKey_ = key;
+          if (int key = EngineKeyFromSdl(event.key.keysym.sym); key != 0) {
+            if ((event.key.keysym.mod & KMOD_SHIFT) != 0) key |= HGEK_SHIFT_HELD;
+            if ((event.key.keysym.mod & KMOD_CTRL) != 0) key |= HGEK_CTRL_HELD;
+            frameKey_ = key;
+          }
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -130,8 +137,7 @@ void SdlEngine::PumpEvents() {
         // as Escape, so that the program's exit confirmation decides, as for the close button.
         frameKey_ = HGEK_ESCAPE;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -143,8 +149,8 @@ void SdlEngine::SamplePointer() {
   // While a button is held SDL keeps the pointer's focus on the window even outside it,
   // so a drag goes on when the pointer runs ahead of the window.
   input_.mouseOver = SDL_GetMouseFocus() == window_;
-  input_.mouseX = static_cast<float>(x);
-  input_.mouseY = static_cast<float>(y);
+  input_.mouseX = static_cast<float>(UnscaledCoordinate(x, scale_));
+  input_.mouseY = static_cast<float>(UnscaledCoordinate(y, scale_));
   input_.leftButton = (buttons & SDL_BUTTON_LMASK) != 0 || leftPressedSinceFrame_;
   input_.rightButton = (buttons & SDL_BUTTON_RMASK) != 0 || rightPressedSinceFrame_;
   leftPressedSinceFrame_ = false;
@@ -156,8 +162,8 @@ bool SdlEngine::System_Start() {
     return false;
   }
   using Clock = std::chrono::steady_clock;
-  const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) /
-                                                                     settings_.fps);
+  const auto frameTime =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(1'000'000'000) / settings_.fps);
   // Frames are due on a fixed grid; a sleep that overshoots by a fraction of a millisecond
   // makes one frame a little late, not the ones after it.
   auto nextFrame = Clock::now();
@@ -174,8 +180,23 @@ bool SdlEngine::System_Start() {
       nextFrame = now;  // far behind (the machine slept, a dialog was open): no burst of catch-up frames
     }
     std::this_thread::sleep_until(nextFrame);
+    if (const int wait = IdleWaitMilliseconds(); wait >= 0) {
+      // Nothing moves by itself: sleep until the window system has an event for us (one
+      // that came during the sleep above ends the wait at once), or the program's limit.
+      // The frame after it starts the frame grid afresh.
+      (void)SDL_WaitEventTimeout(nullptr, wait);
+      nextFrame = Clock::now();
+    }
   }
   return true;
+}
+
+void SdlEngine::System_Wake() {
+  // Any thread: SDL's event queue is thread-safe, and an event wakes a waiting loop.
+  if (wakeEvent_ == 0) return;
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  (void)SDL_PushEvent(&event);
 }
 
 void SdlEngine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
@@ -183,38 +204,43 @@ void SdlEngine::Present(const Canvas& canvas, std::span<const PixelRect> damage)
   // The window's surface is made afresh after a resize; SDL hands out the current one.
   SDL_Surface* screen = SDL_GetWindowSurface(window_);
   if (screen == nullptr) return;
-  // The canvas's pixels seen as an SDL picture (no copy), copied as they stand: the
-  // window's format has no alpha, so the top byte is dropped.
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
-                                                           canvas.Height(), 32, canvas.PitchWords() * 4,
-                                                           SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* source = nullptr;
+  if (scale_ > 1) {
+    source = EnlargedCanvas(canvas, damage);
+  } else {
+    // The canvas's pixels seen as an SDL picture (no copy), copied as they stand: the
+    // window's format has no alpha, so the top byte is dropped.
+    source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(canvas.Pixels()), canvas.Width(),
+                                                canvas.Height(), 32, canvas.PitchWords() * 4, SDL_PIXELFORMAT_ARGB8888);
+  }
   if (source == nullptr) return;
   SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
   std::vector<SDL_Rect> rects;
   rects.reserve(damage.size());
   for (const PixelRect& r : damage) {
-    SDL_Rect from{r.x, r.y, r.w, r.h};
+    SDL_Rect from{r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_};
     SDL_Rect to = from;
     SDL_BlitSurface(source, &from, screen, &to);
-    rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    rects.push_back(from);
   }
-  SDL_FreeSurface(source);
+  if (source != enlarged_) SDL_FreeSurface(source);
   SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlEngine::System_Shutdown() {
   SetPresenter(nullptr);
   DestroyCanvas();
+  if (enlarged_ != nullptr) {
+    SDL_FreeSurface(enlarged_);
+    enlarged_ = nullptr;
+  }
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  x11QueryPointer_ = nullptr;
-  if (x11Library_ != nullptr) {
-    SDL_UnloadObject(x11Library_);
-    x11Library_ = nullptr;
-  }
+  scale_ = 1;
   if (sdlStarted_) {
+    wakeEvent_ = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     sdlStarted_ = false;
   }
@@ -236,6 +262,8 @@ void SdlEngine::Window_GetRect(int& left, int& top, int& width, int& height) con
   if (window_ != nullptr) {
     SDL_GetWindowPosition(window_, &left, &top);
     SDL_GetWindowSize(window_, &width, &height);
+    width /= scale_;
+    height /= scale_;
   }
 }
 
@@ -245,6 +273,9 @@ void SdlEngine::Window_Move(int left, int top, int width, int height) {
   int currentWidth = 0;
   int currentHeight = 0;
   SDL_GetWindowSize(window_, &currentWidth, &currentHeight);
+  // The size asked for is the picture's; the window shows it enlarged.
+  width *= scale_;
+  height *= scale_;
   if (width > 0 && height > 0 && (width != currentWidth || height != currentHeight)) {
     SDL_SetWindowSize(window_, width, height);
   }
@@ -254,28 +285,71 @@ void SdlEngine::Window_Minimise() {
   if (window_ != nullptr) SDL_MinimizeWindow(window_);
 }
 
-bool SdlEngine::QueryX11Pointer(int& x, int& y) const {
-  if (x11QueryPointer_ == nullptr || window_ == nullptr) return false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
-  using QueryPointer = Bool (*)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned int*);
-  const auto query = reinterpret_cast<QueryPointer>(x11QueryPointer_);
-  Window root = 0;
-  Window child = 0;
-  int windowX = 0;
-  int windowY = 0;
-  unsigned int mask = 0;
-  return query(info.info.x11.display, info.info.x11.window, &root, &child, &x, &y, &windowX, &windowY, &mask) != 0;
-}
-
 void SdlEngine::Input_GetCursorScreenPos(int& x, int& y) const {
   x = y = 0;
   if (!sdlStarted_) return;
-  // SDL's global pointer position on X11 is a cache refreshed by input events that not every
-  // X server sends for plain motion, so the window drag would stall on it: ask the server.
-  if (QueryX11Pointer(x, y)) return;
   (void)SDL_GetGlobalMouseState(&x, &y);
+}
+
+namespace {
+SDL_HitTestResult TitleBandHitTest(SDL_Window* /*window*/, const SDL_Point* point, void* data) {
+  const auto* engine = static_cast<const SdlEngine*>(data);
+  const int scale = engine->WindowScale();
+  return engine->InDragArea(UnscaledCoordinate(point->x, scale), UnscaledCoordinate(point->y, scale))
+             ? SDL_HITTEST_DRAGGABLE
+             : SDL_HITTEST_NORMAL;
+}
+}  // namespace
+
+bool SdlEngine::Window_SetDragArea(const WindowDragArea& area) {
+  dragArea_ = area;
+  if (window_ == nullptr) return false;
+  // Only the desktop can move a window on every desktop (a Wayland client cannot place its
+  // own), so the band is declared a drag area and the desktop does the moving.
+  return SDL_SetWindowHitTest(window_, TitleBandHitTest, this) == 0;
+}
+
+void SdlEngine::ChooseScale() {
+  ScaleEnvironment environment;
+  environment.requested = scaleRequest_;
+  environment.desktopScale = SDL_getenv("GDK_SCALE");
+  float dpi = 0.0f;
+  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) environment.displayDpi = dpi;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    environment.screenWidth = usable.w;
+    environment.screenHeight = usable.h;
+  }
+  SDL_ClearError();  // a display that tells no density is no failure
+  scale_ = ChooseWindowScale(environment, settings_.screenWidth, settings_.screenHeight);
+}
+
+SDL_Surface* SdlEngine::EnlargedCanvas(const Canvas& canvas, std::span<const PixelRect> damage) {
+  const int width = canvas.Width() * scale_;
+  const int height = canvas.Height() * scale_;
+  if (enlarged_ == nullptr || enlarged_->w != width || enlarged_->h != height) {
+    if (enlarged_ != nullptr) SDL_FreeSurface(enlarged_);
+    enlarged_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (enlarged_ == nullptr) return nullptr;
+  }
+  // Every canvas pixel becomes a scale x scale block: no filtering, so the enlarged picture
+  // is exactly the canvas with each pixel repeated.
+  auto* pixels = static_cast<Uint8*>(enlarged_->pixels);
+  for (const PixelRect& r : damage) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::uint32_t* source = canvas.Pixels() + static_cast<std::size_t>(y) * canvas.PitchWords();
+      auto* firstRow = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y) * scale_ * enlarged_->pitch);
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        for (int k = 0; k < scale_; ++k) firstRow[x * scale_ + k] = source[x];
+      }
+      for (int k = 1; k < scale_; ++k) {
+        auto* row = reinterpret_cast<Uint32*>(pixels + static_cast<std::ptrdiff_t>(y * scale_ + k) * enlarged_->pitch);
+        std::memcpy(row + r.x * scale_, firstRow + r.x * scale_,
+                    static_cast<std::size_t>(r.w * scale_) * sizeof(Uint32));
+      }
+    }
+  }
+  return enlarged_;
 }
 
 }  // namespace torq

@@ -1,5 +1,3 @@
-// The engine's headers come before the Windows headers: windows.h defines WM_DEVICECHANGE
-// and the DBT_ names as macros, which would replace the engine's constants of those names.
 #include "platform/engine/win32/win32_engine.h"
 
 #include "platform/engine/window_engine.h"
@@ -20,6 +18,8 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"TorqCustomizerWindow";
 constexpr int kIconResource = 1;
+// Posted by System_Wake: it carries nothing, its arrival ends an idle wait.
+constexpr UINT kWakeMessage = WM_APP + 1;
 
 HWND AsWindow(void* window) { return static_cast<HWND>(window); }
 
@@ -79,6 +79,7 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
     return false;
   }
   window_ = window;
+  wakeWindow_ = window;
   if (!CreateCanvas()) {
     System_Shutdown();
     return false;
@@ -95,6 +96,7 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
 
 bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam, std::intptr_t& result) {
   switch (message) {
+    case kWakeMessage: result = 0; return true;
     case WM_LBUTTONDOWN:
       leftDown_ = leftPressedSinceFrame_ = true;
       // Held buttons keep the pointer's messages coming outside the window, so that a drag
@@ -114,6 +116,15 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       if (!leftDown_) ReleaseCapture();
       return true;
     case WM_CAPTURECHANGED: leftDown_ = rightDown_ = false; return true;
+    case WM_NCHITTEST: {
+      // The title band less its buttons answers as a caption, so that the desktop moves
+      // the window itself (and snaps it as it does its own).
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!dragArea_ || ScreenToClient(AsWindow(window_), &point) == 0 || !dragArea_->Contains(point.x, point.y))
+        return false;
+      result = HTCAPTION;
+      return true;
+    }
     case WM_MOUSEWHEEL: {
       wheelRemainder_ += GET_WHEEL_DELTA_WPARAM(wParam);
       frameWheel_ += wheelRemainder_ / WHEEL_DELTA;
@@ -192,8 +203,25 @@ bool Win32Engine::System_Start() {
     const auto now = Clock::now();
     if (now > nextFrame + frameTime) nextFrame = now;  // far behind: no burst of catch-up frames
     std::this_thread::sleep_until(nextFrame);
+    if (const int wait = IdleWaitMilliseconds(); wait >= 0) {
+      // Nothing moves by itself: sleep until the window has a message (one that came during
+      // the sleep above, already in the queue, ends the wait at once), or the program's
+      // limit. The frame after it starts the frame grid afresh.
+      (void)MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      nextFrame = Clock::now();
+    }
   }
   return true;
+}
+
+bool Win32Engine::Window_SetDragArea(const WindowDragArea& area) {
+  dragArea_ = area;
+  return true;
+}
+
+void Win32Engine::System_Wake() {
+  // Any thread: a posted message wakes the window thread's wait.
+  if (void* window = wakeWindow_.load()) (void)PostMessageW(AsWindow(window), kWakeMessage, 0, 0);
 }
 
 void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
@@ -219,6 +247,7 @@ void Win32Engine::System_Shutdown() {
   SetPresenter(nullptr);
   DestroyCanvas();
   if (window_ != nullptr) {
+    wakeWindow_ = nullptr;
     SetWindowLongPtrW(AsWindow(window_), GWLP_USERDATA, 0);
     DestroyWindow(AsWindow(window_));
     window_ = nullptr;

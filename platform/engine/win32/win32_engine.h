@@ -1,9 +1,12 @@
 // The engine in a real Win32 window: borderless (or captioned) 1024 x 600, per-monitor DPI
 // aware so that the desktop does not blur it, frames paced by the engine itself at HGE_FPS,
 // drawn by the engine's own rasteriser into the same canvas as headless and copied to the
-// window with StretchDIBits, the rectangles a frame changed only.
+// window with StretchDIBits, the rectangles a frame changed only. A resting frame lets the
+// loop wait for the window's next message (System_AllowIdleWait); System_Wake ends the wait.
 #pragma once
 
+#include <atomic>
+#include <optional>
 #include <span>
 
 #include "platform/engine/renderer/renderer_engine.h"
@@ -17,10 +20,12 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
 
   [[nodiscard]] bool System_Initiate(bool captionedWindow) override;
   bool System_Start() override;
+  void System_Wake() override;
   void System_Shutdown() override;
   void Window_GetRect(int& left, int& top, int& width, int& height) const override;
   void Window_Move(int left, int top, int width, int height) override;
   void Window_Minimise() override;
+  bool Window_SetDragArea(const WindowDragArea& area) override;
   void Input_GetCursorScreenPos(int& x, int& y) const override;
 
   // The window procedure's work, on the window's thread.
@@ -36,6 +41,11 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
   void SamplePointer();
 
   void* window_ = nullptr;  // HWND
+  // Where a press moves the window (WM_NCHITTEST answers HTCAPTION there), in the window's
+  // pixels, which are the picture's.
+  std::optional<WindowDragArea> dragArea_;
+  // The window as System_Wake sees it from other threads; null before and after it lives.
+  std::atomic<void*> wakeWindow_{nullptr};
   // A press and release that both fall between two frames still count as held for one
   // frame, so that a quick click is never lost.
   bool leftDown_ = false;

@@ -17,9 +17,8 @@ bool NamesDevice(const std::wstring& path) {
          path[2] == L'.' && (path[3] == L'\\' || path[3] == L'/');
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path, std::size_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                                         std::optional<std::size_t> refuseAbove) {
   const std::wstring wide = WideText(path);
   if (wide.empty() || NamesDevice(wide)) return std::nullopt;
   // Links are followed to what they name; the type is then checked on what was opened, not
@@ -33,6 +32,7 @@ std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path,
     return std::nullopt;
   }
   const std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  if (refuseAbove && size > *refuseAbove) return std::nullopt;
 
   // Room for the whole file and one byte more (a file that grew is cut at maxBytes), never
   // more than maxBytes: a size limit does not cost its size in memory.
@@ -47,7 +47,19 @@ std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path,
     got += n;
   }
   bytes.resize(got);
+  if (refuseAbove && bytes.size() > *refuseAbove) return std::nullopt;
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadPickedFile(const std::string& path, std::size_t maxBytes) {
+  return ReadRegularFile(path, maxBytes, std::nullopt);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholePickedFile(const std::string& path, std::size_t maxSize) {
+  // One byte more than allowed is read, to notice a file that grew after it was looked at.
+  return ReadRegularFile(path, maxSize + 1, maxSize);
 }
 
 }  // namespace torq

@@ -56,7 +56,7 @@ ReportLengths ReadReportLengths(const std::string& devicePath) {
     switch (prefix & 0xFC) {
       case 0x74: reportSize = value; break;   // Report Size
       case 0x94: reportCount = value; break;  // Report Count
-      case 0x84: return lengths;               // Report ID: numbered reports, keep the default
+      case 0x84: return lengths;              // Report ID: numbered reports, keep the default
       case 0x80: inputBits += std::size_t{reportSize} * reportCount; break;   // Input
       case 0x90: outputBits += std::size_t{reportSize} * reportCount; break;  // Output
       default: break;
@@ -133,7 +133,8 @@ class HidapiConnection final : public HidConnection {
   bool ReadReport(std::span<std::uint8_t> report, int timeoutMs) override {
     if (report.size() < 2) return false;
     std::lock_guard lock(mutex_);
-    const int got = hid_read_timeout(handle_, report.data() + 1, std::min(report.size(), lengths_.input) - 1, timeoutMs);
+    const int got =
+        hid_read_timeout(handle_, report.data() + 1, std::min(report.size(), lengths_.input) - 1, timeoutMs);
     if (got <= 0) return false;
     report[0] = 0;
     return true;
@@ -175,9 +176,9 @@ class HidapiTransport final : public HidTransport {
     return found;
   }
 
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override {
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override {
     auto monitor = std::make_unique<UdevHotplugMonitor>();
-    if (!monitor->Start(&engine)) return nullptr;
+    if (!monitor->Start(sink)) return nullptr;
     return monitor;
   }
 

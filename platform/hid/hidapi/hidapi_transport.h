@@ -8,15 +8,13 @@
 
 namespace torq {
 
-class Engine;
-
 // The hidapi transport. hid_init is called on creation and hid_exit when the last
 // transport is gone. Its WatchDeviceChanges starts a UdevHotplugMonitor and hands it out.
 [[nodiscard]] std::shared_ptr<HidTransport> CreateHidapiTransport();
 
 // Watches the hidraw subsystem and posts every arrival (with the device node path, which
-// is what Open takes) and removal to engine with System_PostDeviceChange. Runs a thread
-// from Start to destruction, which joins it.
+// is what Open takes) and removal to a device-change sink. Runs a thread from Start to
+// destruction, which joins it.
 class UdevHotplugMonitor final : public DeviceChangeWatch {
  public:
   UdevHotplugMonitor();
@@ -25,7 +23,7 @@ class UdevHotplugMonitor final : public DeviceChangeWatch {
   UdevHotplugMonitor& operator=(const UdevHotplugMonitor&) = delete;
 
   // False when udev cannot be reached (then no arrivals or removals are seen).
-  [[nodiscard]] bool Start(Engine* engine);
+  [[nodiscard]] bool Start(DeviceChangeSink& sink);
 
  private:
   struct Impl;

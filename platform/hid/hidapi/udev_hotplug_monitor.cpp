@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/engine/engine.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
 
 namespace torq {
@@ -30,7 +29,7 @@ struct UdevHotplugMonitor::Impl {
     if (context != nullptr) udev_unref(context);
   }
 
-  void Run(Engine* engine) const {
+  void Run(DeviceChangeSink& sink) const {
     pollfd fds[2] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {stopEvent, POLLIN, 0}};
     for (;;) {
       if (poll(fds, 2, -1) < 0) {
@@ -47,10 +46,9 @@ struct UdevHotplugMonitor::Impl {
         // Arrivals carry the node that the transport opens; a removal is reported for any
         // hidraw device, as the connection does not compare paths.
         if (std::strcmp(action, "add") == 0 && node != nullptr) {
-          engine->System_PostDeviceChange(DBT_DEVICEARRIVAL, DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, node});
+          sink.DeviceArrived(node);
         } else if (std::strcmp(action, "remove") == 0) {
-          engine->System_PostDeviceChange(DBT_DEVICEREMOVECOMPLETE,
-                                          DeviceBroadcast{DBT_DEVTYP_DEVICEINTERFACE, node != nullptr ? node : ""});
+          sink.DeviceRemoved(node != nullptr ? node : "");
         }
       }
       udev_device_unref(device);
@@ -62,8 +60,8 @@ UdevHotplugMonitor::UdevHotplugMonitor() : impl_(std::make_unique<Impl>()) {}
 
 UdevHotplugMonitor::~UdevHotplugMonitor() = default;
 
-bool UdevHotplugMonitor::Start(Engine* engine) {
-  if (engine == nullptr || impl_->thread.joinable()) return false;
+bool UdevHotplugMonitor::Start(DeviceChangeSink& sink) {
+  if (impl_->thread.joinable()) return false;
   impl_->context = udev_new();
   if (impl_->context == nullptr) return false;
   impl_->monitor = udev_monitor_new_from_netlink(impl_->context, "udev");
@@ -75,7 +73,7 @@ bool UdevHotplugMonitor::Start(Engine* engine) {
   impl_->stopEvent = eventfd(0, EFD_CLOEXEC);
   if (impl_->stopEvent < 0) return false;
   Impl* impl = impl_.get();
-  impl_->thread = std::thread([impl, engine] { impl->Run(engine); });
+  impl_->thread = std::thread([impl, &sink] { impl->Run(sink); });
   return true;
 }
 

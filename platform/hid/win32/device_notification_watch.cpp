@@ -13,6 +13,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/files/win32/wide_text.h"
+#include "platform/hid/device_change_sink.h"
 #include "platform/hid/win32/win32_hid_transport.h"
 
 namespace torq {
@@ -22,14 +23,14 @@ constexpr const wchar_t* kWindowClass = L"TorqDeviceNotificationWatch";
 
 LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DEVICECHANGE && (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE)) {
-    auto* engine = reinterpret_cast<Engine*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* sink = reinterpret_cast<DeviceChangeSink*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
-    if (engine != nullptr && header != nullptr && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+    if (sink != nullptr && header != nullptr && header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
       const auto* device = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(header);
       if (wParam == DBT_DEVICEARRIVAL) {
-        PostDeviceArrival(*engine, Utf8Text(device->dbcc_name));
+        sink->DeviceArrived(Utf8Text(device->dbcc_name));
       } else {
-        PostDeviceRemoval(*engine, Utf8Text(device->dbcc_name));
+        sink->DeviceRemoved(Utf8Text(device->dbcc_name));
       }
     }
     return TRUE;
@@ -52,7 +53,7 @@ struct DeviceNotificationWatch::Impl {
 
   // The window, its notification and its message loop all belong to the watch's thread;
   // ready says whether they could be set up.
-  static void Run(Impl* self, Engine* engine, std::promise<bool> ready) {
+  static void Run(Impl* self, DeviceChangeSink* sink, std::promise<bool> ready) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -68,7 +69,7 @@ struct DeviceNotificationWatch::Impl {
       ready.set_value(false);
       return;
     }
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(engine));
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(sink));
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
@@ -96,11 +97,11 @@ DeviceNotificationWatch::DeviceNotificationWatch() : impl_(std::make_unique<Impl
 
 DeviceNotificationWatch::~DeviceNotificationWatch() = default;
 
-bool DeviceNotificationWatch::Start(Engine& engine) {
+bool DeviceNotificationWatch::Start(DeviceChangeSink& sink) {
   if (impl_->thread.joinable()) return false;
   std::promise<bool> ready;
   std::future<bool> started = ready.get_future();
-  impl_->thread = std::thread(&Impl::Run, impl_.get(), &engine, std::move(ready));
+  impl_->thread = std::thread(&Impl::Run, impl_.get(), &sink, std::move(ready));
   if (started.get()) return true;
   impl_->thread.join();
   return false;

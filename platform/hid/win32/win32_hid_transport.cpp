@@ -240,9 +240,9 @@ class Win32HidTransport final : public HidTransport {
 
   DeviceOpenDiagnosis DiagnoseOpen(const std::string& path) override { return DiagnoseDeviceOpen(path); }
 
-  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(Engine& engine) override {
+  std::unique_ptr<DeviceChangeWatch> WatchDeviceChanges(DeviceChangeSink& sink) override {
     auto watch = std::make_unique<DeviceNotificationWatch>();
-    if (!watch->Start(engine)) return nullptr;
+    if (!watch->Start(sink)) return nullptr;
     return watch;
   }
 };

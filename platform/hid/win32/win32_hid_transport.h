@@ -11,7 +11,7 @@
 
 namespace torq {
 
-class Engine;
+class DeviceChangeSink;
 
 [[nodiscard]] std::shared_ptr<HidTransport> CreateWin32HidTransport();
 
@@ -20,14 +20,8 @@ class Engine;
 [[nodiscard]] DeviceOpenError ClassifyOpenError(unsigned long error);
 
 // Posts every arrival of a HID device interface (with its path, which is what Open takes)
-// and every removal to engine, from RegisterDeviceNotificationW on a message-only window
+// and every removal to a sink, from RegisterDeviceNotificationW on a message-only window
 // that a thread of its own runs, from Start until destruction.
-// Hands one notification to engine's device-change queue. Defined apart from the files
-// that include the Windows headers, whose macros of the same names would replace the
-// engine's constants.
-void PostDeviceArrival(Engine& engine, std::string path);
-void PostDeviceRemoval(Engine& engine, std::string path);
-
 class DeviceNotificationWatch final : public DeviceChangeWatch {
  public:
   DeviceNotificationWatch();
@@ -36,7 +30,7 @@ class DeviceNotificationWatch final : public DeviceChangeWatch {
   DeviceNotificationWatch& operator=(const DeviceNotificationWatch&) = delete;
 
   // False when the window or the notification cannot be set up.
-  [[nodiscard]] bool Start(Engine& engine);
+  [[nodiscard]] bool Start(DeviceChangeSink& sink);
 
  private:
   struct Impl;

@@ -6,6 +6,7 @@
 #include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "platform/dialogs/system/child_process.h"
 #include "platform/dialogs/system/system_dialogs.h"
+#include "tests/support/log_lines.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,10 +17,17 @@ namespace {
 
 TEST(IsWebAddress, OnlyHttpAndHttpsWithSomethingAfterTheScheme) {
   const std::pair<const char*, bool> cases[] = {
-      {"file:///etc/passwd", false}, {"/usr/bin/xterm", false}, {"javascript:alert(1)", false},
-      {"-e", false},                 {"http:", false},          {"https:", false},
-      {"ftp://example.com", false},  {"https://a b", false},    {"https://x\n--help", false},
-      {"http://example.com", true},  {"HTTPS://Example.com/support", true},
+      {"file:///etc/passwd", false},
+      {"/usr/bin/xterm", false},
+      {"javascript:alert(1)", false},
+      {"-e", false},
+      {"http:", false},
+      {"https:", false},
+      {"ftp://example.com", false},
+      {"https://a b", false},
+      {"https://x\n--help", false},
+      {"http://example.com", true},
+      {"HTTPS://Example.com/support", true},
       {"https://www.torq-gaming.example/download?v=1.3", true},
   };
   for (const auto& [url, allowed] : cases) EXPECT_EQ(IsWebAddress(url), allowed) << url;
@@ -59,11 +67,11 @@ TEST(ChooserArguments, OpenInTheRememberedFolder) {
 TEST(MessageArguments, KeepTheTextOneArgumentAndNeverMarkup) {
   auto question = ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "Exit?\n<b>now</b> & then",
                                          MessageIcon::Question, MessageButtons::YesNo);
-  EXPECT_EQ(question, (std::vector<std::string>{"/usr/bin/zenity", "--question", "--ok-label=Yes", "--cancel-label=No",
-                                                "--no-markup", "--title=Torq Customizer",
-                                                "--text=Exit?\n<b>now</b> & then"}));
-  auto error = ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "--help", MessageIcon::Error,
-                                      MessageButtons::Ok);
+  EXPECT_EQ(question,
+            (std::vector<std::string>{"/usr/bin/zenity", "--question", "--ok-label=Yes", "--cancel-label=No",
+                                      "--no-markup", "--title=Torq Customizer", "--text=Exit?\n<b>now</b> & then"}));
+  auto error =
+      ZenityMessageArguments("/usr/bin/zenity", "Torq Customizer", "--help", MessageIcon::Error, MessageButtons::Ok);
   EXPECT_EQ(error[1], "--error");
   EXPECT_EQ(error.back(), "--text=--help");  // a text that looks like an option stays text
   auto kdialog = KdialogMessageArguments("/usr/bin/kdialog", "Torq Customizer", "Done", MessageIcon::Information,
@@ -86,12 +94,18 @@ TEST(OpenUrlResult, MapsLaunchFailuresOntoShellResults) {
     int exitCode;
     int expected;
   } cases[] = {
-      {ENOENT, false, 0, kOpenUrlFileNotFound}, {ENOTDIR, false, 0, kOpenUrlPathNotFound},
-      {EACCES, false, 0, kOpenUrlAccessDenied}, {ENOMEM, false, 0, kOpenUrlOutOfMemory},
-      {EAGAIN, false, 0, kOpenUrlOutOfMemory},  {ENOEXEC, false, 0, kOpenUrlBadFormat},
-      {0, true, 1, kOpenUrlBadFormat},          {0, true, 2, kOpenUrlFileNotFound},
-      {0, true, 3, kOpenUrlNoAssociation},      {0, true, 4, kOpenUrlDdeFail},
-      {0, true, 0, kOpenUrlSuccess},            {0, false, 0, kOpenUrlSuccess},
+      {ENOENT, false, 0, kOpenUrlFileNotFound},
+      {ENOTDIR, false, 0, kOpenUrlPathNotFound},
+      {EACCES, false, 0, kOpenUrlAccessDenied},
+      {ENOMEM, false, 0, kOpenUrlOutOfMemory},
+      {EAGAIN, false, 0, kOpenUrlOutOfMemory},
+      {ENOEXEC, false, 0, kOpenUrlBadFormat},
+      {0, true, 1, kOpenUrlBadFormat},
+      {0, true, 2, kOpenUrlFileNotFound},
+      {0, true, 3, kOpenUrlNoAssociation},
+      {0, true, 4, kOpenUrlDdeFail},
+      {0, true, 0, kOpenUrlSuccess},
+      {0, false, 0, kOpenUrlSuccess},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OpenUrlResult(c.spawnError, c.exited, c.exitCode), c.expected) << c.spawnError << " " << c.exitCode;
@@ -119,11 +133,12 @@ TEST(ChildProcess, RunsWithAnArgumentVectorAndCapturesOutput) {
 
 TEST(Dialogs, OpenUrlRefusesEverythingButWebPagesAndLogsIt) {
   ScriptedDialogs dialogs;
-  std::vector<std::string> lines;
-  dialogs.SetLogSink([&lines](const std::string& line) { lines.push_back(line); });
+  testing::LogLines log;
+  dialogs.SetLogSink(&log);
   EXPECT_EQ(dialogs.OpenUrl("file:///bin/sh"), kOpenUrlAccessDenied);
   EXPECT_EQ(dialogs.OpenUrl("https://evil.example/\r\nInjected"), kOpenUrlAccessDenied);
   EXPECT_TRUE(dialogs.Calls().empty());  // nothing reached the backend
+  const std::vector<std::string> lines = log.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Refused to open \"file:///bin/sh\": only http and https addresses are opened");
   EXPECT_EQ(lines[1].find('\n'), std::string::npos);  // control characters stay out of the log

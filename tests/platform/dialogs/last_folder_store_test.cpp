@@ -2,6 +2,8 @@
 // when read back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -33,6 +35,30 @@ TEST(LastFolderStore, IgnoresWhatCannotBeAFolderToOpen) {
     std::ofstream(file, std::ios::trunc) << stored << '\n';
     EXPECT_EQ(LastFolderStore(file).Load(), std::nullopt) << stored;
   }
+}
+
+// A link planted in the file's place is not followed: the file it points at keeps its
+// bytes; a named pipe there is neither waited on nor replaced.
+TEST(LastFolderStore, LinkOrPipeInTheFilesPlaceIsLeftAlone) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "config");
+  std::filesystem::create_directories(dir.path() / "Profiles");
+  const std::string victim = dir.File("victim");
+  std::ofstream(victim) << "keep\n";
+  const std::string file = dir.File("config/last-folder");
+  std::filesystem::create_symlink(victim, file);
+  EXPECT_FALSE(LastFolderStore(file).Remember(dir.File("Profiles/a.profile")));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(file)));
+  std::ifstream in(victim);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "keep");
+
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(LastFolderStore(file).Load(), std::nullopt);
+  EXPECT_FALSE(LastFolderStore(file).Remember(dir.File("Profiles/a.profile")));
+  EXPECT_EQ(std::filesystem::status(file).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(LastFolderStore, LivesInTheUsersConfigFolder) {

@@ -78,7 +78,8 @@ TEST_F(DrawingTest, OutlineOfFourLinesCoversItsEdgesAndNothingElse) {
   engine.Gfx_RenderLine(10, 13, 10, 9, colour);
   for (int y = 8; y < 16; ++y) {
     for (int x = 8; x < 18; ++x) {
-      const bool onOutline = (x >= 10 && x <= 15 && (y == 10 || y == 13)) || ((x == 10 || x == 15) && y >= 10 && y <= 13);
+      const bool onOutline =
+          (x >= 10 && x <= 15 && (y == 10 || y == 13)) || ((x == 10 || x == 15) && y >= 10 && y <= 13);
       EXPECT_EQ(engine.PixelAt(x, y), onOutline ? colour : 0xFF000000u) << x << "," << y;
     }
   }
@@ -106,7 +107,8 @@ TEST_F(DrawingTest, SpriteAtItsOwnSizeCopiesTexelsExactly) {
   sprite.Render(200, 100);
   for (int y = 0; y < 15; ++y) {
     for (int x = 0; x < 20; ++x) {
-      ASSERT_EQ(engine.PixelAt(200 + x, 100 + y), texels[static_cast<std::size_t>((3 + y) * 37 + 5 + x)]) << x << "," << y;
+      ASSERT_EQ(engine.PixelAt(200 + x, 100 + y), texels[static_cast<std::size_t>((3 + y) * 37 + 5 + x)])
+          << x << "," << y;
     }
   }
   EXPECT_EQ(engine.PixelAt(199, 100), 0xFF000000u);

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <jpeglib.h>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <jpeglib.h>
 #include <random>
 
 namespace torq::test {

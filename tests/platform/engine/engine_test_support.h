@@ -29,9 +29,9 @@ struct PngRecipe {
   int height = 0;
   int colorType = 0;  // PNG_COLOR_TYPE_*
   int bitDepth = 8;
-  std::vector<std::uint8_t> rows;            // packed rows as stored in the file
-  std::vector<std::uint8_t> palette;         // RGB triples, for palette pictures
-  std::vector<std::uint8_t> paletteAlpha;    // tRNS for palette pictures
+  std::vector<std::uint8_t> rows;          // packed rows as stored in the file
+  std::vector<std::uint8_t> palette;       // RGB triples, for palette pictures
+  std::vector<std::uint8_t> paletteAlpha;  // tRNS for palette pictures
   bool interlaced = false;
 };
 

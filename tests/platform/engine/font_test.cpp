@@ -100,7 +100,7 @@ TEST_F(FontTest, MissingCharactersShowAsQuestionMarkWhenTheFontHasOne) {
   ASSERT_TRUE(questioning.IsValid());
   EXPECT_EQ(questioning.GetStringWidth("Z"), 3);    // drawn as '?'
   EXPECT_EQ(questioning.GetStringWidth("A\r"), 5);  // a control character takes no room
-  EXPECT_EQ(font->GetStringWidth("Z"), 0);     // a font without '?' skips it
+  EXPECT_EQ(font->GetStringWidth("Z"), 0);          // a font without '?' skips it
 }
 
 TEST_F(FontTest, ColourComesFromSetColor) {
@@ -111,8 +111,8 @@ TEST_F(FontTest, ColourComesFromSetColor) {
 }
 
 TEST(FontDescriptor, ReadsQuotedAndHexadecimalCharacters) {
-  const auto font = ParseFontDescriptor(
-      "[HGEFONT]\nBitmap=page.png\nChar=\"\"\",1,2,3,4,-1,2\nChar=7e,5,6,7,8,0,0\nSize=12\n");
+  const auto font =
+      ParseFontDescriptor("[HGEFONT]\nBitmap=page.png\nChar=\"\"\",1,2,3,4,-1,2\nChar=7e,5,6,7,8,0,0\nSize=12\n");
   ASSERT_TRUE(font);
   EXPECT_EQ(font->bitmap, "page.png");
   const FontGlyph& quote = font->glyphs['"'];
@@ -131,16 +131,16 @@ TEST(FontDescriptor, ReadsQuotedAndHexadecimalCharacters) {
 TEST(FontDescriptor, RefusesMalformedDescriptors) {
   const char* const bad[] = {
       "",
-      "Bitmap=a.png\nChar=41,0,0,1,1,0,0\n",                  // no header
-      "[HGEFONT]\nChar=41,0,0,1,1,0,0\n",                     // no bitmap
-      "[HGEFONT]\nBitmap=a.png\n",                            // no glyph
-      "[HGEFONT]\nBitmap=a.png\nChar=\"AB\",0,0,1,1,0,0\n",   // two characters in quotes
-      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0\n",         // a number missing
-      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0,0,9\n",     // a number too many
-      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,x,1,0,0\n",       // not a number
-      "[HGEFONT]\nBitmap=a.png\nChar=100,0,0,1,1,0,0\n",      // code above 255
-      "[HGEFONT]\nBitmap=a.png\nChar=41,-1,0,1,1,0,0\n",      // cell outside the page
-      "[HGEFONT]\nBitmap=a.png\nChar=,0,0,1,1,0,0\n",         // no code
+      "Bitmap=a.png\nChar=41,0,0,1,1,0,0\n",                 // no header
+      "[HGEFONT]\nChar=41,0,0,1,1,0,0\n",                    // no bitmap
+      "[HGEFONT]\nBitmap=a.png\n",                           // no glyph
+      "[HGEFONT]\nBitmap=a.png\nChar=\"AB\",0,0,1,1,0,0\n",  // two characters in quotes
+      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0\n",        // a number missing
+      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0,0,9\n",    // a number too many
+      "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,x,1,0,0\n",      // not a number
+      "[HGEFONT]\nBitmap=a.png\nChar=100,0,0,1,1,0,0\n",     // code above 255
+      "[HGEFONT]\nBitmap=a.png\nChar=41,-1,0,1,1,0,0\n",     // cell outside the page
+      "[HGEFONT]\nBitmap=a.png\nChar=,0,0,1,1,0,0\n",        // no code
   };
   for (const char* text : bad) {
     EXPECT_FALSE(ParseFontDescriptor(text)) << text;

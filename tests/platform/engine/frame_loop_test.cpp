@@ -1,10 +1,8 @@
-// The headless frame loop: callback order, how the loop ends, injected input, device-change
-// messages, the virtual window, and screenshots.
+// The headless frame loop: callback order, how the loop ends, injected input, the virtual
+// window, and screenshots.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "engine_test_support.h"
 #include "platform/engine/engine_factory.h"
@@ -62,8 +60,13 @@ TEST_F(FrameLoopTest, KeyAndWheelLastOneFramePointerAndButtonsStay) {
   };
   std::vector<Seen> seen;
   engine.System_SetState(HGE_FRAMEFUNC, [&] {
-    Seen s{engine.Input_GetKey(), engine.Input_GetMouseWheel(), engine.Input_IsMouseOver(),
-           engine.Input_GetKeyState(HGEK_LBUTTON), engine.Input_GetKeyState(HGEK_RBUTTON), 0, 0};
+    Seen s{engine.Input_GetKey(),
+           engine.Input_GetMouseWheel(),
+           engine.Input_IsMouseOver(),
+           engine.Input_GetKeyState(HGEK_LBUTTON),
+           engine.Input_GetKeyState(HGEK_RBUTTON),
+           0,
+           0};
     engine.Input_GetMousePos(&s.x, &s.y);
     seen.push_back(s);
     return false;
@@ -119,61 +122,6 @@ TEST_F(FrameLoopTest, WindowMovesOnTheVirtualScreenAndTheCursorWithIt) {
   engine.Window_Minimise();
   EXPECT_TRUE(engine.IsMinimised());
   EXPECT_NE(engine.System_GetState(HGE_HWND), 0u);
-}
-
-TEST_F(FrameLoopTest, DeviceChangesReachTheHookBetweenFrames) {
-  bool inFrame = false;
-  std::vector<std::string> received;
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                                 std::intptr_t lParam) {
-    EXPECT_FALSE(inFrame);
-    EXPECT_EQ(window, engine.System_GetState(HGE_HWND));
-    EXPECT_EQ(message, WM_DEVICECHANGE);
-    const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-    received.push_back((wParam == DBT_DEVICEARRIVAL ? "arrival " : "removal ") +
-                       std::to_string(broadcast->deviceType) + " " + broadcast->devicePath);
-    return true;
-  });
-  engine.System_SetState(HGE_FRAMEFUNC, [&] {
-    inFrame = true;
-    if (engine.FrameCount() == 1) {
-      // Posted inside a frame: delivered before the next one, not now.
-      engine.System_PostDeviceChange(DBT_DEVICEREMOVECOMPLETE, DeviceBroadcast{5, "/dev/hidraw3"});
-      EXPECT_EQ(received.size(), 1u);
-    }
-    inFrame = false;
-    return false;
-  });
-  engine.System_PostDeviceChange(DBT_DEVICEARRIVAL, DeviceBroadcast{5, "/dev/hidraw3"});
-  ASSERT_TRUE(engine.RunFrames(2));
-  EXPECT_EQ(received, (std::vector<std::string>{"arrival 5 /dev/hidraw3", "removal 5 /dev/hidraw3"}));
-  engine.System_PostDeviceChange(DBT_DEVICEARRIVAL, DeviceBroadcast{2, "port"});
-  engine.DispatchDeviceChangesNow();
-  EXPECT_EQ(received.back(), "arrival 2 port");
-}
-
-using FrameLoopThreaded = HeadlessEngineTest;
-
-TEST_F(FrameLoopThreaded, ChangesPostedFromAnotherThreadArriveInOrderOnTheLoopThread) {
-  constexpr int kPosts = 200;
-  const std::thread::id loopThread = std::this_thread::get_id();
-  std::vector<std::string> received;
-  engine.System_SetStateMsgFunc(HGE_MSGFUNC, [&](WindowHandle, std::uint32_t, std::uintptr_t, std::intptr_t lParam) {
-    EXPECT_EQ(std::this_thread::get_id(), loopThread);
-    received.push_back(reinterpret_cast<const DeviceBroadcast*>(lParam)->devicePath);
-    return true;
-  });
-  std::atomic<bool> posted{false};
-  std::thread poster([&] {
-    for (int i = 0; i < kPosts; ++i) engine.System_PostDeviceChange(DBT_DEVICEARRIVAL, DeviceBroadcast{5, std::to_string(i)});
-    posted = true;
-  });
-  engine.System_SetState(HGE_FRAMEFUNC, [&] { return posted.load() && received.size() == kPosts; });
-  engine.SetFrameDriver([&] { return engine.FrameCount() < 1000000; });
-  EXPECT_TRUE(engine.System_Start());
-  poster.join();
-  ASSERT_EQ(received.size(), static_cast<std::size_t>(kPosts));
-  for (int i = 0; i < kPosts; ++i) EXPECT_EQ(received[static_cast<std::size_t>(i)], std::to_string(i));
 }
 
 TEST_F(FrameLoopTest, ScreenshotHoldsTheLastFrame) {

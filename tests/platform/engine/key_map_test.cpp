@@ -11,8 +11,8 @@ TEST(SdlKeyMap, KeysBecomeTheEngineCodes) {
     SDL_Keycode sdl;
     int engine;
   } cases[] = {
-      {SDLK_ESCAPE, HGEK_ESCAPE}, {SDLK_a, 'A'},  {SDLK_z, 'Z'},        {SDLK_0, '0'},     {SDLK_9, '9'},
-      {SDLK_RETURN, 0x0D},        {SDLK_F1, 0x70}, {SDLK_F12, 0x7B},     {SDLK_LEFT, 0x25}, {SDLK_DELETE, 0x2E},
+      {SDLK_ESCAPE, HGEK_ESCAPE}, {SDLK_a, 'A'},    {SDLK_z, 'Z'},    {SDLK_0, '0'},     {SDLK_9, '9'},
+      {SDLK_RETURN, 0x0D},        {SDLK_F1, 0x70},  {SDLK_F12, 0x7B}, {SDLK_LEFT, 0x25}, {SDLK_DELETE, 0x2E},
       {SDLK_CAPSLOCK, 0},         {SDLK_LSHIFT, 0},
   };
   for (const auto& c : cases) {

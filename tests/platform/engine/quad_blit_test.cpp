@@ -137,9 +137,7 @@ TEST(QuadBlit, LeavesToSdlWhatItCannotDrawExactly) {
     quad.v[i].y = corners[i][1];
     quad.v[i].col = 0xFFFFFFFF;
   }
-  const auto declined = [&](hgeQuad q, const TexelSource* texture) {
-    return !BlitAxisAlignedQuad(q, texture, target);
-  };
+  const auto declined = [&](hgeQuad q, const TexelSource* texture) { return !BlitAxisAlignedQuad(q, texture, target); };
   hgeQuad half = quad;
   half.v[1].x = half.v[2].x = 20.5f;  // not on whole pixels
   hgeQuad tilted = quad;

@@ -88,68 +88,67 @@ TEST_P(RepeatedSceneTest, RecordedScenesLeaveThePixelsOfImmediateDrawing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenes, RepeatedSceneTest,
-    ::testing::Values(
-        // A cleared picture is settled after one repeat: the third and later frames are skipped.
-        SceneCase{"ClearedSceneSettlesAtOnce",
-                  [](Engine& e, HTEXTURE, int) {
-                    e.Gfx_Clear(0xFF204060);
-                    const hgeQuad q = Quad(4, 4, 20, 12, 0x80FFFFFF);
-                    e.Gfx_RenderQuad(&q);
-                    e.Gfx_RenderLine(0, 20, 30, 25, 0xFFFF0000);
-                  },
-                  10, 2},
-        // Without a clear a half-transparent layer darkens on every frame until the rounding
-        // stops it: each of those frames must still be drawn.
-        SceneCase{"TranslucentLayerWithoutClearDrawsUntilItSettles",
-                  [](Engine& e, HTEXTURE, int) {
-                    const hgeQuad q = Quad(0, 0, kWidth, kHeight, 0x40000000);
-                    e.Gfx_RenderQuad(&q);
-                    const hgeQuad add = Quad(10, 10, 20, 20, 0x10FFFFFF, 0);
-                    e.Gfx_RenderQuad(&add);
-                  },
-                  60, -1},
-        // A scene that changes every other frame is drawn every frame.
-        SceneCase{"AlternatingScenesAreAllDrawn",
-                  [](Engine& e, HTEXTURE, int frame) {
-                    e.Gfx_Clear(0xFF000000);
-                    const hgeQuad q = Quad(static_cast<float>(frame % 2), 0, 10, 10, 0xFFFFFFFF);
-                    e.Gfx_RenderQuad(&q);
-                  },
-                  6, 6},
-        // New texels between two otherwise equal scenes make them differ.
-        SceneCase{"TextureChangedBetweenFramesIsDrawn",
-                  [](Engine& e, HTEXTURE tex, int frame) {
-                    if (frame == 3) PaintTexture(e, tex, 0xFFC08000);
-                    e.Gfx_Clear(0xFF000000);
-                    const hgeQuad q = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
-                    e.Gfx_RenderQuad(&q);
-                  },
-                  6, 4},
-        // Texels changed in the middle of a scene: what was drawn before keeps the old ones.
-        SceneCase{"TextureChangedInsideASceneKeepsEarlierQuads",
-                  [](Engine& e, HTEXTURE tex, int frame) {
-                    e.Gfx_Clear(0xFF000000);
-                    const hgeQuad before = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
-                    e.Gfx_RenderQuad(&before);
-                    PaintTexture(e, tex, frame % 2 == 0 ? 0xFF00FF00 : 0xFF0000FF);
-                    const hgeQuad after = Quad(10, 2, 14, 6, 0xFFFFFFFF, tex);
-                    e.Gfx_RenderQuad(&after);
-                  },
-                  4, -1},
-        // A freed texture draws nothing from then on, in a scene as straight away.
-        SceneCase{"TextureFreedInsideASceneDrawsWhatCameBefore",
-                  [](Engine& e, HTEXTURE tex, int frame) {
-                    e.Gfx_Clear(0xFF000000);
-                    const hgeQuad q = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
-                    e.Gfx_RenderQuad(&q);
-                    if (frame == 1) e.Texture_Free(tex);
-                    const hgeQuad later = Quad(10, 2, 14, 6, 0xFFFFFFFF, tex);
-                    e.Gfx_RenderQuad(&later);
-                  },
-                  3, -1}),
-    [](const ::testing::TestParamInfo<SceneCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenes, RepeatedSceneTest,
+                         ::testing::Values(
+                             // A cleared picture is settled after one repeat: the third and later frames are skipped.
+                             SceneCase{"ClearedSceneSettlesAtOnce",
+                                       [](Engine& e, HTEXTURE, int) {
+                                         e.Gfx_Clear(0xFF204060);
+                                         const hgeQuad q = Quad(4, 4, 20, 12, 0x80FFFFFF);
+                                         e.Gfx_RenderQuad(&q);
+                                         e.Gfx_RenderLine(0, 20, 30, 25, 0xFFFF0000);
+                                       },
+                                       10, 2},
+                             // Without a clear a half-transparent layer darkens on every frame until the rounding
+                             // stops it: each of those frames must still be drawn.
+                             SceneCase{"TranslucentLayerWithoutClearDrawsUntilItSettles",
+                                       [](Engine& e, HTEXTURE, int) {
+                                         const hgeQuad q = Quad(0, 0, kWidth, kHeight, 0x40000000);
+                                         e.Gfx_RenderQuad(&q);
+                                         const hgeQuad add = Quad(10, 10, 20, 20, 0x10FFFFFF, 0);
+                                         e.Gfx_RenderQuad(&add);
+                                       },
+                                       60, -1},
+                             // A scene that changes every other frame is drawn every frame.
+                             SceneCase{"AlternatingScenesAreAllDrawn",
+                                       [](Engine& e, HTEXTURE, int frame) {
+                                         e.Gfx_Clear(0xFF000000);
+                                         const hgeQuad q = Quad(static_cast<float>(frame % 2), 0, 10, 10, 0xFFFFFFFF);
+                                         e.Gfx_RenderQuad(&q);
+                                       },
+                                       6, 6},
+                             // New texels between two otherwise equal scenes make them differ.
+                             SceneCase{"TextureChangedBetweenFramesIsDrawn",
+                                       [](Engine& e, HTEXTURE tex, int frame) {
+                                         if (frame == 3) PaintTexture(e, tex, 0xFFC08000);
+                                         e.Gfx_Clear(0xFF000000);
+                                         const hgeQuad q = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
+                                         e.Gfx_RenderQuad(&q);
+                                       },
+                                       6, 4},
+                             // Texels changed in the middle of a scene: what was drawn before keeps the old ones.
+                             SceneCase{"TextureChangedInsideASceneKeepsEarlierQuads",
+                                       [](Engine& e, HTEXTURE tex, int frame) {
+                                         e.Gfx_Clear(0xFF000000);
+                                         const hgeQuad before = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
+                                         e.Gfx_RenderQuad(&before);
+                                         PaintTexture(e, tex, frame % 2 == 0 ? 0xFF00FF00 : 0xFF0000FF);
+                                         const hgeQuad after = Quad(10, 2, 14, 6, 0xFFFFFFFF, tex);
+                                         e.Gfx_RenderQuad(&after);
+                                       },
+                                       4, -1},
+                             // A freed texture draws nothing from then on, in a scene as straight away.
+                             SceneCase{"TextureFreedInsideASceneDrawsWhatCameBefore",
+                                       [](Engine& e, HTEXTURE tex, int frame) {
+                                         e.Gfx_Clear(0xFF000000);
+                                         const hgeQuad q = Quad(2, 2, 6, 6, 0xFFFFFFFF, tex);
+                                         e.Gfx_RenderQuad(&q);
+                                         if (frame == 1) e.Texture_Free(tex);
+                                         const hgeQuad later = Quad(10, 2, 14, 6, 0xFFFFFFFF, tex);
+                                         e.Gfx_RenderQuad(&later);
+                                       },
+                                       3, -1}),
+                         [](const ::testing::TestParamInfo<SceneCase>& row) { return row.param.name; });
 
 TEST(RepeatedScene, ReadingInsideASceneSeesTheDrawingSoFar) {
   SmallEngine small;

@@ -114,10 +114,10 @@ class SdlReference {
 float RandomCoordinate(std::mt19937& random, int extent) {
   const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   switch (below(6)) {
-    case 0: return static_cast<float>(below(extent * 2) - extent / 2);           // whole, maybe outside
-    case 1: return static_cast<float>(below(extent * 4) - extent) * 0.25f;       // quarters
-    case 2: return static_cast<float>(below(extent * 100)) / 97.0f - 10.0f;      // anything
-    default: return static_cast<float>(below(extent + 1));                       // whole, inside
+    case 0: return static_cast<float>(below(extent * 2) - extent / 2);       // whole, maybe outside
+    case 1: return static_cast<float>(below(extent * 4) - extent) * 0.25f;   // quarters
+    case 2: return static_cast<float>(below(extent * 100)) / 97.0f - 10.0f;  // anything
+    default: return static_cast<float>(below(extent + 1));                   // whole, inside
   }
 }
 
@@ -207,7 +207,8 @@ std::vector<std::uint32_t> Spliced(const std::vector<std::uint32_t>& before, con
                                    const PixelRect& clip) {
   std::vector<std::uint32_t> out = before;
   for (int y = clip.y; y < clip.Bottom(); ++y) {
-    for (int x = clip.x; x < clip.Right(); ++x) out[static_cast<std::size_t>(y * kWidth + x)] = drawn[static_cast<std::size_t>(y * kWidth + x)];
+    for (int x = clip.x; x < clip.Right(); ++x)
+      out[static_cast<std::size_t>(y * kWidth + x)] = drawn[static_cast<std::size_t>(y * kWidth + x)];
   }
   return out;
 }
@@ -220,23 +221,36 @@ TEST_P(SoftwareRasterTest, QuadsAsSdlDrawsThem) {
   const Picture picture{textureWidth, textureHeight,
                         RandomPixels(random, static_cast<std::size_t>(textureWidth) * textureHeight)};
   const TexelSource texels{picture.texels.data(), picture.width, picture.height};
+  // The same picture with half its texels made opaque, and its opacity counts.
+  Picture opaquer = picture;
+  for (std::size_t i = 0; i < opaquer.texels.size(); ++i) {
+    if (i % 2 == 0 || i < opaquer.texels.size() / 2) opaquer.texels[i] |= 0xFF000000;
+  }
+  std::vector<std::uint16_t> counts;
+  CountNotOpaqueTexels(opaquer.texels.data(), opaquer.width, opaquer.height, counts);
+  const TexelSource counted{opaquer.texels.data(), opaquer.width, opaquer.height, counts.data()};
+  int covers = 0;
   for (int round = 0; round < 600; ++round) {
     const bool textured = random() % 5 != 0;
     const hgeQuad quad = RandomQuad(random, textured, textureWidth, textureHeight);
     const std::vector<std::uint32_t> canvas = RandomPixels(random, kWidth * kHeight);
     if (textured && SdlReadsPastTheTexture(quad, textureWidth, textureHeight)) continue;
+    const bool useOpaquer = round % 2 == 1;
+    const Picture& drawn = useOpaquer ? opaquer : picture;
+    const TexelSource& source = useOpaquer ? counted : texels;
     SdlReference sdl(canvas);
-    sdl.Quad(quad, textured ? &picture : nullptr);
+    sdl.Quad(quad, textured ? &drawn : nullptr);
     const std::vector<std::uint32_t> expected = sdl.Pixels();
     std::vector<std::uint32_t> ours = canvas;
-    RasterQuad(TargetOf(ours), quad, textured ? &texels : nullptr, PixelRect{0, 0, kWidth, kHeight});
+    RasterQuad(TargetOf(ours), quad, textured ? &source : nullptr, PixelRect{0, 0, kWidth, kHeight});
     if (ours != expected) {
       for (const hgeVertex& v : quad.v) {
         std::printf("(%a, %a) %08x (%a, %a)\n", v.x, v.y, v.col, v.tx, v.ty);
       }
       for (int i = 0, shown = 0; i < kWidth * kHeight && shown < 10; ++i) {
         if (ours[i] != expected[i]) {
-          std::printf("pixel %d,%d was %08x ours %08x sdl %08x\n", i % kWidth, i / kWidth, canvas[i], ours[i], expected[i]);
+          std::printf("pixel %d,%d was %08x ours %08x sdl %08x\n", i % kWidth, i / kWidth, canvas[i], ours[i],
+                      expected[i]);
           ++shown;
         }
       }
@@ -245,12 +259,22 @@ TEST_P(SoftwareRasterTest, QuadsAsSdlDrawsThem) {
     // Clipped: the same pixels inside the clip, none changed outside it.
     const PixelRect clip = RandomClip(random);
     std::vector<std::uint32_t> clipped = canvas;
-    RasterQuad(TargetOf(clipped), quad, textured ? &texels : nullptr, clip);
+    RasterQuad(TargetOf(clipped), quad, textured ? &source : nullptr, clip);
     ASSERT_EQ(clipped, Spliced(canvas, expected, clip)) << "round " << round << " clipped";
     // Every quad stays inside its footprint.
     const PixelRect footprint = QuadFootprint(quad, kWidth, kHeight);
     ASSERT_EQ(expected, Spliced(canvas, expected, footprint)) << "round " << round << " footprint";
+    // What it covers with pixels of its own does not depend on the pixels before.
+    const PixelRect cover =
+        useOpaquer || !textured ? QuadOpaqueCover(quad, textured ? &counted : nullptr, kWidth, kHeight) : PixelRect{};
+    if (!cover.Empty()) {
+      ++covers;
+      std::vector<std::uint32_t> other = RandomPixels(random, kWidth * kHeight);
+      RasterQuad(TargetOf(other), quad, textured ? &counted : nullptr, PixelRect{0, 0, kWidth, kHeight});
+      ASSERT_EQ(Spliced(other, expected, cover), other) << "round " << round << " cover";
+    }
   }
+  EXPECT_GT(covers, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextureSizes, SoftwareRasterTest,
@@ -304,6 +328,11 @@ TEST(PixelRows, FastLoopsEqualThePlainOnes) {
     pixels::FillRowBlend(fast.data(), n, color);
     pixels::scalar::FillRowBlend(plain.data(), n, color);
     ASSERT_EQ(fast, plain) << "FillRowBlend round " << round;
+    fast = plain = start;
+    const std::uint32_t texel = source.empty() ? 0x80FF8040u : source[0];
+    pixels::BlendRowConstant(fast.data(), n, texel, color, additive);
+    pixels::scalar::BlendRowConstant(plain.data(), n, texel, color, additive);
+    ASSERT_EQ(fast, plain) << "BlendRowConstant round " << round;
     fast = plain = start;
     pixels::FillRowAdd(fast.data(), n, color);
     pixels::scalar::FillRowAdd(plain.data(), n, color);

@@ -45,12 +45,15 @@ struct PngCase {
 
 TEST_F(TextureTest, EveryPngColourTypeBecomesEightBitArgb) {
   const std::vector<PngCase> cases = {
-      {"palette with transparency", {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {10, 20, 30, 200, 210, 220}, {0x40}},
+      {"palette with transparency",
+       {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {10, 20, 30, 200, 210, 220}, {0x40}},
        {0x400A141E, 0xFFC8D2DC}},
-      {"2-bit palette", {4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}, {}},
+      {"2-bit palette",
+       {4, 1, PNG_COLOR_TYPE_PALETTE, 2, {0b00011011}, {0, 0, 0, 85, 85, 85, 170, 170, 170, 255, 255, 255}, {}},
        {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
       {"8-bit grey", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x00, 0x7F}, {}, {}}, {0xFF000000, 0xFF7F7F7F}},
-      {"1-bit grey", {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}, {}, {}},
+      {"1-bit grey",
+       {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}, {}, {}},
        {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}},
       {"16-bit grey", {1, 1, PNG_COLOR_TYPE_GRAY, 16, {0xAB, 0xCD}, {}, {}}, {0xFFABABAB}},
       {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x10, 0x20}, {}, {}}, {0x20101010}},
@@ -162,7 +165,9 @@ TEST_F(TextureTest, ProgressiveJpegDecodesLikeABaselineOne) {
   ASSERT_EQ(fromProgressive.size(), fromBaseline.size());
   for (std::size_t i = 0; i < fromBaseline.size(); ++i) {
     for (int shift : {0, 8, 16}) {
-      ASSERT_NEAR(static_cast<int>((fromProgressive[i] >> shift) & 0xFF), static_cast<int>((fromBaseline[i] >> shift) & 0xFF), 2) << i;
+      ASSERT_NEAR(static_cast<int>((fromProgressive[i] >> shift) & 0xFF),
+                  static_cast<int>((fromBaseline[i] >> shift) & 0xFF), 2)
+          << i;
     }
   }
 }
@@ -203,7 +208,8 @@ std::vector<std::uint8_t> WithExifOrientation(const std::vector<std::uint8_t>& j
     }
   };
   const auto u32 = [&](unsigned v) { bigEndian ? (u16(v >> 16), u16(v & 0xFFFF)) : (u16(v & 0xFFFF), u16(v >> 16)); };
-  exif.insert(exif.end(), {static_cast<std::uint8_t>(bigEndian ? 'M' : 'I'), static_cast<std::uint8_t>(bigEndian ? 'M' : 'I')});
+  exif.insert(exif.end(),
+              {static_cast<std::uint8_t>(bigEndian ? 'M' : 'I'), static_cast<std::uint8_t>(bigEndian ? 'M' : 'I')});
   u16(42);
   u32(8);  // the first directory follows the header
   u16(2);  // two entries: another tag first, then the orientation
@@ -233,8 +239,8 @@ TEST_F(TextureTest, JpegStandsUprightByItsExifOrientation) {
     int width, height;
     Corner red;
   } cases[] = {
-      {1, true, 48, 32, TopLeft},     {2, true, 48, 32, TopRight},   {3, false, 48, 32, BottomRight},
-      {4, true, 48, 32, BottomLeft},  {5, false, 32, 48, TopLeft},   {6, true, 32, 48, TopRight},
+      {1, true, 48, 32, TopLeft},     {2, true, 48, 32, TopRight},    {3, false, 48, 32, BottomRight},
+      {4, true, 48, 32, BottomLeft},  {5, false, 32, 48, TopLeft},    {6, true, 32, 48, TopRight},
       {7, true, 32, 48, BottomRight}, {8, false, 32, 48, BottomLeft}, {9, true, 48, 32, TopLeft},  // not a valid value
   };
   for (const auto& c : cases) {
@@ -270,7 +276,7 @@ TEST_F(TextureTest, LoadsFromFiles) {
     EXPECT_EQ(engine.Texture_GetWidth(texture), 4) << name;
   }
   EXPECT_EQ(engine.Texture_Load(dir.File("missing.png").c_str()), 0u);
-  EXPECT_EQ(engine.Texture_Load(dir.path().string().c_str()), 0u);  // a directory
+  EXPECT_EQ(engine.Texture_Load(dir.path().string().c_str()), 0u);           // a directory
   EXPECT_EQ(engine.Texture_Load(dir.File("a.png/inside.png").c_str()), 0u);  // a file is no folder
   // A named pipe nobody writes to: a plain open would wait for a writer for ever.
   ASSERT_EQ(::mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
@@ -357,7 +363,8 @@ TEST_F(TextureTest, RefusesWhatIsNotAWholePicture) {
       {"random bytes", noise},
       {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
       {"PNG signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8)},
-      {"PNG cut in half", std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
+      {"PNG cut in half",
+       std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2))},
       {"PNG without its last bytes", std::vector<std::uint8_t>(png.begin(), png.end() - 6)},
       {"PNG with damaged data", corruptPng},
       {"PNG header claiming 100000 x 100000", PngHeaderClaiming(100000, 100000)},
@@ -369,7 +376,8 @@ TEST_F(TextureTest, RefusesWhatIsNotAWholePicture) {
       {"JPEG cut in half",
        std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(jpeg.size() / 2))},
       {"JPEG header only", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 200)},
-      {"BMP cut in half", std::vector<std::uint8_t>(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(bmp.size() / 2))},
+      {"BMP cut in half",
+       std::vector<std::uint8_t>(bmp.begin(), bmp.begin() + static_cast<std::ptrdiff_t>(bmp.size() / 2))},
       {"BMP header claiming 100000 x 100000", hugeBmp},
       {"BMP file header only", std::vector<std::uint8_t>(bmp.begin(), bmp.begin() + 14)},
       {"BMP header claiming 8000 x 8000", BmpClaiming(bmp, 8000, 8000)},

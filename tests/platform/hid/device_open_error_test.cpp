@@ -14,10 +14,14 @@ TEST(DeviceOpenError, ErrnoValuesMapOntoTheCausesThePlayerCanActOn) {
     int error;
     DeviceOpenError kind;
   } cases[] = {
-      {0, DeviceOpenError::None},        {EACCES, DeviceOpenError::PermissionDenied},
-      {EPERM, DeviceOpenError::PermissionDenied}, {EBUSY, DeviceOpenError::Busy},
-      {ENOENT, DeviceOpenError::Gone},   {ENODEV, DeviceOpenError::Gone},
-      {ENXIO, DeviceOpenError::Gone},    {EIO, DeviceOpenError::Other},
+      {0, DeviceOpenError::None},
+      {EACCES, DeviceOpenError::PermissionDenied},
+      {EPERM, DeviceOpenError::PermissionDenied},
+      {EBUSY, DeviceOpenError::Busy},
+      {ENOENT, DeviceOpenError::Gone},
+      {ENODEV, DeviceOpenError::Gone},
+      {ENXIO, DeviceOpenError::Gone},
+      {EIO, DeviceOpenError::Other},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassifyOpenErrno(c.error), c.kind) << c.error;
 }

@@ -19,9 +19,9 @@
 #include "firmware/firmware_layout.h"
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/hidapi/hidapi_transport.h"
+#include "tests/config/controller_fixture.h"
 #include "tests/platform/hidapi/hidraw_emulation.h"
 #include "tests/support/program_fixture.h"
-#include "tests/config/controller_fixture.h"
 
 namespace torq::testing {
 namespace {
@@ -47,17 +47,9 @@ class HidapiBackend : public ProgramFixture {
     if (emulation_->Unavailable()) GTEST_SKIP() << emulation_->Error();
     ASSERT_TRUE(emulation_->Ready()) << emulation_->Error();
 
-    engine.System_SetStateMsgFunc(
-        HGE_MSGFUNC, [this](WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-          if (message == WM_DEVICECHANGE) {
-            const auto* broadcast = reinterpret_cast<const DeviceBroadcast*>(lParam);
-            notices_.emplace_back(wParam, broadcast->devicePath);
-          }
-          return WindowMessageHook(*program, window, message, wParam, lParam);
-        });
     transport_ = CreateHidapiTransport();
     program->connection.SetTransport(transport_);
-    deviceChanges_ = transport_->WatchDeviceChanges(engine);
+    deviceChanges_ = transport_->WatchDeviceChanges(program->deviceChanges);
     ASSERT_NE(deviceChanges_, nullptr) << "the udev monitor did not start";
 
     ASSERT_TRUE(controller_->Plug());
@@ -73,14 +65,17 @@ class HidapiBackend : public ProgramFixture {
     emulation_.reset();
   }
 
-  // Hands the device changes the monitor posted so far to the program's hook, until one of
-  // kind (for node, when given) has arrived (at most 10 s).
-  [[nodiscard]] bool DispatchUntil(std::uintptr_t kind, const std::string& node = {}) {
+  // Hands the device changes the monitor posted so far to the program, as a frame does,
+  // until one of kind (for node, when given) has arrived (at most 10 s).
+  [[nodiscard]] bool DispatchUntil(DeviceChange::Kind kind, const std::string& node = {}) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
-      engine.DispatchDeviceChangesNow();
-      for (const auto& notice : notices_)
-        if (notice.first == kind && (node.empty() || notice.second == node)) return true;
+      for (const DeviceChange& change : program->deviceChanges.TakeAll()) {
+        notices_.push_back(change);
+        HandleDeviceChange(*program, change);
+      }
+      for (const DeviceChange& notice : notices_)
+        if (notice.kind == kind && (node.empty() || notice.path == node)) return true;
       if (std::chrono::steady_clock::now() > giveUp) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -112,7 +107,7 @@ class HidapiBackend : public ProgramFixture {
   std::unique_ptr<EmulatedHidraw> emulation_;
   std::shared_ptr<HidTransport> transport_;
   std::unique_ptr<DeviceChangeWatch> deviceChanges_;
-  std::vector<std::pair<std::uintptr_t, std::string>> notices_;
+  std::vector<DeviceChange> notices_;
 };
 
 TEST_F(HidapiBackend, EnumerationFindsTheControllerAndTheProgramConnects) {
@@ -124,8 +119,8 @@ TEST_F(HidapiBackend, EnumerationFindsTheControllerAndTheProgramConnects) {
   EXPECT_TRUE(transport_->Enumerate(kControllerVendorId, 0x0001).empty());
   // The arrival comes through the monitor, with the node the transport opens; the hook
   // connects the controller as it does on the desktop.
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEARRIVAL));
-  EXPECT_EQ(notices_.front(), std::make_pair(std::uintptr_t{DBT_DEVICEARRIVAL}, std::string("/dev/hidraw0")));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Arrival));
+  EXPECT_EQ(notices_.front(), (DeviceChange{DeviceChange::Kind::Arrival, "/dev/hidraw0"}));
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_EQ(program->shell.controllerFirmware, 0x0233);
   // The live record is the controller's, with its checksum field left at zero.
@@ -145,7 +140,7 @@ TEST_F(HidapiBackend, FullUpdateReachesTheControllersFlash) {
   StartWrite(*program);
   program->updater.Join();
   EXPECT_TRUE(BoxCalls().empty());
-  EXPECT_FALSE(program->shell.stopAfterError);
+  EXPECT_FALSE(WriteFailed(program->shell));
 
   // Read back through the backend on a fresh connect.
   program->connection.ControllerRemoved();
@@ -163,16 +158,16 @@ TEST_F(HidapiBackend, FirmwareUpdateResetsTheControllerWhichLeavesAndComesBack) 
   program->connection.WriteRadioState(nullptr);
   ASSERT_TRUE(program->shell.controllerConnected);
   program->shell.firmwareBusy = true;
-  program->firmware.Reprogram(program->connection.Device());
+  (void)program->firmware.Reprogram(program->connection.Device());
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_TRUE(IsFirmwareHeader(controller_->ReadFlash(FIRMWARE_FLASH_ADDRESS, FIRMWARE_HEADER_SIZE)));
   EXPECT_EQ(controller_->Stats().resets, 1);
 
   // The reset takes the device off the bus and brings it back; the monitor sees both.
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEREMOVECOMPLETE));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Removal));
   ASSERT_TRUE(emulation_->WaitPresent(true, 10000));
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEARRIVAL, "/dev/hidraw1"));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Arrival, "/dev/hidraw1"));
   EXPECT_EQ(emulation_->Removals(), 1);
   EXPECT_TRUE(controller_->ApplicationRuns());
   // The program connects the controller that came back, through its new node.
@@ -181,7 +176,7 @@ TEST_F(HidapiBackend, FirmwareUpdateResetsTheControllerWhichLeavesAndComesBack) 
 }
 
 TEST_F(HidapiBackend, UnplugInTheMiddleOfABatchAndAReplugAreSeenAndHandled) {
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEARRIVAL));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Arrival));
   ASSERT_TRUE(program->shell.controllerConnected);
   program->live.record = DefaultRecord();
   for (auto& dirty : program->live.slotDirty) dirty = true;
@@ -192,13 +187,13 @@ TEST_F(HidapiBackend, UnplugInTheMiddleOfABatchAndAReplugAreSeenAndHandled) {
   StartWrite(*program);
 
   ASSERT_TRUE(emulation_->WaitPresent(false, 30000));
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEREMOVECOMPLETE));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Removal));
   EXPECT_FALSE(program->shell.controllerConnected);
   program->updater.Join();  // its remaining exchanges failed on the dead node
 
   ASSERT_TRUE(controller_->Plug());
   ASSERT_TRUE(emulation_->WaitPresent(true, 5000));
-  ASSERT_TRUE(DispatchUntil(DBT_DEVICEARRIVAL, "/dev/hidraw1"));
+  ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Arrival, "/dev/hidraw1"));
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_EQ(emulation_->Arrivals(), 2);
 }

@@ -11,12 +11,14 @@
 // back in its boot program the connection starts the update by itself (autoUpdate).
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "controller/controller_error.h"
 
 namespace torq {
 
@@ -26,6 +28,7 @@ class Reporter;
 
 // Progress texts and failure texts, shown in the progress panel (failures are logged too).
 inline constexpr const char* kFirmwareHeading = "Updating Controller Firmware";
+inline constexpr const char* kResettingHeading = "Controller resetting please wait!";
 inline constexpr const char* kFirmwareDoneHeading = "Please Wait";
 inline constexpr const char* kFirmwareStepInitialising = "Initialising Firmware Upgrade";
 inline constexpr const char* kFirmwareStepErasing = "Erasing Flash";
@@ -48,8 +51,8 @@ constexpr int kFirmwareSuccessPauseMs = 1000;
 constexpr int kFirmwareFailurePauseMs = 15000;
 
 // Overwrites the controller's header with zeros and resets it (waiting for the restart).
-// False when either fails; progressStep then says which.
-[[nodiscard]] bool ClearFirmwareId(const std::shared_ptr<HidDevice>& device, ProgramStatus& status);
+// Fails when either fails; progressStep then says which, as the error does.
+[[nodiscard]] ControllerResult<void> ClearFirmwareId(const std::shared_ptr<HidDevice>& device, ProgramStatus& status);
 
 // Runs firmware updates on a worker thread and remembers the controller a successful one
 // reset. It reads and writes only the program's status and log, which outlive it; its
@@ -66,9 +69,13 @@ class FirmwareUpdater {
   // controller back in its boot program with autoUpdate set.
   void Start(std::shared_ptr<HidDevice> device);
 
-  // The thread body: reports through the progress values, the log and firmwareBusy, which
-  // it clears only when the update succeeded.
-  void Reprogram(std::shared_ptr<HidDevice> device);
+  // The same update on the calling thread, for callers that wait for it.
+  [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device);
+
+  // The thread body, also run directly by the controller service: reports through the
+  // progress values, the log and firmwareBusy, which it clears only when the update
+  // succeeded, and returns the failed step with its address. Ends after the closing pause.
+  [[nodiscard]] ControllerResult<void> Reprogram(const std::shared_ptr<HidDevice>& device);
 
   // True once a successful update has reset the controller and the connection it reset is
   // gone (`connected` is the connection's controller now): the controller has left the bus
@@ -85,6 +92,9 @@ class FirmwareUpdater {
   void Join();
 
  private:
+  // Sets the heading, clears the last failure and forgets the last reset controller.
+  void Begin();
+
   ProgramStatus& status_;
   const Reporter& reporter_;
   mutable std::mutex mutex_;  // guards the threads and resetDevice_

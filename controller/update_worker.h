@@ -7,14 +7,17 @@
 // images when a marked slot holds Combo Sequences, then the custom picture when a marked
 // slot holds Custom Image. One progress bar covers all of it.
 //
-// The worker shares with the main thread only atomic values: the program's progress values,
-// workerBusy and stopAfterError, and the record's dirty flags. It keeps its own reference to
+// The write itself (WriteAll) runs on the caller's thread and reports through a progress sink
+// and its result; Start runs it on a worker thread for the window, which shares with the
+// main thread only atomic values: the program's progress values, the write's outcome
+// and the record's dirty flags. It keeps its own reference to
 // the controller for the whole run, so a removal makes its transfers fail instead of freeing
 // the device under it. The ControllerUpdater that starts it joins it before the state it
 // reads goes away.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,7 +26,9 @@
 #include <thread>
 
 #include "config/configuration_record.h"
-
+#include "controller/controller_error.h"
+#include "controller/progress_sink.h"
+#include "controller/status_progress.h"
 #include "formats/flash_map.h"
 
 namespace torq {
@@ -45,23 +50,23 @@ constexpr int BADGE_CUT_COLUMN = 3;
 constexpr int BADGE_CUT_ROW = 26;
 
 // The slot image area: icon A, icon B, five mode badges (modes 1 to 5), the feature banner.
-constexpr std::size_t SLOT_ICON_BYTES = SLOT_ICON_SIDE * SLOT_ICON_SIDE * 2;        // 5832
-constexpr std::size_t MODE_BADGE_BYTES = MODE_BADGE_SIDE * MODE_BADGE_SIDE * 2;     // 1152
-constexpr std::size_t FEATURE_BANNER_BYTES = BANNER_WIDTH * BANNER_HEIGHT * 2;      // 5104
+constexpr std::size_t SLOT_ICON_BYTES = SLOT_ICON_SIDE * SLOT_ICON_SIDE * 2;     // 5832
+constexpr std::size_t MODE_BADGE_BYTES = MODE_BADGE_SIDE * MODE_BADGE_SIDE * 2;  // 1152
+constexpr std::size_t FEATURE_BANNER_BYTES = BANNER_WIDTH * BANNER_HEIGHT * 2;   // 5104
 constexpr std::size_t SLOT_ICON_A_OFFSET = 0;
-constexpr std::size_t SLOT_ICON_B_OFFSET = SLOT_ICON_BYTES;                         // 5832
-constexpr std::size_t SLOT_BADGES_OFFSET = 2 * SLOT_ICON_BYTES;                     // 11664
+constexpr std::size_t SLOT_ICON_B_OFFSET = SLOT_ICON_BYTES;                                           // 5832
+constexpr std::size_t SLOT_BADGES_OFFSET = 2 * SLOT_ICON_BYTES;                                       // 11664
 constexpr std::size_t SLOT_BANNER_OFFSET = SLOT_BADGES_OFFSET + MODE_BADGE_COUNT * MODE_BADGE_BYTES;  // 17424
-constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER_BYTES;             // 22528
+constexpr std::size_t SLOT_IMAGE_AREA_SIZE = SLOT_BANNER_OFFSET + FEATURE_BANNER_BYTES;               // 22528
 constexpr std::size_t SLOT_IMAGE_SIZE_WITHOUT_BANNER = SLOT_BANNER_OFFSET;
 static_assert(SLOT_BANNER_OFFSET == 17424 && SLOT_IMAGE_AREA_SIZE == 22528);
-
-
 
 using SlotImageArea = std::array<std::uint8_t, SLOT_IMAGE_AREA_SIZE>;
 using CustomImageBuffer = std::array<std::uint8_t, CUSTOM_IMAGE_SIZE>;
 
 // ---- Texts ------------------------------------------------------------------------------
+
+inline constexpr const char* kWriteHeading = "Please Wait - Do NOT unplug your controller!";
 
 inline constexpr const char* kUpdateFailedText =
     "An error occurred when updating your controller\nplease remove your controller and restart the application\n";
@@ -92,50 +97,64 @@ using ImageBufferAllocator = std::function<std::unique_ptr<std::uint8_t[]>(std::
 // What an update reads and writes: the program's live record, combo state and custom
 // picture, the shared progress and busy flags, and where failures are reported. All of it
 // belongs to the program and outlives the updater.
+//
+// customImageHeld says whether customImage holds a picture of the player's: one confirmed
+// in this run, or put back from a write journal. Without one the picture area is left as
+// the controller has it (a picture written in an earlier run stays), instead of being
+// overwritten with a buffer that holds nothing.
 struct UpdateTarget {
   LiveConfiguration& live;
   ComboState& combos;
   const CustomImageBuffer& customImage;
+  const std::atomic<bool>& customImageHeld;
   ProgramStatus& status;
   const Reporter& reporter;
 };
 
-// One run of the update: the controller it writes to and what the slot images found.
+// One run of the update: the controller it writes to, where it reports, and what the slot
+// images found.
 struct UpdateRun {
   std::shared_ptr<HidDevice> device;
-  bool comboPending = false;        // a marked slot holds Combo Sequences
-  bool customImagePending = false;  // a marked slot holds Custom Image
-  SlotImageArea slotArea{};         // the slot being uploaded, built whole before its erase
+  ProgressSink* progress = nullptr;  // nullptr: the program's progress values
+  bool comboPending = false;         // a marked slot holds Combo Sequences
+  bool customImagePending = false;   // a marked slot holds Custom Image
+  SlotImageArea slotArea{};          // the slot being uploaded, built whole before its erase
 };
 
 class ControllerUpdater {
  public:
-  explicit ControllerUpdater(UpdateTarget target) : target_(target) {}
+  explicit ControllerUpdater(UpdateTarget target) : target_(target), statusProgress_(target.status) {}
   ~ControllerUpdater() { Join(); }
   ControllerUpdater(const ControllerUpdater&) = delete;
   ControllerUpdater& operator=(const ControllerUpdater&) = delete;
 
-  // Sets the write heading and workerBusy, and starts the update on its own thread with
-  // device. The state machine then waits until workerBusy is clear.
+  // Sets the write heading, counts the write as running and starts the update on its own
+  // thread with device. The state machine then waits for the write's outcome.
   void Start(std::shared_ptr<HidDevice> device);
 
-  // The thread body. Reports only through the progress values, a message box on failure
-  // (then stopAfterError) and workerBusy, which it clears last.
-  void Run(std::shared_ptr<HidDevice> device);
+  // The thread body: WriteAll with the program's progress values, then a message box on
+  // failure, and the write's outcome, stored last.
+  void Run(const std::shared_ptr<HidDevice>& device);
+
+  // The full update on the calling thread: the record, then the marked slots' pictures, the
+  // combo block and images and the custom picture, then the closing version read. Shows no
+  // box; the error names the step and the address that failed. The dirty flags are cleared
+  // either way.
+  [[nodiscard]] ControllerResult<void> WriteAll(const std::shared_ptr<HidDevice>& device, ProgressSink& progress);
 
   // Waits until a started update thread has ended. Safe to call when none was started.
   void Join();
 
   // The record-only write, on the calling thread: writes the record, then (on success)
   // reads the firmware version once and pauses. The dirty flags are cleared either way.
-  [[nodiscard]] bool WriteRecordOnly(const std::shared_ptr<HidDevice>& device);
+  [[nodiscard]] ControllerResult<void> WriteRecordOnly(const std::shared_ptr<HidDevice>& device);
 
   // Uploads the marked slots' images, then the combo block and images, then the custom
   // picture; true when every upload it started succeeded.
-  [[nodiscard]] bool UploadFeatureData(UpdateRun& run);
+  [[nodiscard]] ControllerResult<void> UploadFeatureData(UpdateRun& run);
 
   // Builds the slot's image area, erases the slot's flash area at address and writes it.
-  [[nodiscard]] bool UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address);
+  [[nodiscard]] ControllerResult<void> UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address);
 
   // Makes the device's counted transfers move one bar over the UploadByteCount bytes; with
   // nothing to count, each transfer shows its own percentage.
@@ -145,18 +164,23 @@ class ControllerUpdater {
   void SetImageBufferAllocator(ImageBufferAllocator allocator);
 
  private:
-  [[nodiscard]] bool UploadCombos(UpdateRun& run);
+  [[nodiscard]] ControllerResult<void> UploadCombos(UpdateRun& run);
   void ClearDirtyFlags();
+  [[nodiscard]] ProgressSink& Progress(const UpdateRun& run) {
+    return run.progress != nullptr ? *run.progress : statusProgress_;
+  }
 
   UpdateTarget target_;
+  StatusProgress statusProgress_;
   std::thread thread_;  // started and joined by the main thread only
   ComboImageRenderer comboImageRenderer_;
   ImageBufferAllocator allocator_;
 };
 
 // The bytes the progress bar counts: the slot areas of the marked slots, and the combo data
-// and custom picture those slots bring with them. The record and the erases are not counted.
-[[nodiscard]] int UploadByteCount(const LiveConfiguration& live, const ComboState& combos);
+// and custom picture (when one is held) those slots bring with them. The record and the
+// erases are not counted.
+[[nodiscard]] int UploadByteCount(const LiveConfiguration& live, const ComboState& combos, bool customImageHeld);
 
 // Builds the slot image area of the record's slot into area and returns the length to
 // write: SLOT_IMAGE_AREA_SIZE when the feature has a banner, else

@@ -1,4 +1,4 @@
-#include "config/update_worker.h"
+#include "controller/update_worker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +11,12 @@
 #include "assets/embedded_assets.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
-#include "formats/pixel_packing.h"
-#include "status/program_status.h"
-#include "status/reporter.h"
 #include "device/hid_device.h"
 #include "device/protocol.h"
+#include "formats/pixel_packing.h"
 #include "platform/hid/hid_transport.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
 
 namespace torq {
 namespace {
@@ -92,10 +92,16 @@ bool ComposeIcon(std::span<const std::uint8_t> background, int feature, std::uin
   return true;
 }
 
-bool EraseAndWrite(HidDevice& device, std::uint32_t address, std::uint32_t eraseLength,
-                   std::span<const std::uint8_t> bytes) {
-  if (!EraseMemory(device, address, eraseLength)) return false;
-  return WriteMemory(device, address, bytes, true);
+// The error of a failed transfer during step, at the area's address.
+ControllerError TransferFailed(const char* step, std::uint32_t address) {
+  return ControllerError::At(ControllerStage::Write, kUpdateFailedText, step != nullptr ? step : "", address);
+}
+
+ControllerResult<void> EraseAndWrite(HidDevice& device, const char* step, std::uint32_t address,
+                                     std::uint32_t eraseLength, std::span<const std::uint8_t> bytes) {
+  if (!EraseMemory(device, address, eraseLength)) return Fail(TransferFailed(step, address));
+  if (!WriteMemory(device, address, bytes, true)) return Fail(TransferFailed(step, address));
+  return Success<ControllerError>();
 }
 
 }  // namespace
@@ -105,34 +111,38 @@ void ControllerUpdater::ClearDirtyFlags() {
   for (auto& dirty : target_.live.slotDirty) dirty = false;
 }
 
-bool ControllerUpdater::UploadCombos(UpdateRun& run) {
-  ProgramStatus& shell = target_.status;
+ControllerResult<void> ControllerUpdater::UploadCombos(UpdateRun& run) {
+  ProgressSink& progress = Progress(run);
   ComboState& combos = target_.combos;
-  bool ok = true;
 
-  shell.progressStep = kStepUploadingComboData;
+  progress.Step(kStepUploadingComboData);
   BuildComboBlock(combos);
-  ok = EraseAndWrite(*run.device, COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, combos.block);
+  ControllerResult<void> result =
+      EraseAndWrite(*run.device, kStepUploadingComboData, COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, combos.block);
 
-  shell.progressStep = kStepUploadingComboImages;
+  progress.Step(kStepUploadingComboImages);
   const ImageBufferAllocator& allocator = allocator_;
   const ComboImageRenderer& renderer = comboImageRenderer_;
   std::unique_ptr<std::uint8_t[]> image = allocator ? allocator(COMBO_IMAGE_SIZE) : DefaultAllocator(COMBO_IMAGE_SIZE);
-  if (!image) return false;
+  if (!image) {
+    return Fail(
+        ControllerError::At(ControllerStage::Write, kUpdateFailedText, kStepUploadingComboImages, COMBO_IMAGE_BASE));
+  }
   const std::span<std::uint8_t, COMBO_IMAGE_SIZE> imageBytes(image.get(), COMBO_IMAGE_SIZE);
   const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
   for (int i = 0; i < count; ++i) {
-    shell.progressStep = combos.active.names[i];
+    progress.Step(combos.active.names[i]);
     std::memset(image.get(), 0, COMBO_IMAGE_SIZE);
     if (renderer) renderer(i, imageBytes);
     // After a failure the remaining images are still drawn but nothing more is erased or
     // written, so no half-written area is followed by fresh ones.
-    if (ok) {
+    if (result.Ok()) {
       const std::uint32_t address = COMBO_IMAGE_BASE + static_cast<std::uint32_t>(i) * COMBO_IMAGE_STRIDE;
-      ok = EraseAndWrite(*run.device, address, static_cast<std::uint32_t>(COMBO_IMAGE_SIZE), imageBytes);
+      result = EraseAndWrite(*run.device, combos.active.names[i], address, static_cast<std::uint32_t>(COMBO_IMAGE_SIZE),
+                             imageBytes);
     }
   }
-  return ok;
+  return result;
 }
 
 // ---- Slot images ----------------------------------------------------------------------------
@@ -152,7 +162,8 @@ std::size_t BuildSlotImageArea(const ConfigurationRecord& record, int slot, Slot
   // Each badge sits on the square of icon A it covers on the controller's screen.
   std::uint8_t badgeBase[kBadgePixels * RGB_BYTES_PER_PIXEL];
   for (int row = 0; row < MODE_BADGE_SIDE; ++row) {
-    const std::uint8_t* from = iconA + ((BADGE_CUT_ROW + row) * SLOT_ICON_SIDE + BADGE_CUT_COLUMN) * RGB_BYTES_PER_PIXEL;
+    const std::uint8_t* from =
+        iconA + ((BADGE_CUT_ROW + row) * SLOT_ICON_SIDE + BADGE_CUT_COLUMN) * RGB_BYTES_PER_PIXEL;
     std::memcpy(badgeBase + row * MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL, from, MODE_BADGE_SIDE * RGB_BYTES_PER_PIXEL);
   }
   for (int k = 0; k < MODE_BADGE_COUNT; ++k) {
@@ -172,7 +183,7 @@ std::size_t BuildSlotImageArea(const ConfigurationRecord& record, int slot, Slot
   return SLOT_IMAGE_SIZE_WITHOUT_BANNER;
 }
 
-bool ControllerUpdater::UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
+ControllerResult<void> ControllerUpdater::UploadSlotImages(UpdateRun& run, int slot, std::uint32_t address) {
   const ConfigurationRecord& record = target_.live.record;
   const int feature = SlotFeatureIndex(record, slot);
   if (feature == FEATURE_CUSTOM_IMAGE) run.customImagePending = true;
@@ -180,13 +191,16 @@ bool ControllerUpdater::UploadSlotImages(UpdateRun& run, int slot, std::uint32_t
 
   // The whole area is built before its erase, so the controller's copy is never left
   // erased while pictures are still being made.
+  const char* step = kStepUploadingFeature[slot];
   const std::size_t length = BuildSlotImageArea(record, slot, run.slotArea);
   if (length == 0) {
     target_.reporter.Log("Slot %d artwork missing", slot + 1);
-    return false;
+    return Fail(ControllerError::At(ControllerStage::Write, kUpdateFailedText, step, address));
   }
-  if (!EraseMemory(*run.device, address, SLOT_IMAGE_ERASE_SIZE)) return false;
-  return WriteMemory(*run.device, address, std::span<const std::uint8_t>(run.slotArea.data(), length), true);
+  if (!EraseMemory(*run.device, address, SLOT_IMAGE_ERASE_SIZE)) return Fail(TransferFailed(step, address));
+  if (!WriteMemory(*run.device, address, std::span<const std::uint8_t>(run.slotArea.data(), length), true))
+    return Fail(TransferFailed(step, address));
+  return Success<ControllerError>();
 }
 
 // ---- Counting and uploading -----------------------------------------------------------------
@@ -200,13 +214,13 @@ bool ActiveCombosReadyForUpload(const ComboState& combos) {
   return true;
 }
 
-int UploadByteCount(const LiveConfiguration& live, const ComboState& combos) {
+int UploadByteCount(const LiveConfiguration& live, const ComboState& combos, bool customImageHeld) {
   int total = 0;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     if (!live.slotDirty[slot]) continue;
     const int feature = SlotFeatureIndex(live.record, slot);
     total += static_cast<int>(FeatureHasBanner(feature) ? SLOT_IMAGE_AREA_SIZE : SLOT_IMAGE_SIZE_WITHOUT_BANNER);
-    if (feature == FEATURE_CUSTOM_IMAGE) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
+    if (feature == FEATURE_CUSTOM_IMAGE && customImageHeld) total += static_cast<int>(CUSTOM_IMAGE_SIZE);
     if (feature == FEATURE_COMBO_SEQUENCES && ActiveCombosReadyForUpload(combos)) {
       const int count = std::clamp(combos.active.count, 0, MAX_ACTIVE_COMBOS);
       total += static_cast<int>(COMBO_BLOCK_SIZE) + count * static_cast<int>(COMBO_IMAGE_SIZE);
@@ -215,42 +229,43 @@ int UploadByteCount(const LiveConfiguration& live, const ComboState& combos) {
   return total;
 }
 
-bool ControllerUpdater::UploadFeatureData(UpdateRun& run) {
-  ProgramStatus& shell = target_.status;
+ControllerResult<void> ControllerUpdater::UploadFeatureData(UpdateRun& run) {
+  ProgressSink& progress = Progress(run);
   const LiveConfiguration& live = target_.live;
   run.comboPending = false;
   run.customImagePending = false;
-  bool ok = true;
+  ControllerResult<void> result = Success<ControllerError>();
 
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     if (!live.slotDirty[slot]) continue;
-    shell.progressStep = kStepUploadingFeature[slot];
+    progress.Step(kStepUploadingFeature[slot]);
     // After the first failure no further slot is touched.
-    if (ok) ok = UploadSlotImages(run, slot, SLOT_IMAGE_ADDRESSES[slot]);
+    if (result.Ok()) result = UploadSlotImages(run, slot, SLOT_IMAGE_ADDRESSES[slot]);
   }
-  if (!ok) return false;
+  TORQ_TRY(result);
 
   if (run.comboPending) {
     if (ActiveCombosReadyForUpload(target_.combos)) {
       // A failure here also keeps the custom picture from being written.
-      ok = UploadCombos(run);
+      TORQ_TRY(UploadCombos(run));
     } else {
       target_.reporter.Log("Combo sequences not resolved - combo data left unchanged");
     }
   }
 
-  if (ok && run.customImagePending) {
-    shell.progressStep = kStepUploadingCustomImage;
-    if (!EraseAndWrite(*run.device, CUSTOM_IMAGE_ADDRESS, static_cast<std::uint32_t>(CUSTOM_IMAGE_SIZE),
-                       target_.customImage)) {
-      return false;
-    }
+  if (run.customImagePending && !target_.customImageHeld) {
+    // Nothing of the player's to write: the controller keeps the picture it has.
+    target_.reporter.Log("No custom picture held - the controller's picture left unchanged");
+  } else if (run.customImagePending) {
+    progress.Step(kStepUploadingCustomImage);
+    TORQ_TRY(EraseAndWrite(*run.device, kStepUploadingCustomImage, CUSTOM_IMAGE_ADDRESS,
+                           static_cast<std::uint32_t>(CUSTOM_IMAGE_SIZE), target_.customImage));
   }
-  return ok;
+  return Success<ControllerError>();
 }
 
 void ControllerUpdater::BeginUploadProgress(HidDevice& device) const {
-  const int total = UploadByteCount(target_.live, target_.combos);
+  const int total = UploadByteCount(target_.live, target_.combos, target_.customImageHeld);
   device.overallProgress = total != 0;
   if (total == 0) return;
   device.overallDone = 0;
@@ -260,54 +275,58 @@ void ControllerUpdater::BeginUploadProgress(HidDevice& device) const {
 
 // ---- The worker -----------------------------------------------------------------------------
 
-void ControllerUpdater::Run(std::shared_ptr<HidDevice> device) {
-  ProgramStatus& shell = target_.status;
-  shell.progressPercent = 0;
-  shell.progressStep = kStepInitialising;
+ControllerResult<void> ControllerUpdater::WriteAll(const std::shared_ptr<HidDevice>& device, ProgressSink& progress) {
+  progress.Percent(0);
+  progress.Step(kStepInitialising);
 
-  bool ok = device != nullptr;
-  if (ok) BeginUploadProgress(*device);
-
-  ok = ok && WriteConfiguration(*device, target_.live.record);
-  if (ok) {
-    shell.progressStep = kStepWritingFeatureData;
-    UpdateRun run;
-    run.device = device;
-    ok = UploadFeatureData(run);
+  ControllerResult<void> result =
+      Fail(ControllerError::At(ControllerStage::Write, kUpdateFailedText, kStepInitialising, CONFIG_RECORD_ADDRESS));
+  if (device) {
+    BeginUploadProgress(*device);
+    if (WriteConfiguration(*device, target_.live.record)) {
+      progress.Step(kStepWritingFeatureData);
+      UpdateRun run;
+      run.device = device;
+      run.progress = &progress;
+      result = UploadFeatureData(run);
+    }
   }
 
-  if (ok) {
-    shell.progressStep = kStepComplete;
-    shell.progressPercent = 100;
+  if (result.Ok()) {
+    progress.Step(kStepComplete);
+    progress.Percent(100);
     device->link.Sleep(kUpdateSettleMs);
     std::uint16_t version = 0;
     (void)ReadFirmwareVersion(*device, version);  // the controller wants it; the answer is not used
-  } else {
-    target_.reporter.ShowError(kUpdateFailedText);
-    shell.stopAfterError = true;
   }
   if (device) device->overallProgress = false;
-
   ClearDirtyFlags();
-  shell.workerBusy = false;
+  return result;
+}
+
+void ControllerUpdater::Run(const std::shared_ptr<HidDevice>& device) {
+  ProgramStatus& shell = target_.status;
+  const bool written = WriteAll(device, statusProgress_).Ok();
+  if (!written) target_.reporter.ShowError(kUpdateFailedText);
+  shell.writeOutcome = written ? WriteOutcome::Written : WriteOutcome::Failed;
 }
 
 void ControllerUpdater::Start(std::shared_ptr<HidDevice> device) {
-  // A previous run has normally cleared workerBusy already and is at most returning. It is
-  // joined before workerBusy is set again, so that a run that is still ending (its
-  // controller pulled out) cannot clear the flag of this one.
+  // A previous run has normally stored its outcome already and is at most returning. It is
+  // joined before this run counts as running, so that a run that is still ending (its
+  // controller pulled out) cannot store its outcome over this one's.
   Join();
 
-  target_.status.progressHeading = "Please Wait - Do NOT unplug your controller!";
-  target_.status.workerBusy = true;
-  thread_ = std::thread([this, device = std::move(device)]() mutable { Run(std::move(device)); });
+  target_.status.progressHeading = kWriteHeading;
+  target_.status.writeOutcome = WriteOutcome::Running;
+  thread_ = std::thread([this, device = std::move(device)] { Run(device); });
 }
 
 void ControllerUpdater::Join() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool ControllerUpdater::WriteRecordOnly(const std::shared_ptr<HidDevice>& device) {
+ControllerResult<void> ControllerUpdater::WriteRecordOnly(const std::shared_ptr<HidDevice>& device) {
   bool written = false;
   if (device) {
     written = WriteConfiguration(*device, target_.live.record);
@@ -318,15 +337,14 @@ bool ControllerUpdater::WriteRecordOnly(const std::shared_ptr<HidDevice>& device
     }
   }
   ClearDirtyFlags();
-  return written;
+  if (!written) return Fail(ControllerError::At(ControllerStage::Write, kUpdateFailedText, "", CONFIG_RECORD_ADDRESS));
+  return Success<ControllerError>();
 }
 
 void ControllerUpdater::SetComboImageRenderer(ComboImageRenderer renderer) {
   comboImageRenderer_ = std::move(renderer);
 }
 
-void ControllerUpdater::SetImageBufferAllocator(ImageBufferAllocator allocator) {
-  allocator_ = std::move(allocator);
-}
+void ControllerUpdater::SetImageBufferAllocator(ImageBufferAllocator allocator) { allocator_ = std::move(allocator); }
 
 }  // namespace torq
