@@ -34,7 +34,7 @@ std::string WritePhotoFile() {
                                                         static_cast<std::uint32_t>((y / 7) & 0xFF);
     }
   }
-  const std::string file = BenchFile("photo.png");
+  std::string file = BenchFile("photo.png");
   if (!image::WritePng(file, pixels.data(), width, height, width)) std::abort();
   return file;
 }

@@ -87,7 +87,7 @@ std::string ResolvedTarget(const std::string& path) {
     if (length < 0 || static_cast<std::size_t>(length) >= buffer.size()) return current;
     const std::string link(buffer.data(), static_cast<std::size_t>(length));
     // A relative target counts from the directory that holds the link.
-    current = !link.empty() && link.front() == '/' ? link : DirectoryOf(current) + "/" + link;
+    current = !link.empty() && link.front() == '/' ? link : DirectoryOf(current).append("/").append(link);
   }
   return {};
 }

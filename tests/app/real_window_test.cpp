@@ -173,12 +173,11 @@ TEST(RealWindow, AtScaleTwoShowsTheHeadlessPictureWithEveryPixelDoubled) {
 // SDL falls back to drivers that show nothing; the window must say so and end instead of
 // running where no one can see it.
 TEST(RealWindow, RefusesVideoDriversThatShowNothing) {
+  const std::string script =
+      "SDL_VIDEODRIVER=$1 SDL_AUDIODRIVER=dummy \"$0\" --settings-url http://127.0.0.1:9/none.xml 2>&1";
   for (const char* driver : {"dummy", "offscreen"}) {
-    ChildResult result = RunChild({"/bin/bash", "-c",
-                                   "SDL_VIDEODRIVER=$1 SDL_AUDIODRIVER=dummy \"$0\" --settings-url "
-                                   "http://127.0.0.1:9/none.xml 2>&1",
-                                   TORQ_DEMO_BINARY, driver},
-                                  true, std::chrono::seconds(20));
+    ChildResult result =
+        RunChild({"/bin/bash", "-c", script, TORQ_DEMO_BINARY, driver}, true, std::chrono::seconds(20));
     ASSERT_TRUE(result.exited) << driver << ": still running";
     EXPECT_NE(result.output.find(std::string("No display: SDL's \"") + driver + "\" video driver shows no window.\n"),
               std::string::npos)

@@ -41,7 +41,7 @@ class RuntimeFolder {
 
 // A file of the test's own stands for a device node: the lock is taken on it.
 std::string MakeNode(const testing::TempDir& dir, const std::string& name) {
-  const std::string node = dir.File(name);
+  std::string node = dir.File(name);
   std::ofstream(node) << "";
   return node;
 }

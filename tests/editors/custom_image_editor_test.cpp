@@ -42,8 +42,7 @@ class CustomImageTest : public ::testing::Test {
 
   // Writes a pattern picture of the given size and returns its path.
   std::string PictureFile(int width, int height, const std::string& name = "") {
-    const std::string path =
-        dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
+    std::string path = dir.File(name.empty() ? std::to_string(width) + "x" + std::to_string(height) + ".png" : name);
     EXPECT_TRUE(WritePatternPng(path, width, height));
     return path;
   }

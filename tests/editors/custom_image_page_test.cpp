@@ -45,7 +45,7 @@ class CustomImagePage : public PageScenario {
     return record;
   }
   std::string Picture(int width, int height) {
-    const std::string path = Path("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    std::string path = Path("picture-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     EXPECT_TRUE(testing::WritePatternPng(path, width, height));
     return path;
   }

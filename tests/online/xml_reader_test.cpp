@@ -238,7 +238,7 @@ TEST(XmlReader, HandlesCountReferences) {
   ASSERT_TRUE(c);
   EXPECT_EQ(c->refCount, 2);  // its parent's reference and ours
   {
-    XmlHandle copy = a;
+    XmlHandle copy = a;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     EXPECT_EQ(a->refCount, 2);
   }
   EXPECT_EQ(a->refCount, 1);

@@ -136,7 +136,7 @@ bool TimeFrames(RunnerContext& context, const std::vector<std::string>& words, s
                 timing->changedFrames > 0 ? timing->changedTime.count() / timing->changedFrames : 0)
         .Number("cpu_ns_per_changed_frame", timing->changedFrames > 0 ? timing->changedCpu / timing->changedFrames : 0)
         .Text("mode", redraw ? "redraw" : "as-run");
-    context.Log().Add(std::move(event));
+    context.Log().Add(event);
   });
   return true;
 }

@@ -23,7 +23,7 @@ bool Given(int argc, char** argv, const char* option) {
 // the command.
 std::string FirstWord(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    const std::string word = argv[i];
+    std::string word = argv[i];
     if (word == "--device" || word == "--virtual") {
       ++i;
       continue;

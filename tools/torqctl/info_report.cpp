@@ -64,11 +64,9 @@ constexpr std::array<RemapInput, 14> kRemapInputs = {{
 
 constexpr std::array<const char*, 6> kScaleNames = {"left X",  "left Y",  "left trigger",
                                                     "right X", "right Y", "right trigger"};
-constexpr std::array<const char*, 6> kScaleKeys = {"leftX", "leftY", "leftTrigger", "rightX", "rightY", "rightTrigger"};
 
 // Byte order of the left-handed block.
 constexpr std::array<const char*, 3> kLeftHandedSwaps = {"sticks", "triggers and bumpers", "pad and face buttons"};
-constexpr std::array<const char*, 3> kLeftHandedKeys = {"sticks", "triggersAndBumpers", "padAndFaceButtons"};
 
 constexpr int kFireSteps = 8;
 

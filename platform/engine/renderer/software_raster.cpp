@@ -401,7 +401,7 @@ QuadShape ShapeOf(const hgeQuad& quad, const TexelSource* texture) {
   const Vertex& p0 = v[k[0]];
   const Vertex& p1 = v[k[1]];
   const Vertex& p2 = v[k[2]];
-  int a, b;
+  int a = 0, b = 0;
   if (p0.x <= p1.x && p0.y <= p1.y) {
     a = (p0.x <= p2.x && p0.y <= p2.y) ? k[0] : k[2];
   } else {

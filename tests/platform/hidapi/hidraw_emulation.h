@@ -24,10 +24,12 @@
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
 
-// umockdev's types, kept out of the tests' includes.
+// umockdev's types, kept out of the tests' includes; the struct tags are the library's own.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace torq::testing {
 
