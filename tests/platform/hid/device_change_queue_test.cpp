@@ -41,5 +41,20 @@ TEST(DeviceChangeQueue, ChangesPostedFromAnotherThreadAreTakenWholeAndInOrder) {
   EXPECT_TRUE(queue.TakeAll().empty());
 }
 
+// A window asleep in its idle wait must wake for a change: the wake comes after the change is
+// queued (so the frame it starts finds it), once per post, and not once it is taken away.
+TEST(DeviceChangeQueue, EachPostWakesTheWindowAfterTheChangeIsQueued) {
+  DeviceChangeQueue queue;
+  std::vector<std::size_t> queuedAtWake;
+  queue.SetWake([&] { queuedAtWake.push_back(queue.TakeAll().size()); });
+  queue.DeviceArrived("/dev/hidraw3");
+  queue.DeviceRemoved("/dev/hidraw3");
+  EXPECT_EQ(queuedAtWake, (std::vector<std::size_t>{1, 1}));
+  queue.SetWake(nullptr);
+  queue.DeviceArrived("/dev/hidraw4");
+  EXPECT_EQ(queuedAtWake.size(), 2u);
+  EXPECT_EQ(queue.TakeAll().size(), 1u);
+}
+
 }  // namespace
 }  // namespace torq::testing
