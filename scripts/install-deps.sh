@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   clang-14 libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
+  clang-format-14 clang-tidy-14          # the style check (scripts/check-style.sh)
   libsdl2-dev                            # window, input, software renderer
   libx11-dev                             # the first-frame benchmark reads the virtual screen
   libhidapi-dev libudev-dev              # controller I/O and hot-plug

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal build, the Windows build
-# under Wine, then the same suite under AddressSanitizer + UndefinedBehaviorSanitizer, again
-# under ThreadSanitizer, and a short run of every fuzz target. The last line sums up all stages.
+# Installs what is missing, builds, and runs every test: a normal build and the style check
+# (clang-format, clang-tidy), the Windows build under Wine, then the same suite under
+# AddressSanitizer + UndefinedBehaviorSanitizer, again under ThreadSanitizer, and a short run
+# of every fuzz target. The last line sums up all stages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -42,6 +43,16 @@ cmake --build build -j "$jobs"
 # protector, _FORTIFY_SOURCE): readelf on the built binaries.
 bash scripts/check-hardening.sh build/torq-customizer build/torqctl build/torq-demo
 run_ctest --test-dir build -j "$jobs" --timeout 600
+
+echo "== style: clang-format and clang-tidy"
+# Every source file as .clang-format writes it, and no finding of the checks .clang-tidy
+# opts in to (over the normal build's compile commands).
+if bash scripts/check-style.sh build "$jobs"; then
+  passed=$((passed + 1))
+else
+  echo "total: $passed passed, $((failed + 1)) failed"
+  exit 1
+fi
 
 echo "== Windows build under Wine"
 # The cross build takes its build-time tools from the normal build above. Wine runs in a

@@ -73,7 +73,7 @@ Outcome UpdateFirmware(const CommandContext& context, ControllerSession& session
   }
   ProgressDisplay display(stderr, StandardErrorIsTerminal(), line.quiet);
   const auto started = std::chrono::steady_clock::now();
-  const Outcome updated = session.UpdateFirmware([&](const ProgressSample& sample) { display.Show(sample); });
+  Outcome updated = session.UpdateFirmware([&](const ProgressSample& sample) { display.Show(sample); });
   display.Finish();
   if (!updated.Ok()) return updated;
   const std::uint16_t now = session.Snapshot().reportedFirmware;
