@@ -18,27 +18,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-struct NamedBit {
-  std::uint16_t mask;
-  const char* name;
-};
-
-// The fire buttons in the order the Rapid Fire page shows them.
-constexpr std::array<NamedBit, 12> kFireButtons = {{
-    {FIRE_BUTTON_A, "A"},
-    {FIRE_BUTTON_B, "B"},
-    {FIRE_BUTTON_X, "X"},
-    {FIRE_BUTTON_Y, "Y"},
-    {FIRE_BUTTON_LS, "LS"},
-    {FIRE_BUTTON_LB, "LB"},
-    {FIRE_BUTTON_LT, "LT"},
-    {FIRE_BUTTON_START, "START"},
-    {FIRE_BUTTON_RS, "RS"},
-    {FIRE_BUTTON_RB, "RB"},
-    {FIRE_BUTTON_RT, "RT"},
-    {FIRE_BUTTON_BACK, "BACK"},
-}};
-
 struct RemapInput {
   int index;
   const char* name;
@@ -102,8 +81,8 @@ std::string Swatch(std::int32_t colour) {
 
 std::vector<std::string> FireButtons(const FireRecord& fire) {
   std::vector<std::string> names;
-  for (const NamedBit& bit : kFireButtons)
-    if ((fire.ButtonMask() & bit.mask) != 0) names.emplace_back(bit.name);
+  for (const FireButtonName& button : FireButtonNames())
+    if ((fire.ButtonMask() & button.mask) != 0) names.emplace_back(button.id);
   return names;
 }
 
