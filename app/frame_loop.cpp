@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
@@ -47,13 +48,70 @@ void RunDueControllerSearch(Program& program) {
   if (!program.shell.controllerConnected) program.services.connectController(nullptr);
 }
 
+// What the controller worker leaves for this frame.
+enum class JobFrame {
+  Free,        // nothing keeps the frame
+  Waiting,     // a connect or a record-only write is under way: the frame only draws
+  EndProgram,  // the record-only write failed and its box was shown
+};
+
+JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
+  ShellState& shell = program.shell;
+  if (const auto* record = std::get_if<RecordWriteEnded>(&end)) {
+    if (!record->written) {
+      shell.dialogs->ShowError(kRecordWriteFailed);
+      return JobFrame::EndProgram;
+    }
+    NoteControllerHolds(program);
+    RequestState(shell, StateRequest::RecordOnlyWriteDone);
+  }
+  return JobFrame::Free;
+}
+
+// The events the worker posted, then the end of its job once it has one. The frame stays
+// away from what a connect or a record-only write works on until it ends.
+JobFrame TakeControllerJobEnd(Program& program) {
+  ControllerJobs& jobs = program.controllerJobs;
+  if (const std::optional<ControllerJobEnd> end = jobs.TakeEnd()) {
+    if (ApplyJobEnd(program, *end) == JobFrame::EndProgram) return JobFrame::EndProgram;
+  }
+  return jobs.FrameWaiting() ? JobFrame::Waiting : JobFrame::Free;
+}
+
+// The frame held up by a job still hears of a key, which the first frame after the job
+// takes (the last one pressed wins, as when the frame itself was held up).
+void KeepKeyDuringJob(Program& program) {
+  if (const int key = program.shell.engine->Input_GetKey(); key != 0) program.keyDuringControllerJob = key;
+}
+
+// The arrivals and removals, in order. An arrival that would connect waits while the worker
+// is busy with another job (one job talks to the controller at a time); the changes behind
+// a connect wait for its end.
+JobFrame HandleDeviceChanges(Program& program) {
+  std::deque<DeviceChange>& pending = program.pendingDeviceChanges;
+  for (DeviceChange& change : program.deviceChanges.TakeAll()) pending.push_back(std::move(change));
+  while (!pending.empty()) {
+    const DeviceChange& next = pending.front();
+    if (next.kind == DeviceChange::Kind::Arrival && !program.shell.controllerConnected &&
+        program.controllerJobs.Busy()) {
+      return JobFrame::Free;
+    }
+    const DeviceChange change = std::move(pending.front());
+    pending.pop_front();
+    HandleDeviceChange(program, change);
+    if (program.controllerJobs.FrameWaiting()) return JobFrame::Waiting;
+  }
+  return JobFrame::Free;
+}
+
 // How long the real window may wait for input after a frame in which nothing moves by
 // itself; past it one frame runs anyway.
 constexpr int kIdleWaitMs = 500;
 
 // A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
 bool WorkerRunning(const Program& program) {
-  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting();
+  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting() ||
+         program.controllerJobs.Busy();
 }
 
 // Nothing on the screen moves by itself and no frame has anything due: a resting state (the
@@ -103,9 +161,22 @@ bool FrameFunction(Program& program) {
   ShellState& shell = program.shell;
   Engine& engine = *shell.engine;
 
-  for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
+  // While a connect or a record-only write runs the frame only draws; the rest of the frame
+  // runs once it has ended, as it did after the frame itself had waited for the controller.
+  JobFrame job = TakeControllerJobEnd(program);
+  if (job == JobFrame::Free) job = HandleDeviceChanges(program);
+  if (job == JobFrame::EndProgram) return true;
+  if (job == JobFrame::Waiting) {
+    KeepKeyDuringJob(program);
+    return false;
+  }
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
+  job = TakeControllerJobEnd(program);
+  if (job == JobFrame::Waiting) {
+    KeepKeyDuringJob(program);
+    return false;
+  }
   if (WriteFailed(shell)) return true;
   // The newer-version prompt wins when both prompts are pending. Either answer ends the
   // program, so it waits until the window rests: never in the middle of a write, a
@@ -118,19 +189,19 @@ bool FrameFunction(Program& program) {
     }
     RequestState(shell, StateRequest::FirmwareUpdate);
   }
-  if (shell.syncWriteRequested) {
-    KeepWriteJournal(program, WriteKind::RecordOnly);
-    const bool written = program.updater.WriteRecordOnly(program.connection.Device()).Ok();
-    EndWriteJournal(program, written);
-    if (!written) {
-      shell.dialogs->ShowError(kRecordWriteFailed);
-      return true;
+  if (shell.syncWriteRequested && program.controllerJobs.StartRecordOnlyWrite()) {
+    job = TakeControllerJobEnd(program);
+    if (job == JobFrame::EndProgram) return true;
+    if (job == JobFrame::Waiting) {
+      KeepKeyDuringJob(program);
+      return false;
     }
-    NoteControllerHolds(program);
-    RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
   AskPendingJournalRestore(program);
-  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+  int key = engine.Input_GetKey();
+  if (key == 0) key = program.keyDuringControllerJob;
+  program.keyDuringControllerJob = 0;
+  if (const KeyCommand command = CommandForKey(key); command != KeyCommand::None) {
     if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
   }
 
@@ -159,7 +230,11 @@ bool FrameFunction(Program& program) {
 
 bool RenderFunction(Program& program) {
   Engine& engine = *program.shell.engine;
-  if (engine.Gfx_BeginScene()) {
+  // A connect writes the record and a record-only write stamps it; outside the waiting
+  // screen (which shows neither) the window keeps its last picture until the job ends, as
+  // it did while the frame waited for the controller.
+  const bool showsJobWork = program.controllerJobs.FrameWaiting() && program.shell.appState != STATE_WAITING;
+  if (!showsJobWork && engine.Gfx_BeginScene()) {
     RenderAppState(program);
     engine.Gfx_EndScene();
   }
@@ -183,6 +258,9 @@ void HandleDeviceChange(Program& program, const DeviceChange& change) {
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     program.services.connectController(path.c_str());
+    // A connect that has already ended (the scenario runner's frames wait for it) brings
+    // its screens now.
+    (void)TakeControllerJobEnd(program);
   } else if (!arrival && shell.controllerConnected) {
     // Any device-interface removal while connected counts as the controller's.
     program.services.controllerRemoved();

@@ -12,25 +12,37 @@
 namespace torq {
 namespace {
 
+// The live record now holds the controller's (or the defaults).
+void RecordLoaded(Program& program, LoadResult loaded) {
+  // The block gave back ids only; matched with the database they get the bodies and texts
+  // a later rebuild of the block and its images needs.
+  if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
+    program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
+  NoteControllerHolds(program);
+  OfferJournalRestore(program, loaded);
+  RecomputeSlotAreas(program.mainScreen);
+}
+
 // The connection's events drive the screens above it.
+// A connect on the controller worker raises them there: they run on the frame thread, in
+// order (ControllerJobs::OnFrame).
 void InstallConnectionEvents(Program& program) {
   ConnectionEvents events;
-  events.arrived = [&program] { BeginControllerFadeIn(program); };
-  events.removed = [&program] { BeginControllerFadeOut(program); };
-  events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
-    program.firmware.Start(std::move(device));
-    RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
+  ControllerJobs& jobs = program.controllerJobs;
+  events.arrived = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeIn(program); }); };
+  events.removed = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeOut(program); }); };
+  events.firmwareUpdateNeeded = [&program, &jobs](std::shared_ptr<HidDevice> device) {
+    jobs.OnFrame([&program, device = std::move(device)] {
+      program.firmware.Start(device);
+      RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
+    });
   };
-  events.recordLoaded = [&program](LoadResult loaded) {
-    // The block gave back ids only; matched with the database they get the bodies and texts
-    // a later rebuild of the block and its images needs.
-    if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
-      program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
-    NoteControllerHolds(program);
-    OfferJournalRestore(program, loaded);
-    RecomputeSlotAreas(program.mainScreen);
+  events.recordLoaded = [&program, &jobs](LoadResult loaded) {
+    jobs.OnFrame([&program, loaded] { RecordLoaded(program, loaded); });
   };
-  events.openRefused = [&program](const OpenRefusal& refusal) { ShowOpenRefusal(program.reporter, refusal); };
+  events.openRefused = [&program, &jobs](const OpenRefusal& refusal) {
+    jobs.OnFrame([&program, refusal] { ShowOpenRefusal(program.reporter, refusal); });
+  };
   program.connection.SetEvents(std::move(events));
 }
 
@@ -53,7 +65,13 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
-      firmware(shell, reporter) {
+      firmware(shell, reporter),
+      controllerService(ControllerServiceParts{connection, live, combos, shell, reporter, updater, firmware}),
+      controllerJobs(controllerService, shell, reporter,
+                     WriteJournalHooks{[this](bool fullUpdate) {
+                                         KeepWriteJournal(*this, fullUpdate ? WriteKind::Full : WriteKind::RecordOnly);
+                                       },
+                                       [this](bool completed) { EndWriteJournal(*this, completed); }}) {
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;

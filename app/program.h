@@ -7,9 +7,11 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 
 #include "app/context_menu.h"
+#include "app/controller_jobs.h"
 #include "app/frame_loop.h"
 #include "app/keyboard_focus.h"
 #include "app/main_screen.h"
@@ -22,6 +24,7 @@
 #include "combos/combo_images.h"
 #include "config/configuration_record.h"
 #include "connection/controller_connection.h"
+#include "controller/controller_service.h"
 #include "controller/firmware_update.h"
 #include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
@@ -80,10 +83,19 @@ struct Program {
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.
   DeviceChangeQueue deviceChanges;
+  // Changes the frame has taken but not handled yet: those behind a connect wait for its
+  // end, and an arrival waits while the controller worker is busy with another job.
+  std::deque<DeviceChange> pendingDeviceChanges;
+  // The last key pressed while the frame waited for a controller job; the first frame after
+  // it takes the key, as a frame held up by the controller used to.
+  int keyDuringControllerJob = 0;
   ProgramServices services;
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;
+  ControllerService controllerService;
+  // Last: its worker ends first, before anything a job works on goes.
+  ControllerJobs controllerJobs;
 };
 
 }  // namespace torq

@@ -106,6 +106,8 @@ void ConnectFirstController(Program& program, Resources& resources) {
   // A change posted while the window waits for events wakes it, so the next frame takes it.
   Engine* engine = shell.engine;
   if (engine != nullptr) program.deviceChanges.SetWake([engine] { engine->System_Wake(); });
+  // So is the end of a controller job.
+  if (engine != nullptr) program.controllerJobs.SetWake([engine] { engine->System_Wake(); });
   resources.deviceChanges = program.services.registerControllerNotifications(shell.mainWindow);
   program.firstSearch = FirstControllerSearch::AfterFirstFrame;
 }
@@ -129,6 +131,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
 // A worker still finishing its run owns the controller until it ends; the controller is
 // closed after it, never under it.
 void StopControllerWork(Program& program) {
+  program.controllerJobs.Stop();
   program.live.unsavedChanges = false;
   program.updater.Join();
   program.firmware.Join();
@@ -155,6 +158,7 @@ void ShutDown(Program& program, Resources& resources) {
   // No thread may post a device notice into the engine once it is being shut down.
   resources.deviceChanges.reset();
   program.deviceChanges.SetWake(nullptr);
+  program.controllerJobs.SetWake(nullptr);
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ ProgramServices DefaultProgramServices(Program& program) {
   services.registerControllerNotifications = [&program](WindowHandle /*window*/) {
     return program.connection.RegisterControllerNotifications(program.deviceChanges);
   };
-  services.connectController = [&program](const char* path) { program.connection.WriteRadioState(path); };
+  // The connect runs on the controller worker; the frame takes its end.
+  services.connectController = [&program](const char* path) {
+    (void)program.controllerJobs.StartConnect(path != nullptr ? path : "");
+  };
   services.controllerRemoved = [&program] { program.connection.ControllerRemoved(); };
   services.closeController = [&program] { program.connection.CloseAtExit(); };
   return services;

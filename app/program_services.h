@@ -28,7 +28,8 @@ struct ProgramServices {
   // Arrival and removal notifications for the main window.
   // The notifications stop when the returned watch is destroyed; nullptr when they failed.
   std::function<std::unique_ptr<DeviceChangeWatch>(WindowHandle)> registerControllerNotifications;
-  // The connect routine: a device path, or nullptr to search for a controller.
+  // The connect routine: a device path, or nullptr to search for a controller. The
+  // program's own starts it on the controller worker, and the frame waits for its end.
   std::function<void(const char*)> connectController;
   // The removal routine.
   std::function<void()> controllerRemoved;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/editor_pages.h"
-#include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -41,17 +40,18 @@ void FadeStep(Program& program, AppState endState) {
   if (machine.controllerTween.Done()) program.shell.appState = endState;
 }
 
+// The write's journal is kept and ended by its job, around the controller's write. The
+// worker may still be handing over the end of the job before; the next frame tries again.
 void StartWrite(Program& program) {
-  KeepWriteJournal(program, WriteKind::Full);
-  program.updater.Start(program.connection.Device());
+  if (!program.controllerJobs.StartFullWrite()) return;
   program.shell.appState = STATE_FLASH_WRITE_WAIT;
 }
 
 void WaitForWriteWorker(Program& program) {
   ShellState& shell = program.shell;
+  // The job stores the write's outcome as its last step.
   if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
-  EndWriteJournal(program, !WriteFailed(shell));
   if (!WriteFailed(shell)) NoteControllerHolds(program);
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {

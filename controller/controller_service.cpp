@@ -87,6 +87,14 @@ ControllerResult<void> ControllerService::WriteRecordChecked() {
   return VerifyRecord();
 }
 
+ControllerResult<void> ControllerService::WriteRecordAlone() {
+  return parts_.updater.WriteRecordOnly(parts_.connection.Device());
+}
+
+ControllerResult<void> ControllerService::WriteEverything(ProgressSink& progress) {
+  return parts_.updater.WriteAll(parts_.connection.Device(), progress);
+}
+
 ControllerResult<void> ControllerService::WriteFull(ProgressSink& progress) {
   progress.Heading(kWriteHeading);
   TORQ_TRY(parts_.updater.WriteAll(parts_.connection.Device(), progress));

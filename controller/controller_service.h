@@ -81,6 +81,11 @@ class ControllerService {
   // Writes the pending changes: the full update when something the controller shows has
   // changed (configDirty), else the record alone; then reads the record back and compares.
   [[nodiscard]] ControllerResult<void> Commit(ProgressSink& progress);
+  // The window's two writes, which send the controller exactly what the window always has:
+  // the record alone (with the closing version read and settle pause) and the full update,
+  // neither read back. A failed transfer is the error.
+  [[nodiscard]] ControllerResult<void> WriteRecordAlone();
+  [[nodiscard]] ControllerResult<void> WriteEverything(ProgressSink& progress);
   // The built-in record, written alone and read back.
   [[nodiscard]] ControllerResult<void> WriteDefaults();
   // The controller's record into a profile file.

@@ -56,6 +56,8 @@ class ProgramHarness {
     platform.transport = setup.transport;
     platform.onProgramBuilt = [this](Program& built) {
       program_ = &built;
+      // As the scenario runner: a frame waits for the connect it started.
+      built.controllerJobs.SetFrameWaitsForJobs(true);
       built.services.startSettingsFetch = [] {};
       built.services.receiveSettingsDocument = [] { return false; };
     };

@@ -107,7 +107,11 @@ class LinkFixture : public EngineFixture {
 
 class ProgramFixture : public LinkFixture {
  protected:
-  ProgramFixture() : program(std::make_unique<Program>(&engine, &dialogs, nullptr)) {}
+  // Its frames are stepped by hand, as the scenario runner steps them: a frame that starts a
+  // connect or a record-only write waits there for its end.
+  ProgramFixture() : program(std::make_unique<Program>(&engine, &dialogs, nullptr)) {
+    program->controllerJobs.SetFrameWaitsForJobs(true);
+  }
   ~ProgramFixture() override {
     // No notice lands in the program's queue once it is going; its workers stop before the
     // bus they use goes.

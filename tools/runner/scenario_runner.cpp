@@ -359,6 +359,9 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   platform.stateFolder = options.stateDir;
   platform.onProgramBuilt = [&context, &options](Program& program) {
     context.program = &program;
+    // Frames step in this process: a frame that starts a connect or a record-only write
+    // waits for it there, so every frame sees what it saw while that work ran on the frame.
+    program.controllerJobs.SetFrameWaitsForJobs(true);
     program.settings.urlOverride = options.settingsUrl;
   };
   platform.onLoopEnded = [&](Engine&) {

@@ -1,0 +1,167 @@
+#include "app/controller_jobs.h"
+
+#include <utility>
+
+#include "controller/update_worker.h"
+#include "status/program_status.h"
+#include "status/reporter.h"
+
+namespace torq {
+
+ControllerJobs::ControllerJobs(ControllerService& service, ProgramStatus& status, const Reporter& reporter,
+                               WriteJournalHooks journal)
+    : service_(service), status_(status), reporter_(reporter), journal_(std::move(journal)), progress_(status) {
+  worker_ = std::thread([this] { WorkerLoop(); });
+  workerId_ = worker_.get_id();
+}
+
+ControllerJobs::~ControllerJobs() { Stop(); }
+
+void ControllerJobs::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool ControllerJobs::Stopping() const {
+  std::lock_guard lock(mutex_);
+  return stopping_;
+}
+
+void ControllerJobs::SetWake(std::function<void()> wake) {
+  std::lock_guard lock(mutex_);
+  wake_ = std::move(wake);
+}
+
+void ControllerJobs::Wake() const {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = wake_;
+  }
+  if (wake) wake();
+}
+
+bool ControllerJobs::Start(JobPace pace, std::function<ControllerJobEnd()> body) {
+  std::unique_lock lock(mutex_);
+  if (underWay_ || stopping_) return false;
+  underWay_ = true;
+  pace_ = pace;
+  next_ = std::move(body);
+  changed_.notify_all();
+  if (frameWaitsForJobs_ && pace == JobPace::FrameWaits) {
+    changed_.wait(lock, [this] { return end_.has_value() || stopping_; });
+  }
+  return true;
+}
+
+bool ControllerJobs::StartConnect(std::string path) {
+  return Start(JobPace::FrameWaits,
+               [this, path = std::move(path)]() -> ControllerJobEnd { return ConnectEnded{service_.Connect(path)}; });
+}
+
+bool ControllerJobs::StartRecordOnlyWrite() {
+  return Start(JobPace::FrameWaits, [this]() -> ControllerJobEnd {
+    if (journal_.keep) journal_.keep(false);
+    const bool written = service_.WriteRecordAlone().Ok();
+    if (journal_.end) journal_.end(written);
+    return RecordWriteEnded{written};
+  });
+}
+
+bool ControllerJobs::StartFullWrite() {
+  // Only the frame thread starts jobs, so nothing can start between the look and the start.
+  if (Busy()) return false;
+  const WriteOutcome before = status_.writeOutcome;
+  status_.progressHeading = kWriteHeading;
+  status_.writeOutcome = WriteOutcome::Running;
+  const bool started = Start(JobPace::BesideFrames, [this]() -> ControllerJobEnd {
+    if (journal_.keep) journal_.keep(true);
+    const bool written = service_.WriteEverything(progress_).Ok();
+    if (!written) reporter_.ShowError(kUpdateFailedText);
+    if (journal_.end) journal_.end(written);
+    // Stored last: the state machine moves on when it sees it.
+    status_.writeOutcome = written ? WriteOutcome::Written : WriteOutcome::Failed;
+    return FullWriteEnded{written};
+  });
+  if (!started) status_.writeOutcome = before;
+  return started;
+}
+
+bool ControllerJobs::Busy() const {
+  std::lock_guard lock(mutex_);
+  return underWay_;
+}
+
+bool ControllerJobs::FrameWaiting() const {
+  std::lock_guard lock(mutex_);
+  return underWay_ && pace_ == JobPace::FrameWaits;
+}
+
+std::optional<ControllerJobEnd> ControllerJobs::TakeEnd() {
+  std::deque<std::function<void()>> events;
+  std::optional<ControllerJobEnd> end;
+  {
+    std::lock_guard lock(mutex_);
+    if (underWay_ && pace_ == JobPace::FrameWaits && !end_) return std::nullopt;
+    events = std::move(events_);
+    events_.clear();
+    if (end_) {
+      end = std::move(end_);
+      end_.reset();
+      underWay_ = false;
+    }
+  }
+  for (const std::function<void()>& event : events) event();
+  if (!events.empty()) {
+    {
+      std::lock_guard lock(mutex_);
+      eventsRun_ += events.size();
+    }
+    changed_.notify_all();
+  }
+  return end;
+}
+
+void ControllerJobs::OnFrame(std::function<void()> event) {
+  if (std::this_thread::get_id() != workerId_) {
+    event();
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    ++eventsPosted_;
+  }
+  Wake();
+}
+
+bool ControllerJobs::WaitForFrameEvents() {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t posted = eventsPosted_;
+  changed_.wait(lock, [this, posted] { return eventsRun_ >= posted || stopping_; });
+  return !stopping_;
+}
+
+void ControllerJobs::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return next_ != nullptr || stopping_; });
+    if (!next_) return;
+    std::function<ControllerJobEnd()> body = std::move(next_);
+    next_ = nullptr;
+    lock.unlock();
+    ControllerJobEnd end = body();
+    lock.lock();
+    end_ = std::move(end);
+    changed_.notify_all();
+    lock.unlock();
+    Wake();
+    lock.lock();
+  }
+}
+
+}  // namespace torq
