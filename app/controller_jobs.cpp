@@ -52,10 +52,49 @@ bool ControllerJobs::Start(JobPace pace, std::function<ControllerJobEnd()> body)
   pace_ = pace;
   next_ = std::move(body);
   changed_.notify_all();
-  if (frameWaitsForJobs_ && pace == JobPace::FrameWaits) {
-    changed_.wait(lock, [this] { return end_.has_value() || stopping_; });
-  }
+  if (pace != JobPace::BesideFrames) WaitForRelease(lock, releases_);
   return true;
+}
+
+void ControllerJobs::WaitForRelease(std::unique_lock<std::mutex>& lock, std::uint64_t releases) {
+  if (!frameWaitsForJobs_) return;
+  changed_.wait(lock, [this, releases] { return end_.has_value() || releases_ > releases || stopping_; });
+}
+
+bool ControllerJobs::WaitFor(const std::function<bool()>& ready, bool releaseFrame) {
+  std::unique_lock lock(mutex_);
+  if (stopping_) return false;
+  if (ready()) return true;
+  if (releaseFrame) {
+    ++releases_;
+    changed_.notify_all();
+  }
+  changed_.wait(lock, [this, &ready] { return stopping_ || ready(); });
+  return !stopping_;
+}
+
+void ControllerJobs::Notify(const std::function<void()>& change) {
+  {
+    std::lock_guard lock(mutex_);
+    change();
+  }
+  changed_.notify_all();
+}
+
+void ControllerJobs::HandOver(const std::function<void()>& change) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t releases = releases_;
+  change();
+  changed_.notify_all();
+  WaitForRelease(lock, releases);
+}
+
+void ControllerJobs::FrameMayGoOn() {
+  {
+    std::lock_guard lock(mutex_);
+    ++releases_;
+  }
+  changed_.notify_all();
 }
 
 bool ControllerJobs::StartConnect(std::string path) {
@@ -116,13 +155,6 @@ std::optional<ControllerJobEnd> ControllerJobs::TakeEnd() {
     }
   }
   for (const std::function<void()>& event : events) event();
-  if (!events.empty()) {
-    {
-      std::lock_guard lock(mutex_);
-      eventsRun_ += events.size();
-    }
-    changed_.notify_all();
-  }
   return end;
 }
 
@@ -134,16 +166,8 @@ void ControllerJobs::OnFrame(std::function<void()> event) {
   {
     std::lock_guard lock(mutex_);
     events_.push_back(std::move(event));
-    ++eventsPosted_;
   }
   Wake();
-}
-
-bool ControllerJobs::WaitForFrameEvents() {
-  std::unique_lock lock(mutex_);
-  const std::uint64_t posted = eventsPosted_;
-  changed_.wait(lock, [this, posted] { return eventsRun_ >= posted || stopping_; });
-  return !stopping_;
 }
 
 void ControllerJobs::WorkerLoop() {

@@ -50,6 +50,9 @@ using ControllerJobEnd = std::variant<ConnectEnded, RecordWriteEnded, FullWriteE
 enum class JobPace {
   FrameWaits,    // the frame only draws until the job ends
   BesideFrames,  // the frame goes on; the job's progress is on screen
+  // Beside the frames, but frames that wait for jobs wait for its first FrameMayGoOn (the
+  // firmware update, whose first step the frame used to take itself).
+  BesideFramesAfterStart,
 };
 
 // The write journal around a write (app/journal_steps.h): kept before the controller is
@@ -93,9 +96,6 @@ class ControllerJobs {
 
   // From the worker: queued for the frame thread. From any other thread: run at once.
   void OnFrame(std::function<void()> event);
-  // From the worker: waits until the frame has run every event posted so far (false when
-  // the jobs are being stopped). What the job does next may change what those events read.
-  bool WaitForFrameEvents();
 
   // The scenario runner steps frames in this process: a frame that starts a FrameWaits job
   // waits there for its end, as the frame did before the job moved off it, so every frame
@@ -110,13 +110,26 @@ class ControllerJobs {
   void Stop();
   // Set by Stop: a job that waits checks it.
   [[nodiscard]] bool Stopping() const;
-  // Wakes everything that waits on the jobs (a job's own wait uses Lock()/Changed()).
-  [[nodiscard]] std::unique_lock<std::mutex> Lock() const { return std::unique_lock(mutex_); }
-  [[nodiscard]] std::condition_variable& Changed() const { return changed_; }
+
+  // A job that waits for the frame's word (a controller's arrival, the frame reaching a
+  // state) keeps what it waits for behind these, under the jobs' own lock:
+  // From the worker: waits until ready() holds; false when the jobs are being stopped. With
+  // releaseFrame, a frame waiting for the job may go on once the job has to wait.
+  [[nodiscard]] bool WaitFor(const std::function<bool()>& ready, bool releaseFrame = false);
+  // From the frame: makes the change the job waits for.
+  void Notify(const std::function<void()>& change);
+  // From the frame: the same for work the frame itself used to do (a connect). When frames
+  // wait for jobs, the frame then waits until the job says it may go on, or ends.
+  void HandOver(const std::function<void()>& change);
+  // From the worker: the part of the job the frame used to wait for is done.
+  void FrameMayGoOn();
 
  private:
   void WorkerLoop();
   void Wake() const;
+  // With frameWaitsForJobs_: waits (lock held) until the job calls FrameMayGoOn after
+  // `releases`, or ends.
+  void WaitForRelease(std::unique_lock<std::mutex>& lock, std::uint64_t releases);
 
   ControllerService& service_;
   ProgramStatus& status_;
@@ -131,8 +144,7 @@ class ControllerJobs {
   bool underWay_ = false;  // from Start until the frame took the end
   std::optional<ControllerJobEnd> end_;
   std::deque<std::function<void()>> events_;
-  std::uint64_t eventsPosted_ = 0;
-  std::uint64_t eventsRun_ = 0;
+  std::uint64_t releases_ = 0;  // FrameMayGoOn calls
   bool stopping_ = false;
   bool frameWaitsForJobs_ = false;
   std::function<void()> wake_;

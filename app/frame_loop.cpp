@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
@@ -48,13 +49,6 @@ void RunDueControllerSearch(Program& program) {
   if (!program.shell.controllerConnected) program.services.connectController(nullptr);
 }
 
-// What the controller worker leaves for this frame.
-enum class JobFrame {
-  Free,        // nothing keeps the frame
-  Waiting,     // a connect or a record-only write is under way: the frame only draws
-  EndProgram,  // the record-only write failed and its box was shown
-};
-
 JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
   ShellState& shell = program.shell;
   if (const auto* record = std::get_if<RecordWriteEnded>(&end)) {
@@ -64,18 +58,17 @@ JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
     }
     NoteControllerHolds(program);
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
+  } else if (const auto* firmware = std::get_if<FirmwareUpdateEnded>(&end)) {
+    // Arrivals the update never took are connected as any other.
+    std::vector<std::string> left = program.firmwareUpdate.Ended();
+    for (auto path = left.rbegin(); path != left.rend(); ++path)
+      program.pendingDeviceChanges.push_front(DeviceChange{DeviceChange::Kind::Arrival, std::move(*path)});
+    // The installed application could not be dropped: the error panel waits for Escape.
+    // A failed reprogramming keeps its text in the progress panel.
+    if (!firmware->result.Ok() && firmware->result.GetError().stage == ControllerStage::ClearIdentity)
+      shell.appState = STATE_UPDATE_ERROR;
   }
   return JobFrame::Free;
-}
-
-// The events the worker posted, then the end of its job once it has one. The frame stays
-// away from what a connect or a record-only write works on until it ends.
-JobFrame TakeControllerJobEnd(Program& program) {
-  ControllerJobs& jobs = program.controllerJobs;
-  if (const std::optional<ControllerJobEnd> end = jobs.TakeEnd()) {
-    if (ApplyJobEnd(program, *end) == JobFrame::EndProgram) return JobFrame::EndProgram;
-  }
-  return jobs.FrameWaiting() ? JobFrame::Waiting : JobFrame::Free;
 }
 
 // The frame held up by a job still hears of a key, which the first frame after the job
@@ -93,7 +86,7 @@ JobFrame HandleDeviceChanges(Program& program) {
   while (!pending.empty()) {
     const DeviceChange& next = pending.front();
     if (next.kind == DeviceChange::Kind::Arrival && !program.shell.controllerConnected &&
-        program.controllerJobs.Busy()) {
+        program.controllerJobs.Busy() && !program.firmwareUpdate.UnderWay()) {
       return JobFrame::Free;
     }
     const DeviceChange change = std::move(pending.front());
@@ -143,6 +136,16 @@ void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
   }
 }
 }  // namespace
+
+// The events the worker posted, then the end of its job once it has one. The frame stays
+// away from what a connect or a record-only write works on until it ends.
+JobFrame TakeControllerJobEnd(Program& program) {
+  ControllerJobs& jobs = program.controllerJobs;
+  if (const std::optional<ControllerJobEnd> end = jobs.TakeEnd()) {
+    if (ApplyJobEnd(program, *end) == JobFrame::EndProgram) return JobFrame::EndProgram;
+  }
+  return jobs.FrameWaiting() ? JobFrame::Waiting : JobFrame::Free;
+}
 
 MouseSample SampleMouse(Engine& engine) {
   MouseSample mouse;
@@ -257,7 +260,12 @@ void HandleDeviceChange(Program& program, const DeviceChange& change) {
     std::string path = change.path;
     std::transform(path.begin(), path.end(), path.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    program.services.connectController(path.c_str());
+    // A firmware update waits for the controller it reset and connects it itself.
+    if (program.firmwareUpdate.UnderWay()) {
+      program.firmwareUpdate.Arrived(std::move(path));
+    } else {
+      program.services.connectController(path.c_str());
+    }
     // A connect that has already ended (the scenario runner's frames wait for it) brings
     // its screens now.
     (void)TakeControllerJobEnd(program);

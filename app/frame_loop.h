@@ -45,6 +45,16 @@ struct Program;
 // window wait for the next input instead of running the next frame on time
 // (Engine::System_AllowIdleWait, at most 500 ms).
 bool RenderFunction(Program& program);
+// What the controller worker leaves for this frame.
+enum class JobFrame {
+  Free,        // nothing keeps the frame
+  Waiting,     // a connect or a record-only write is under way: the frame only draws
+  EndProgram,  // the record-only write failed and its box was shown
+};
+
+// The events the controller worker posted, then the end of its job once it has one.
+[[nodiscard]] JobFrame TakeControllerJobEnd(Program& program);
+
 // One device arrival or removal, as the frame takes it from program.deviceChanges.
 void HandleDeviceChange(Program& program, const DeviceChange& change);
 

@@ -12,6 +12,13 @@
 namespace torq {
 namespace {
 
+// The write journal around each write (app/journal_steps.h), kept and ended by the write's job.
+WriteJournalHooks JournalHooks(Program& program) {
+  return WriteJournalHooks{
+      [&program](bool fullUpdate) { KeepWriteJournal(program, fullUpdate ? WriteKind::Full : WriteKind::RecordOnly); },
+      [&program](bool completed) { EndWriteJournal(program, completed); }};
+}
+
 // The live record now holds the controller's (or the defaults).
 void RecordLoaded(Program& program, LoadResult loaded) {
   // The block gave back ids only; matched with the database they get the bodies and texts
@@ -31,10 +38,12 @@ void InstallConnectionEvents(Program& program) {
   ControllerJobs& jobs = program.controllerJobs;
   events.arrived = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeIn(program); }); };
   events.removed = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeOut(program); }); };
-  events.firmwareUpdateNeeded = [&program, &jobs](std::shared_ptr<HidDevice> device) {
-    jobs.OnFrame([&program, device = std::move(device)] {
-      program.firmware.Start(device);
-      RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
+  // During an update the update's own connect finds the controller in its boot program, and
+  // the update goes on by itself; any other connect starts the update there.
+  events.firmwareUpdateNeeded = [&program, &jobs](const std::shared_ptr<HidDevice>& /*device*/) {
+    jobs.OnFrame([&program] {
+      if (program.firmwareUpdate.UnderWay()) return;
+      if (program.firmwareUpdate.Start(true)) RequestState(program.shell, StateRequest::FirmwareWorkerStarted);
     });
   };
   events.recordLoaded = [&program, &jobs](LoadResult loaded) {
@@ -67,11 +76,8 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter),
       controllerService(ControllerServiceParts{connection, live, combos, shell, reporter, updater, firmware}),
-      controllerJobs(controllerService, shell, reporter,
-                     WriteJournalHooks{[this](bool fullUpdate) {
-                                         KeepWriteJournal(*this, fullUpdate ? WriteKind::Full : WriteKind::RecordOnly);
-                                       },
-                                       [this](bool completed) { EndWriteJournal(*this, completed); }}) {
+      firmwareUpdate(controllerService, controllerJobs, shell, reporter, JournalHooks(*this)),
+      controllerJobs(controllerService, shell, reporter, JournalHooks(*this)) {
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;

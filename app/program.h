@@ -12,6 +12,7 @@
 
 #include "app/context_menu.h"
 #include "app/controller_jobs.h"
+#include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
 #include "app/keyboard_focus.h"
 #include "app/main_screen.h"
@@ -94,6 +95,8 @@ struct Program {
   ControllerUpdater updater;
   FirmwareUpdater firmware;
   ControllerService controllerService;
+  // The firmware update's job; it runs on controllerJobs, whose worker ends before it goes.
+  FirmwareUpdateJob firmwareUpdate;
   // Last: its worker ends first, before anything a job works on goes.
   ControllerJobs controllerJobs;
 };

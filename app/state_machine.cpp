@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/editor_pages.h"
+#include "app/frame_loop.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -42,9 +43,17 @@ void FadeStep(Program& program, AppState endState) {
 
 // The write's journal is kept and ended by its job, around the controller's write. The
 // worker may still be handing over the end of the job before; the next frame tries again.
+// After a firmware update its own job writes the defaults, once the write counts as running.
 void StartWrite(Program& program) {
-  if (!program.controllerJobs.StartFullWrite()) return;
-  program.shell.appState = STATE_FLASH_WRITE_WAIT;
+  ShellState& shell = program.shell;
+  if (program.firmwareUpdate.UnderWay()) {
+    shell.progressHeading = kWriteHeading;
+    shell.writeOutcome = WriteOutcome::Running;
+    program.firmwareUpdate.WriteMayStart();
+  } else if (!program.controllerJobs.StartFullWrite()) {
+    return;
+  }
+  shell.appState = STATE_FLASH_WRITE_WAIT;
 }
 
 void WaitForWriteWorker(Program& program) {
@@ -61,16 +70,12 @@ void WaitForWriteWorker(Program& program) {
   }
 }
 
+// The update runs on the controller worker (app/firmware_update_job.h); a first step that
+// fails there (the installed application could not be dropped) shows the error panel.
 void BeginFirmwareUpdate(Program& program) {
-  ShellState& shell = program.shell;
-  StatusProgress progress(shell);
-  shell.appState = STATE_FIRMWARE_UPDATE;
-  const ControllerResult<FirmwareStart> started = StartFirmwareSequence(shell, program.connection.Device(), progress);
-  if (!started.Ok()) {
-    shell.appState = STATE_UPDATE_ERROR;
-  } else if (*started == FirmwareStart::Reprogram) {
-    program.firmware.Start(program.connection.Device());
-  }
+  if (!program.firmwareUpdate.Start(false)) return;
+  program.shell.appState = STATE_FIRMWARE_UPDATE;
+  (void)TakeControllerJobEnd(program);
 }
 
 void WaitForControllerToLeave(Program& program) {
@@ -85,6 +90,12 @@ void WaitForControllerToLeave(Program& program) {
 void WaitForControllerToReturn(Program& program) {
   ShellState& shell = program.shell;
   if (!shell.controllerConnected) return;
+  if (program.firmwareUpdate.UnderWay()) {
+    // The update's own connect must have ended, and what it told the screens (the record it
+    // loaded) must have been taken, before the defaults replace that record.
+    if (!program.firmwareUpdate.ControllerReturned()) return;
+    (void)TakeControllerJobEnd(program);
+  }
   shell.progressStep = "";
   shell.progressHeading = "";
   // The new firmware starts from the built-in configuration; the full update writes it.

@@ -135,35 +135,50 @@ ControllerResult<void> ControllerService::Restore(const std::string& file) {
   return WriteRecordChecked();
 }
 
+void ControllerReturn::LoadDefaults(LiveConfiguration& live) { LoadDefaultsAfterFirmware(live); }
+
+bool ControllerReturn::BeforeDefaultsWrite(ProgressSink& progress) {
+  progress.Heading(kWriteHeading);
+  return true;
+}
+
 ControllerResult<FirmwareUpdateOutcome> ControllerService::UpdateFirmware(ControllerReturn& returns,
-                                                                          ProgressSink& progress) {
+                                                                          ProgressSink& progress,
+                                                                          FirmwareUpdatePlan plan) {
   ProgramStatus& status = parts_.status;
   const std::uint16_t carried = CarriedFirmwareVersion();
-  // As in the window, only a controller behind the carried version is updated.
-  if (CompareFirmware(static_cast<std::uint16_t>(status.controllerFirmware.load()), carried) !=
-      FirmwareState::UpdateAvailable)
+  if (plan.onlyWhenBehind && CompareFirmware(static_cast<std::uint16_t>(status.controllerFirmware.load()), carried) !=
+                                 FirmwareState::UpdateAvailable)
     return FirmwareUpdateOutcome::NotNeeded;
 
-  TORQ_TRY_ASSIGN(const FirmwareStart start, StartFirmwareSequence(status, parts_.connection.Device(), progress));
-  if (start == FirmwareStart::AwaitBootProgram) TORQ_TRY(returns.AwaitReconnect(ControllerStage::AwaitBootProgram));
+  if (!plan.startsInBootProgram) {
+    TORQ_TRY_ASSIGN(const FirmwareStart start, StartFirmwareSequence(status, parts_.connection.Device(), progress));
+    if (start == FirmwareStart::AwaitBootProgram) TORQ_TRY(returns.AwaitReconnect(ControllerStage::AwaitBootProgram));
+  }
 
-  if (ControllerResult<void> reprogrammed = parts_.firmware.Run(parts_.connection.Device()); !reprogrammed.Ok()) {
-    status.firmwareBusy = false;
+  ControllerResult<void> reprogrammed =
+      parts_.firmware.Run(parts_.connection.Device(), [&returns] { returns.ReprogrammingStarts(); });
+  if (!reprogrammed.Ok()) {
+    if (plan.failureEndsBusy) status.firmwareBusy = false;
     return Fail(std::move(reprogrammed).GetError());
   }
   TORQ_TRY(returns.AwaitReconnect(ControllerStage::AwaitRestart));
 
   // The new firmware starts from the built-in configuration; the full update writes it.
   LiveConfiguration& live = parts_.live;
-  LoadDefaultsAfterFirmware(live);
-  progress.Heading(kWriteHeading);
-  if (ControllerResult<void> written = parts_.updater.WriteAll(parts_.connection.Device(), progress); !written.Ok()) {
+  returns.LoadDefaults(live);
+  if (!returns.BeforeDefaultsWrite(progress)) {
+    return Fail(ControllerError::At(ControllerStage::WriteDefaults, "the update was stopped before its write"));
+  }
+  ControllerResult<void> written = parts_.updater.WriteAll(parts_.connection.Device(), progress);
+  returns.AfterDefaultsWrite(written.Ok());
+  if (!written.Ok()) {
     ControllerError error = std::move(written).GetError();
     error.stage = ControllerStage::WriteDefaults;
     return Fail(std::move(error));
   }
   live.unsavedChanges = false;
-  if (status.controllerFirmware != carried) {
+  if (plan.checksVersionAfter && status.controllerFirmware != carried) {
     return Fail(
         ControllerError::At(ControllerStage::VersionCheck, "the controller reports another version after the update"));
   }

@@ -47,12 +47,45 @@ enum class FirmwareState { UpToDate, UpdateAvailable, Newer };
 // comes back (perhaps under another path), and must be connected again through the
 // service's connection before the update goes on. The front end knows how to wait (torqctl
 // polls the bus; the window follows its device notices).
+//
+// The other calls are the points where the window does its own part of the update between
+// the shared steps (its states, its write journal); a front end without one keeps them as
+// they are.
 class ControllerReturn {
  public:
   virtual ~ControllerReturn() = default;
   // stage: AwaitBootProgram after the identity was cleared, AwaitRestart after the
   // reprogramming. Fails with that stage when the controller did not come back connected.
   [[nodiscard]] virtual ControllerResult<void> AwaitReconnect(ControllerStage stage) = 0;
+  // The reprogramming has its heading and is about to send its first request.
+  virtual void ReprogrammingStarts() {}
+  // The controller is back with the new firmware: the built-in configuration replaces the
+  // live one (LoadDefaultsAfterFirmware).
+  virtual void LoadDefaults(LiveConfiguration& live);
+  // Around the full update that writes those defaults; false from Before stops the update
+  // before it starts (the front end is ending). After gets whether the write went through.
+  [[nodiscard]] virtual bool BeforeDefaultsWrite(ProgressSink& progress);
+  virtual void AfterDefaultsWrite(bool written) { (void)written; }
+};
+
+// Where an update starts and how it ends for each front end.
+struct FirmwareUpdatePlan {
+  // Only a controller behind the carried firmware is updated (else NotNeeded).
+  bool onlyWhenBehind = true;
+  // The controller is already back in its boot program (a connect found it there with
+  // autoUpdate set): the update starts with the reprogramming.
+  bool startsInBootProgram = false;
+  // A failed reprogramming ends the update's busy state (the window keeps it: its failure
+  // stays on screen until a controller arrives).
+  bool failureEndsBusy = true;
+  // The version the controller reports after the write must be the carried one.
+  bool checksVersionAfter = true;
+
+  // The plan of the player's window: it updates whatever the player agreed to update, as
+  // it always has.
+  [[nodiscard]] static FirmwareUpdatePlan Window(bool inBootProgram) {
+    return FirmwareUpdatePlan{false, inBootProgram, false, false};
+  }
 };
 
 enum class FirmwareUpdateOutcome { NotNeeded, Updated };
@@ -95,7 +128,8 @@ class ControllerService {
   // The whole update for a controller behind the carried firmware: drop an installed
   // application, reprogram, and write the built-in configuration with the full update.
   [[nodiscard]] ControllerResult<FirmwareUpdateOutcome> UpdateFirmware(ControllerReturn& returns,
-                                                                       ProgressSink& progress);
+                                                                       ProgressSink& progress,
+                                                                       FirmwareUpdatePlan plan = {});
 
  private:
   [[nodiscard]] ControllerResult<void> WriteRecordChecked();

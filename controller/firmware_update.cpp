@@ -142,9 +142,11 @@ void FirmwareUpdater::Begin() {
   if (thread_.joinable()) finishing_.push_back(std::move(thread_));
 }
 
-ControllerResult<void> FirmwareUpdater::Run(const std::shared_ptr<HidDevice>& device) {
+ControllerResult<void> FirmwareUpdater::Run(const std::shared_ptr<HidDevice>& device,
+                                            const std::function<void()>& begun) {
   Begin();
   running_.fetch_add(1);
+  if (begun) begun();
   ControllerResult<void> result = Reprogram(device);
   running_.fetch_sub(1);
   return result;

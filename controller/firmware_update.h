@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -69,8 +70,10 @@ class FirmwareUpdater {
   // controller back in its boot program with autoUpdate set.
   void Start(std::shared_ptr<HidDevice> device);
 
-  // The same update on the calling thread, for callers that wait for it.
-  [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device);
+  // The same update on the calling thread, for callers that wait for it. begun (when given)
+  // runs once the heading is set and the update counts as running, before its first request.
+  [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device,
+                                           const std::function<void()>& begun = {});
 
   // The thread body, also run directly by the controller service: reports through the
   // progress values, the log and firmwareBusy, which it clears only when the update

@@ -2,7 +2,9 @@
 // flags it sets, and how it ends when a step fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "combos/combo_block.h"
 #include "controller/firmware_update.h"
@@ -234,9 +236,13 @@ TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
   EXPECT_TRUE(Logged("Auto update activated"));
   EXPECT_FALSE(program->shell.autoUpdate);
   EXPECT_FALSE(program->shell.firmwareOutOfDate);  // the update is already under way
-  // On the instant link the worker may already have finished by now, so its run is judged
-  // once it has ended: it was started (state 15) and went all the way to the reset.
-  program->firmware.Join();
+  // The update runs on the controller worker and, after the reset, waits there for the
+  // controller to return; its run is judged once the reprogramming has ended: it was
+  // started (state 15) and went all the way to the reset.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (program->shell.firmwareBusy && !program->shell.firmwareFailed && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(program->shell.firmwareFailed);
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
   EXPECT_TRUE(Logged("Reset complete"));
   EXPECT_STREQ(program->shell.progressHeading.load(), kFirmwareDoneHeading);

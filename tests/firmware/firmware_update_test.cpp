@@ -25,8 +25,8 @@ VirtualControllerOptions OldController() {
 
 // The controller at 2.32 with its record; with the marker, 2.32 was installed by this
 // tool's kind of update and carries the header.
-std::unique_ptr<ProgramHarness> PlugOldController(bool withMarker) {
-  auto harness = std::make_unique<ProgramHarness>(OldController());
+std::unique_ptr<ProgramHarness> PlugOldController(bool withMarker, bool framesWaitForJobs = true) {
+  auto harness = std::make_unique<ProgramHarness>(OldController(), framesWaitForJobs);
   VirtualController& controller = *harness->setup.controller;
   controller.ProgramFlash(0x8C000, StoredRecordFor(0x0232));
   if (withMarker) {
@@ -91,6 +91,20 @@ TEST(FirmwareUpdateThreaded, ControllerWithMarkerDropsItFirstAndUpdatesWhenBack)
   EXPECT_TRUE(harness->Logged("Device already upgraded"));
   EXPECT_TRUE(harness->Logged("Auto update activated"));
   EXPECT_EQ(resetsAtEnd, 2);  // once to drop the old header, once to start the new image
+}
+
+// The window's frames never wait for the controller worker: the one update sequence runs
+// there from the first step to the write of the defaults, and ends the same way.
+TEST(FirmwareUpdateThreaded, FramesThatDoNotWaitForTheWorkerSeeTheSameUpdate) {
+  for (const bool marker : {false, true}) {
+    SCOPED_TRACE(marker ? "application installed" : "no application header");
+    auto harness = PlugOldController(marker, false);
+    const int resetsAtEnd = ResetsWhenBackAtWork(*harness);
+    ASSERT_NE(resetsAtEnd, -1);
+    ExpectControllerUpdated(*harness);
+    EXPECT_EQ(resetsAtEnd, marker ? 2 : 1);
+    EXPECT_EQ(harness->Logged("Auto update activated"), marker);
+  }
 }
 
 TEST(FirmwareUpdateThreaded, WrongChecksumAnswerStopsBeforeTheHeader) {

@@ -40,7 +40,10 @@ struct ProgramEnd {
 
 class ProgramHarness {
  public:
-  explicit ProgramHarness(VirtualControllerOptions options) {
+  // framesWaitForJobs: a frame that starts a connect waits for it, as the scenario runner's
+  // frames do; without it the frames run beside the controller worker, as the window's.
+  explicit ProgramHarness(VirtualControllerOptions options, bool framesWaitForJobs = true)
+      : framesWaitForJobs_(framesWaitForJobs) {
     torq::testing::SetEnvironment("XDG_STATE_HOME", stateDir_.path().string().c_str());
     setup = CreateVirtualController(std::move(options), LinkMode::Instant, true);
     setup.transport->SetDefaultFirmwareRule(FirmwareImageRule());
@@ -56,8 +59,7 @@ class ProgramHarness {
     platform.transport = setup.transport;
     platform.onProgramBuilt = [this](Program& built) {
       program_ = &built;
-      // As the scenario runner: a frame waits for the connect it started.
-      built.controllerJobs.SetFrameWaitsForJobs(true);
+      built.controllerJobs.SetFrameWaitsForJobs(framesWaitForJobs_);
       built.services.startSettingsFetch = [] {};
       built.services.receiveSettingsDocument = [] { return false; };
     };
@@ -110,6 +112,7 @@ class ProgramHarness {
 
  private:
   Program* program_ = nullptr;
+  bool framesWaitForJobs_ = true;
   TempDir stateDir_{"torq-writer"};
   LogLines log_;
 };
