@@ -2,8 +2,9 @@
 //
 // At start-up the program registers for HID arrival and removal notifications and calls
 // WriteRadioState without a path to pick up a controller that is already plugged in; the
-// frame then passes each arrival (with its upper-cased device path) and each removal here. Everything runs on the main
-// thread.
+// frame then passes each arrival (with its upper-cased device path) and each removal here.
+// The window connects on its controller worker (app/controller_jobs.h), which hands the
+// events below to the frame thread; torqctl connects on its main thread.
 //
 // The connection reads the record and decides what a controller needs, but the screens
 // above it react: it reports an arrival, a removal and a controller that must be updated

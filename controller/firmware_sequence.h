@@ -8,8 +8,8 @@
 //   3. LoadDefaultsAfterFirmware once it is back: the new firmware starts from the built-in
 //      configuration, which the full update then writes.
 //
-// The window waits between the steps frame by frame (states 14 to 16), the service on its
-// caller's thread.
+// Both front ends run the steps through ControllerService::UpdateFirmware: torqctl on its
+// main thread, the window on its controller worker while its states show how far it is.
 #pragma once
 
 #include <memory>

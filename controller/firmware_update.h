@@ -65,9 +65,9 @@ class FirmwareUpdater {
   FirmwareUpdater(const FirmwareUpdater&) = delete;
   FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-  // Sets the firmware heading and starts Reprogram on its own thread with device. Called
-  // by the state machine (controller without the header) and when the connection finds a
-  // controller back in its boot program with autoUpdate set.
+  // Sets the firmware heading and starts Reprogram on its own thread with device, for a
+  // caller that follows the update through the status values alone. The window and torqctl
+  // run the whole update through ControllerService::UpdateFirmware, which calls Run.
   void Start(std::shared_ptr<HidDevice> device);
 
   // The same update on the calling thread, for callers that wait for it. begun (when given)

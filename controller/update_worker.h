@@ -1,14 +1,15 @@
 // Writing the player's configuration into the controller.
 //
-// Two forms: when only record fields changed, the record alone is written on the main
-// thread (WriteRecordOnly). When something the controller shows on its screen changed,
+// Two forms: when only record fields changed, the record alone is written
+// (WriteRecordOnly). When something the controller shows on its screen changed,
 // configDirty is set and the full update runs on a worker thread: the record, then for
 // every slot marked in slotDirty its screen images, then the combo block and the combo
 // images when a marked slot holds Combo Sequences, then the custom picture when a marked
 // slot holds Custom Image. One progress bar covers all of it.
 //
 // The write itself (WriteAll) runs on the caller's thread and reports through a progress sink
-// and its result; Start runs it on a worker thread for the window, which shares with the
+// and its result (the window calls both through the controller service on its controller
+// worker); Start runs it on a thread of its own, which shares with the
 // main thread only atomic values: the program's progress values, the write's outcome
 // and the record's dirty flags. It keeps its own reference to
 // the controller for the whole run, so a removal makes its transfers fail instead of freeing
