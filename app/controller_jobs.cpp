@@ -140,12 +140,23 @@ bool ControllerJobs::FrameWaiting() const {
   return underWay_ && pace_ == JobPace::FrameWaits;
 }
 
+bool ControllerJobs::RecordInFlux() const {
+  std::lock_guard lock(mutex_);
+  return recordWork_ > 0 || (underWay_ && pace_ == JobPace::FrameWaits);
+}
+
+void ControllerJobs::AddRecordWork(int count) {
+  std::lock_guard lock(mutex_);
+  recordWork_ += count;
+}
+
 std::optional<ControllerJobEnd> ControllerJobs::TakeEnd() {
   std::deque<std::function<void()>> events;
   std::optional<ControllerJobEnd> end;
   {
     std::lock_guard lock(mutex_);
-    if (underWay_ && pace_ == JobPace::FrameWaits && !end_) return std::nullopt;
+    // Work on the record still under way keeps the events that speak of it.
+    if ((underWay_ && pace_ == JobPace::FrameWaits && !end_) || recordWork_ > 0) return std::nullopt;
     events = std::move(events_);
     events_.clear();
     if (end_) {

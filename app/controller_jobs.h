@@ -90,7 +90,14 @@ class ControllerJobs {
   // A job of the FrameWaits pace is under way or its end is still to be taken.
   [[nodiscard]] bool FrameWaiting() const;
 
-  // On the frame thread: runs the events posted so far (none while a FrameWaits job runs)
+  // A job is writing the live record and combos the screens draw: a FrameWaits job, or
+  // record work handed to a job that runs beside the frames (the firmware update's
+  // reconnect). The frame counts the work in before the job may start it, so it never
+  // draws the record while the job writes it; the worker counts it out once done.
+  [[nodiscard]] bool RecordInFlux() const;
+  void AddRecordWork(int count);
+
+  // On the frame thread: runs the events posted so far (none while the record is in flux)
   // and then hands over the end of a job that has ended, once.
   [[nodiscard]] std::optional<ControllerJobEnd> TakeEnd();
 
@@ -145,6 +152,7 @@ class ControllerJobs {
   std::optional<ControllerJobEnd> end_;
   std::deque<std::function<void()>> events_;
   std::uint64_t releases_ = 0;  // FrameMayGoOn calls
+  int recordWork_ = 0;          // AddRecordWork's count
   bool stopping_ = false;
   bool frameWaitsForJobs_ = false;
   std::function<void()> wake_;

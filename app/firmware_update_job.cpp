@@ -33,6 +33,8 @@ bool FirmwareUpdateJob::Start(bool inBootProgram) {
 }
 
 void FirmwareUpdateJob::Arrived(std::string path) {
+  // The connect of it loads the record on the worker.
+  jobs_.AddRecordWork(1);
   jobs_.HandOver([this, &path] { arrivals_.push_back(std::move(path)); });
 }
 
@@ -48,6 +50,7 @@ std::vector<std::string> FirmwareUpdateJob::Ended() {
     left.assign(std::make_move_iterator(arrivals_.begin()), std::make_move_iterator(arrivals_.end()));
     arrivals_.clear();
   });
+  jobs_.AddRecordWork(-static_cast<int>(left.size()));
   return left;
 }
 
@@ -68,6 +71,7 @@ ControllerResult<void> FirmwareUpdateJob::AwaitReconnect(ControllerStage stage) 
     // A connect that fails leaves the controller unconnected; the next arrival tries again,
     // as the window has always waited for a controller during an update.
     (void)service_.Connect(path);
+    jobs_.AddRecordWork(-1);
     if (status_.controllerConnected) return Success<ControllerError>();
   }
 }

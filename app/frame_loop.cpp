@@ -124,6 +124,14 @@ bool NothingMovesByItself(const Program& program) {
   return shell.mouse.buttons == 0;
 }
 
+// Every state but the waiting screen draws the controller's slots; the waiting screen only
+// names a slot's feature in its (faded-out) help while a slot is still hovered.
+bool DrawingShowsTheRecord(const Program& program) {
+  if (program.shell.appState != STATE_WAITING) return true;
+  const int hover = program.mainScreen.hoverTarget;
+  return hover >= HOVER_FIRST_SLOT && hover < HOVER_FIRST_SLOT + SLOT_COUNT;
+}
+
 void DragWindow(WindowDrag& drag, Engine& engine, int cursorX, int cursorY) {
   if (drag.prevButtons == 0) {
     int width = 0, height = 0;
@@ -233,11 +241,11 @@ bool FrameFunction(Program& program) {
 
 bool RenderFunction(Program& program) {
   Engine& engine = *program.shell.engine;
-  // A connect writes the record and a record-only write stamps it; outside the waiting
-  // screen (which shows neither) the window keeps its last picture until the job ends, as
-  // it did while the frame waited for the controller.
-  const bool showsJobWork = program.controllerJobs.FrameWaiting() && program.shell.appState != STATE_WAITING;
-  if (!showsJobWork && engine.Gfx_BeginScene()) {
+  // A connect writes the record and a record-only write stamps it. A picture that draws the
+  // record waits: the window keeps its last one until the job is done with it, as it did
+  // while the frame itself waited for the controller.
+  const bool recordBusy = program.controllerJobs.RecordInFlux() && DrawingShowsTheRecord(program);
+  if (!recordBusy && engine.Gfx_BeginScene()) {
     RenderAppState(program);
     engine.Gfx_EndScene();
   }
