@@ -26,11 +26,6 @@ void ControllerJobs::Stop() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool ControllerJobs::Stopping() const {
-  std::lock_guard lock(mutex_);
-  return stopping_;
-}
-
 void ControllerJobs::SetWake(std::function<void()> wake) {
   std::lock_guard lock(mutex_);
   wake_ = std::move(wake);

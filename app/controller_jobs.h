@@ -112,11 +112,9 @@ class ControllerJobs {
   // Called from the worker whenever a job ends or posts an event (the window's wake).
   void SetWake(std::function<void()> wake);
 
-  // Shutdown: lets a job that waits (for the frame, or for a controller through its own
-  // means) give up, and waits for the job under way to end. No job starts afterwards.
+  // Shutdown: lets a job that waits (WaitFor) give up, and waits for the job under way to
+  // end. No job starts afterwards.
   void Stop();
-  // Set by Stop: a job that waits checks it.
-  [[nodiscard]] bool Stopping() const;
 
   // A job that waits for the frame's word (a controller's arrival, the frame reaching a
   // state) keeps what it waits for behind these, under the jobs' own lock:

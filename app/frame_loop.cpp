@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -71,10 +72,19 @@ JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
   return JobFrame::Free;
 }
 
-// The frame held up by a job still hears of a key, which the first frame after the job
-// takes (the last one pressed wins, as when the frame itself was held up).
-void KeepKeyDuringJob(Program& program) {
-  if (const int key = program.shell.engine->Input_GetKey(); key != 0) program.keyDuringControllerJob = key;
+// What the frame does when the worker holds it: it ends the program after a failed
+// record-only write, or it only draws while a connect or that write runs. A frame held up
+// still hears of a key, which the first frame after the job takes (the last one pressed
+// wins, as when the frame itself was held up by the controller).
+std::optional<bool> FrameHeldByJob(Program& program, JobFrame job) {
+  switch (job) {
+    case JobFrame::Free: return std::nullopt;
+    case JobFrame::EndProgram: return true;
+    case JobFrame::Waiting:
+      if (const int key = program.shell.engine->Input_GetKey(); key != 0) program.keyDuringControllerJob = key;
+      return false;
+  }
+  return std::nullopt;
 }
 
 // The arrivals and removals, in order. An arrival that would connect waits while the worker
@@ -176,18 +186,10 @@ bool FrameFunction(Program& program) {
   // runs once it has ended, as it did after the frame itself had waited for the controller.
   JobFrame job = TakeControllerJobEnd(program);
   if (job == JobFrame::Free) job = HandleDeviceChanges(program);
-  if (job == JobFrame::EndProgram) return true;
-  if (job == JobFrame::Waiting) {
-    KeepKeyDuringJob(program);
-    return false;
-  }
+  if (const std::optional<bool> held = FrameHeldByJob(program, job)) return *held;
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
-  job = TakeControllerJobEnd(program);
-  if (job == JobFrame::Waiting) {
-    KeepKeyDuringJob(program);
-    return false;
-  }
+  if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   if (WriteFailed(shell)) return true;
   // The newer-version prompt wins when both prompts are pending. Either answer ends the
   // program, so it waits until the window rests: never in the middle of a write, a
@@ -201,12 +203,7 @@ bool FrameFunction(Program& program) {
     RequestState(shell, StateRequest::FirmwareUpdate);
   }
   if (shell.syncWriteRequested && program.controllerJobs.StartRecordOnlyWrite()) {
-    job = TakeControllerJobEnd(program);
-    if (job == JobFrame::EndProgram) return true;
-    if (job == JobFrame::Waiting) {
-      KeepKeyDuringJob(program);
-      return false;
-    }
+    if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   }
   AskPendingJournalRestore(program);
   int key = engine.Input_GetKey();
