@@ -51,9 +51,27 @@ void RunDueControllerSearch(Program& program) {
 // itself; past it one frame runs anyway.
 constexpr int kIdleWaitMs = 500;
 
-// A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
+// A worker whose end the frames wait for: a write, a firmware update, the settings fetch, a
+// file being read or written.
 bool WorkerRunning(const Program& program) {
-  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting();
+  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting() ||
+         program.fileJobs.Busy();
+}
+
+// While a file the player chose is read, decoded or written, the screens that take input
+// (the waiting screen, the main screen, an editor page) wait for it: the window keeps drawing
+// them, but keys go unanswered and the pointer acts on nothing, so nothing the file's
+// outcome depends on (the page, the record) changes under it. A button still held when the
+// file is done acts only after its release.
+bool InputWaitsForFiles(const Program& program) {
+  if (!program.fileJobs.Busy()) return false;
+  const AppState state = program.shell.appState;
+  return state == STATE_WAITING || state == STATE_WORKING || state == STATE_EDITING_APP;
+}
+
+StateUpdate WaitForFiles(Program& program) {
+  if (program.shell.mouse.buttons != 0) program.machine.swallowUntilRelease = true;
+  return kUpdatePointerTaken;
 }
 
 // Nothing on the screen moves by itself and no frame has anything due: a resting state (the
@@ -104,6 +122,7 @@ bool FrameFunction(Program& program) {
   Engine& engine = *shell.engine;
 
   for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
+  program.fileJobs.DeliverFinished();
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (WriteFailed(shell)) return true;
@@ -130,7 +149,8 @@ bool FrameFunction(Program& program) {
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
   AskPendingJournalRestore(program);
-  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+  const bool inputWaits = InputWaitsForFiles(program);
+  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None && !inputWaits) {
     if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
   }
 
@@ -138,7 +158,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  const StateUpdate update = UpdateAppState(program);
+  const StateUpdate update = inputWaits ? WaitForFiles(program) : UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;

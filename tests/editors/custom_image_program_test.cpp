@@ -14,6 +14,7 @@
 #include "editors/custom_image_editor.h"
 #include "profiles/profile_storage.h"
 #include "tests/editors/page_scenario.h"
+#include "tests/support/file_jobs.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -54,7 +55,7 @@ class CustomImageProgram : public ProgramFixture {
   // The page's own button would ask the chooser for this file.
   void LoadOnPage() {
     dialogs.QueueFile(dir.File("photo.png"));
-    ASSERT_EQ(Picture().LoadImage(dialogs, program->live.record), ImageLoadResult::Loaded);
+    ASSERT_EQ(LoadPicture(Picture(), program->fileJobs, dialogs, program->live.record), ImageLoadResult::Loaded);
     Picture().PanStep(1, 200, 400);
     Picture().PanStep(1, 150, 380);
   }
@@ -143,6 +144,7 @@ TEST_F(CustomImageProgram, AProfileLoadLeavesThePicture) {
 
   dialogs.QueueFile(dir.File("plain.profile"));
   LoadProfileCommand(*program);
+  FinishFileJobs(program->fileJobs);
 
   EXPECT_EQ(program->live.record.SizeFlags(), RECORD_SIZE_VALUE);
   EXPECT_EQ(Picture().State(), CustomImageState::Applied);
