@@ -156,6 +156,21 @@ TEST_F(CustomImageProgram, AProfileLoadLeavesThePicture) {
   EXPECT_TRUE(program->customImage == confirmed);
 }
 
+// A program that ends while a big picture decodes ends at once: the decode is let go of,
+// nothing of it reaches the program or the engine afterwards, and the worker holds nothing
+// of either (the sanitizer builds would see a use after free).
+TEST_F(CustomImageProgram, EndingWhileABigPictureDecodesNeitherWaitsNorCrashes) {
+  ASSERT_TRUE(WritePatternPng(dir.File("big.png"), 4000, 3000));
+  OpenPage();
+  dialogs.QueueFile(dir.File("big.png"));
+  ASSERT_EQ(Picture().LoadImage(dialogs, program->live.record), ImageLoadResult::Started);
+  EXPECT_TRUE(program->fileJobs.Busy());
+  const std::size_t texturesBefore = engine.TextureCount();
+  program.reset();
+  EXPECT_EQ(engine.TextureCount(), texturesBefore);
+  engine.Release();
+}
+
 // A program without an engine has no picture: its Custom Image page is the bare skeleton,
 // and closing it or shutting down has nothing to drop.
 TEST_F(CustomImageProgram, WithoutAnEngineThePageHasNoPicture) {
