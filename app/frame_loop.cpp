@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/file_wait.h"
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
@@ -56,22 +57,6 @@ constexpr int kIdleWaitMs = 500;
 bool WorkerRunning(const Program& program) {
   return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting() ||
          program.fileJobs.Busy();
-}
-
-// While a file the player chose is read, decoded or written, the screens that take input
-// (the waiting screen, the main screen, an editor page) wait for it: the window keeps drawing
-// them, but keys go unanswered and the pointer acts on nothing, so nothing the file's
-// outcome depends on (the page, the record) changes under it. A button still held when the
-// file is done acts only after its release.
-bool InputWaitsForFiles(const Program& program) {
-  if (!program.fileJobs.Busy()) return false;
-  const AppState state = program.shell.appState;
-  return state == STATE_WAITING || state == STATE_WORKING || state == STATE_EDITING_APP;
-}
-
-StateUpdate WaitForFiles(Program& program) {
-  if (program.shell.mouse.buttons != 0) program.machine.swallowUntilRelease = true;
-  return kUpdatePointerTaken;
 }
 
 // Nothing on the screen moves by itself and no frame has anything due: a resting state (the

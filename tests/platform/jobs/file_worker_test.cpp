@@ -37,7 +37,7 @@ TEST(FileWorker, ResultsAreAppliedOnTheCallingThreadInTheOrderStartedAndOnlyWhen
       first.Work(1), [&](int value) { applied.push_back("first " + std::to_string(value)); },
       FileWorker::AtEnd::Abandon);
   worker.Start<std::string>([] { return std::string("second"); },
-                            [&](std::string value) {
+                            [&](const std::string& value) {
                               EXPECT_EQ(std::this_thread::get_id(), caller);
                               applied.push_back(value);
                             },
