@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "config/configuration_record.h"
 
@@ -13,6 +14,14 @@ inline ConfigurationRecord StampedAsWritten(ConfigurationRecord record) {
   record.SetGenCrc(0);
   record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
   return record;
+}
+
+// A valid record for a controller that runs version, as such a controller keeps it.
+inline std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
+  ConfigurationRecord record = DefaultRecord();
+  record.SetFirmwareVersion(version);
+  record = StampedAsWritten(record);
+  return std::vector<std::uint8_t>(record.Bytes().begin(), record.Bytes().end());
 }
 
 }  // namespace torq::testing
