@@ -31,13 +31,6 @@ class ProgramConnectionFixture : public ProgramFixture {
  protected:
   ProgramConnectionFixture() { PrepareProgram(); }
 
-  // A fresh program on the same engine, dialogs and bus, as a new run would have.
-  void RenewProgram() {
-    program.reset();
-    program = std::make_unique<Program>(&engine, &dialogs, setup.transport);
-    PrepareProgram();
-  }
-
   void PrepareProgram() {
     program->connection.SetPause([this](int ms) { pauses.push_back(ms); });
   }
@@ -49,14 +42,9 @@ class ProgramConnectionFixture : public ProgramFixture {
     VirtualControllerOptions options;
     options.firmwareVersion = version;
     LinkFixture::AddController(options, LinkMode::Instant);
-    ConfigurationRecord stored = record != nullptr ? *record : StampedDefault();
-    setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
-    setup.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
+    HoldRecordAndNoCombos(*setup.controller, record != nullptr ? *record : StampedDefault());
     return setup.controller;
   }
-
-  // The default record as a write leaves it in the controller.
-  static ConfigurationRecord StampedDefault() { return StampedAsWritten(DefaultRecord()); }
 
   std::vector<int> pauses;
 };

@@ -13,11 +13,10 @@
 namespace torq {
 namespace {
 
+using testing::StampedDefault;
+
 class RecordValidation : public ::testing::Test {
  protected:
-  // The default record as a write leaves it in the controller.
-  static ConfigurationRecord StampedDefault() { return testing::StampedAsWritten(DefaultRecord()); }
-
   [[nodiscard]] std::vector<std::string> Log() const { return log.Lines(); }
   void ClearLog() { log.Clear(); }
 

@@ -19,6 +19,7 @@ namespace {
 
 using testing::ConnectionFixture;
 using testing::StampedAsWritten;
+using testing::StampedDefault;
 
 // Command codes of the requests the controller took, in order (payload byte 5).
 std::vector<int> RequestCommands(const VirtualController& controller) {

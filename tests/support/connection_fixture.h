@@ -44,14 +44,9 @@ class ConnectionFixture : public LinkFixture {
     VirtualControllerOptions options;
     options.firmwareVersion = version;
     LinkFixture::AddController(options, LinkMode::Instant);
-    ConfigurationRecord stored = record != nullptr ? *record : StampedDefault();
-    setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, stored.Bytes());
-    setup.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
+    HoldRecordAndNoCombos(*setup.controller, record != nullptr ? *record : StampedDefault());
     return setup.controller;
   }
-
-  // The default record as a write leaves it in the controller.
-  static ConfigurationRecord StampedDefault() { return StampedAsWritten(DefaultRecord()); }
 
   // The texts of the message boxes shown so far.
   [[nodiscard]] std::vector<std::string> Boxes() const {

@@ -285,9 +285,13 @@ class TestFolders:
                 if file.suffix not in (".h", ".cpp"):
                     continue
                 relative = file.relative_to(self.root).as_posix()
+                # A test header that reaches too high is named once per file that includes it.
+                reported = set()
                 for number, header, through in self.includes(relative, set()):
                     owner = self.build.owner(header)
-                    if owner is not None and owner not in usable:
+                    if owner is not None and owner not in usable and through not in reported:
+                        if through:
+                            reported.add(through)
                         yield (f"{relative}: {header}",
                                f"{relative}:{number}: tests/{folder} tests {layers}, which does not link {owner}, "
                                f"so it may not include \"{header}\"" + (f" (through {through})" if through else ""))
