@@ -57,8 +57,9 @@ TEST_STAND_INS = {
     # The scenario runner drives the whole program: only for the window's folders.
     "torq_runner": "torq_app",
 }
-# Test folders that are not built on Linux (tests/windows/ builds them on Windows only).
-TEST_FOLDERS_ELSEWHERE = ("support", "data", "windows", "platform/win32")
+# Test folders with no test binary of their own here: helpers, data, and the Windows build's
+# (tests/windows/ builds those).
+TEST_FOLDERS_WITHOUT_BINARY = ("support", "data", "windows", "platform/win32")
 TEST_LINKS = re.compile(r"\bset\s*\(\s*torq_test_links_(\w+)\s+([^)]*)\)", re.S)
 
 # Headers a generated source or the build defines, by the library that provides them.
@@ -205,7 +206,7 @@ class TestFolders:
         tests = self.root / "tests"
         for folder in sorted({path.parent for path in tests.rglob("*.cpp")}):
             relative = folder.relative_to(tests).as_posix()
-            if not relative.startswith(TEST_FOLDERS_ELSEWHERE):
+            if not relative.startswith(TEST_FOLDERS_WITHOUT_BINARY):
                 yield relative, relative.replace("/", "_")
 
     def layer(self, folder: str):
