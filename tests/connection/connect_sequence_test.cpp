@@ -85,6 +85,7 @@ TEST_F(ConnectSequence, UnknownPathOpensNothing) {
   connection.WriteRadioState("VIRTUAL:NOSUCHDEVICE");
   EXPECT_FALSE(status.controllerConnected);
   EXPECT_EQ(connection.Device(), nullptr);
+  EXPECT_TRUE(refusals.empty());  // no controller there, so nothing to explain
   EXPECT_TRUE(Logged("HidDevHandle = INVALID_HANDLE_VALUE"));
   EXPECT_TRUE(RequestCommands(*setup.controller).empty());
 }

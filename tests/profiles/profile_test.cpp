@@ -22,6 +22,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/independent_profile.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq {
@@ -120,12 +121,7 @@ class Profiles : public ::testing::Test {
   }
 
   // The texts of the message boxes shown so far.
-  [[nodiscard]] std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const DialogCall& call : dialogs.Calls())
-      if (call.kind == DialogCall::Kind::Message) texts.push_back(call.text);
-    return texts;
-  }
+  [[nodiscard]] std::vector<std::string> Boxes() const { return testing::MessageBoxTexts(dialogs); }
   [[nodiscard]] std::vector<std::string> Log() const { return log.Lines(); }
   [[nodiscard]] bool Logged(const std::string& line) const { return log.Contains(line); }
   void ClearLog() { log.Clear(); }

@@ -1,7 +1,9 @@
 // The connection layer's test fixture: a ControllerConnection on the link fixture's bus with
 // program state of its own (status, live record, combos, and a reporter over the collected
-// log and scripted dialogs), recording the events it reports. It needs the connection layer
-// and what that stands on only; what the window does with the events is tested in tests/app.
+// log and scripted dialogs), counting the arrivals it reports and keeping its open refusals
+// (with a listener installed, as the window installs one, a failed open asks the bus why).
+// It needs the connection layer and what that stands on only; what the window does with the
+// events is tested in tests/app.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "status/program_status.h"
 #include "status/reporter.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq::testing {
@@ -29,10 +32,6 @@ class ConnectionFixture : public LinkFixture {
     connection.SetPause([this](int ms) { pauses.push_back(ms); });
     ConnectionEvents events;
     events.arrived = [this] { ++arrivals; };
-    events.removed = [this] { ++removals; };
-    events.firmwareUpdateNeeded = [this](std::shared_ptr<HidDevice> device) {
-      firmwareUpdatesNeeded.push_back(std::move(device));
-    };
     events.openRefused = [this](const OpenRefusal& refusal) { refusals.push_back(refusal); };
     connection.SetEvents(std::move(events));
   }
@@ -49,12 +48,7 @@ class ConnectionFixture : public LinkFixture {
   }
 
   // The texts of the message boxes shown so far.
-  [[nodiscard]] std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const DialogCall& call : dialogs.Calls())
-      if (call.kind == DialogCall::Kind::Message) texts.push_back(call.text);
-    return texts;
-  }
+  [[nodiscard]] std::vector<std::string> Boxes() const { return MessageBoxTexts(dialogs); }
 
   void OnTransportChanged() override { connection.SetTransport(setup.transport); }
 
@@ -68,8 +62,6 @@ class ConnectionFixture : public LinkFixture {
 
   std::vector<int> pauses;
   int arrivals = 0;
-  int removals = 0;
-  std::vector<std::shared_ptr<HidDevice>> firmwareUpdatesNeeded;
   std::vector<OpenRefusal> refusals;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/engine/headless/headless_engine.h"
 #include "platform/hid/device_change_queue.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/runner/desktop_cursor_engine.h"
 
@@ -43,12 +44,7 @@ class EngineFixture : public LinkFixture {
   ~EngineFixture() override { engine.SetLogObserver(nullptr); }
 
   // The texts of the message boxes shown so far.
-  [[nodiscard]] std::vector<std::string> Boxes() const {
-    std::vector<std::string> texts;
-    for (const DialogCall& call : dialogs.Calls())
-      if (call.kind == DialogCall::Kind::Message) texts.push_back(call.text);
-    return texts;
-  }
+  [[nodiscard]] std::vector<std::string> Boxes() const { return MessageBoxTexts(dialogs); }
   // A device the test opens logs into the engine's log file, as the program's do.
   [[nodiscard]] LogSink* LogSinkOfLink() override { return &engine.Log(); }
 
