@@ -1,6 +1,6 @@
-// What the program does when the connection reports: the firmware worker an auto update
-// asks for, and the fade out (with its warning about unsaved edits) a removal starts in each
-// state group.
+// What the program does when the connection reports: the fade in an arrival starts (none
+// during a firmware update), the firmware worker an auto update asks for, and the fade out
+// (with its warning about unsaved edits) a removal starts in each state group.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,29 @@ class ConnectSequence : public ProgramConnectionFixture {
  protected:
   void Plug() { ASSERT_TRUE(setup.controller->Plug()); }
 };
+
+TEST_F(ConnectSequence, AnArrivalFadesTheControllerInButNotDuringAFirmwareUpdate) {
+  struct Case {
+    const char* name;
+    bool firmwareBusy;
+    AppState before;
+    AppState after;
+  };
+  const Case cases[] = {
+      {"waiting", false, STATE_WAITING, STATE_CONTROLLER_TWEEN_IN},
+      {"firmware update", true, STATE_FIRMWARE_UPDATE, STATE_FIRMWARE_UPDATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddController();
+    program->shell.firmwareBusy = c.firmwareBusy;
+    program->shell.appState = c.before;
+    Plug();
+    program->connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(program->shell.controllerConnected);
+    EXPECT_EQ(program->shell.appState, c.after);
+  }
+}
 
 // The firmware worker runs on its own thread.
 class ConnectSequenceThreaded : public ConnectSequence {};

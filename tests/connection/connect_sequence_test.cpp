@@ -42,14 +42,14 @@ class ConnectSequence : public ConnectionFixture {
   void Plug() { ASSERT_TRUE(setup.controller->Plug()); }
 };
 
-TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
+TEST_F(ConnectSequence, DefaultRecordConnectsAndReportsTheArrival) {
   AddController();
   Plug();
   connection.WriteRadioState(nullptr);
 
   EXPECT_TRUE(status.controllerConnected);
   EXPECT_EQ(status.controllerFirmware, 0x0233);
-  EXPECT_EQ(arrivals, 1);  // the program fades the controller in
+  EXPECT_EQ(arrivals, 1);  // the window fades the controller in on it
   EXPECT_FALSE(status.firmwareOutOfDate);
   EXPECT_FALSE(status.alreadyUpgraded);
   EXPECT_FALSE(live.unsavedChanges);
