@@ -4,7 +4,8 @@
 // TORQ_PRESENT_LOG (nothing is recorded without it):
 //   P <ns> <hash>   a present: SDL_UpdateWindowSurface(Rects) or SDL_RenderPresent returned;
 //                   ns on CLOCK_MONOTONIC, hash of the window's whole surface after it
-//   R <ns>          the loop waits for events (SDL_WaitEventTimeout): the program is at rest
+//   R <ns>          the loop waits for events (SDL_WaitEventTimeout, SDL_WaitEvent): the program
+//                   is at rest
 // The hash lets a benchmark tell when a flow's last picture first reached the screen.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -66,6 +67,12 @@ void RecordPresent(SDL_Window* window) {
                                 static_cast<unsigned long long>(hash)));
 }
 
+void RecordRest() {
+  if (LogFile() < 0) return;
+  char line[48];
+  WriteLine(line, std::snprintf(line, sizeof line, "R %lld\n", MonotonicNanoseconds()));
+}
+
 template <typename Function>
 Function Next(const char* name) {
   return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
@@ -99,11 +106,14 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
 
 int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
   static const auto next = Next<int (*)(SDL_Event*, int)>("SDL_WaitEventTimeout");
-  if (LogFile() >= 0) {
-    char line[48];
-    WriteLine(line, std::snprintf(line, sizeof line, "R %lld\n", MonotonicNanoseconds()));
-  }
+  RecordRest();
   return next != nullptr ? next(event, timeout) : 0;
+}
+
+int SDL_WaitEvent(SDL_Event* event) {
+  static const auto next = Next<int (*)(SDL_Event*)>("SDL_WaitEvent");
+  RecordRest();
+  return next != nullptr ? next(event) : 0;
 }
 
 }  // extern "C"
