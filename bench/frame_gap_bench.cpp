@@ -147,6 +147,12 @@ class DemoWindow {
     pump_ = std::make_unique<torq::bench::ExposePump>(display, *window_);
   }
 
+  DemoWindow(const DemoWindow&) = delete;
+  DemoWindow& operator=(const DemoWindow&) = delete;
+  // The program is then asked to end as the desktop does; a set-up not written yet makes it
+  // ask first, and the queued answer lets it go at once.
+  ~DemoWindow() { (void)Send("answer yes"); }
+
   [[nodiscard]] bool Ready() const { return pump_ != nullptr; }
 
   // One line to the demo's control pipe (plug, choose-file PATH, ...).
