@@ -17,7 +17,8 @@
 // (the program says nothing moves any more). A profile save changes nothing on the screen;
 // its span ends with the first present after the file is on disk. Reported per flow:
 // longest_gap_ms (between two consecutive presents, from the last present before the
-// input to the end), frames (presents in the span) and span_ms.
+// input to the end), frames (presents in the span) and span_ms, as counters and, once all
+// flows ran, as a table.
 //
 //   cmake --build build --target frame_gap_bench
 //   ./build/bench/frame_gap_bench
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -350,7 +352,22 @@ std::vector<Flow> Flows(const TemporaryFolder& pictures) {
   return flows;
 }
 
-void RunFlow(benchmark::State& state, const Desktop& desktop, const Flow& flow) {
+// The figures of every flow that ended, in the order they ran, for the table at the end.
+struct FlowRow {
+  std::string name;
+  SpanFigures figures;
+};
+
+void PrintTable(const std::vector<FlowRow>& rows) {
+  if (rows.empty()) return;
+  std::printf("\n%-30s %16s %8s %12s\n", "flow", "longest gap ms", "frames", "span ms");
+  for (const FlowRow& row : rows) {
+    std::printf("%-30s %16.1f %8d %12.1f\n", row.name.c_str(), row.figures.longestGapMs, row.figures.frames,
+                row.figures.spanMs);
+  }
+}
+
+void RunFlow(benchmark::State& state, const Desktop& desktop, const Flow& flow, std::vector<FlowRow>& rows) {
   if (!desktop.skipReason.empty()) {
     state.SkipWithError(desktop.skipReason.c_str());
     return;
@@ -379,6 +396,7 @@ void RunFlow(benchmark::State& state, const Desktop& desktop, const Flow& flow) 
       Child(std::vector<std::string>{desktop.import, "-window", "root", file}, {"DISPLAY=" + desktop.display.Display()})
           .Wait();
     }
+    rows.push_back({flow.name, *figures});
     state.SetIterationTime(figures->spanMs / 1000.0);
     state.counters["longest_gap_ms"] = figures->longestGapMs;
     state.counters["frames"] = figures->frames;
@@ -420,10 +438,13 @@ int main(int argc, char** argv) {
   const TemporaryFolder pictures("torq-frame-gap-pictures");
   if (desktop.skipReason.empty() && !WritePictures(pictures)) desktop.skipReason = "the pictures could not be written";
   const std::vector<Flow> flows = Flows(pictures);
+  std::vector<FlowRow> rows;
   for (const Flow& flow : flows) {
     OneTimedRun(benchmark::RegisterBenchmark((std::string("FrameGap/") + flow.name).c_str(), RunFlow,
-                                             std::cref(desktop), std::cref(flow)),
+                                             std::cref(desktop), std::cref(flow), std::ref(rows)),
                 benchmark::kMillisecond);
   }
-  return RunRegisteredBenchmarks(argc, argv);
+  const int code = RunRegisteredBenchmarks(argc, argv);
+  PrintTable(rows);
+  return code;
 }
