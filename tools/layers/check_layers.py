@@ -60,6 +60,9 @@ TEST_STAND_INS = {
 # Test folders with no test binary of their own here: helpers, data, and the Windows build's
 # (tests/windows/ builds those).
 TEST_FOLDERS_WITHOUT_BINARY = ("support", "data", "windows", "platform/win32")
+# Test folders whose cases test helpers outside every layer (the benchmarks' header-only
+# readers of what they recorded): they may link and include no layer at all.
+TEST_FOLDERS_WITHOUT_LAYER = ("bench",)
 TEST_LINKS = re.compile(r"\bset\s*\(\s*torq_test_links_(\w+)\s+([^)]*)\)", re.S)
 
 # Headers a generated source or the build defines, by the library that provides them.
@@ -265,6 +268,12 @@ class TestFolders:
 
     def problems(self):
         for folder, name in self.folders():
+            if folder in TEST_FOLDERS_WITHOUT_LAYER:
+                for linked in sorted(set(self.links.get(name, ())) - {'""'}):
+                    yield (f"tests/{folder} links {linked}",
+                           f"tests/CMakeLists.txt: torq_test_links_{name} links {linked}: tests/{folder} "
+                           "tests helpers outside the layers and may link none")
+                continue
             layer = self.layer(folder)
             if not layer:
                 yield (f"tests/{folder}: no layer", f"tests/{folder}: no library of the build lives in {folder} "

@@ -73,6 +73,11 @@ class CheckLayersTest(unittest.TestCase):
              "torq_test_links_low links torq_high: tests/low tests torq_low, which does not link it"),
             ("test folder of no layer", {"tests/loose/loose_test.cpp": "int x;\n"},
              "tests/loose: no library of the build lives in loose"),
+            ("benchmark helpers' tests linking a layer",
+             {"tests/CMakeLists.txt": "set(torq_test_links_low torq_low)\nset(torq_test_links_high torq_high)\n"
+                                      "set(torq_test_links_bench torq_low)\n",
+              "tests/bench/reader_test.cpp": "int x;\n"},
+             "torq_test_links_bench links torq_low: tests/bench tests helpers outside the layers"),
             ("rule naming a library the build lacks", {"CMakeLists.txt": "add_subdirectory(low)\n"},
              "check_layers.py names torq_http_curl, which the build does not define"),
         ]
