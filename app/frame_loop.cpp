@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/file_wait.h"
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
@@ -111,10 +112,11 @@ JobFrame HandleDeviceChanges(Program& program) {
 // itself; past it one frame runs anyway.
 constexpr int kIdleWaitMs = 500;
 
-// A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
+// A worker whose end the frames wait for: a write, a firmware update, the settings fetch, a
+// file being read or written.
 bool WorkerRunning(const Program& program) {
   return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting() ||
-         program.controllerJobs.Busy();
+         program.controllerJobs.Busy() || program.fileJobs.Busy();
 }
 
 // Nothing on the screen moves by itself and no frame has anything due: a resting state (the
@@ -187,6 +189,7 @@ bool FrameFunction(Program& program) {
   JobFrame job = TakeControllerJobEnd(program);
   if (job == JobFrame::Free) job = HandleDeviceChanges(program);
   if (const std::optional<bool> held = FrameHeldByJob(program, job)) return *held;
+  program.fileJobs.DeliverFinished();
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
@@ -206,10 +209,11 @@ bool FrameFunction(Program& program) {
     if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   }
   AskPendingJournalRestore(program);
+  const bool inputWaits = InputWaitsForFiles(program);
   int key = engine.Input_GetKey();
   if (key == 0) key = program.keyDuringControllerJob;
   program.keyDuringControllerJob = 0;
-  if (const KeyCommand command = CommandForKey(key); command != KeyCommand::None) {
+  if (const KeyCommand command = CommandForKey(key); command != KeyCommand::None && !inputWaits) {
     if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
   }
 
@@ -217,7 +221,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  const StateUpdate update = UpdateAppState(program);
+  const StateUpdate update = inputWaits ? WaitForFiles(program) : UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;

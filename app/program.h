@@ -33,6 +33,7 @@
 #include "online/settings_document.h"
 #include "online/settings_fetch.h"
 #include "platform/hid/device_change_queue.h"
+#include "platform/jobs/file_worker.h"
 #include "profiles/write_journal.h"
 #include "status/reporter.h"
 
@@ -97,8 +98,11 @@ struct Program {
   ControllerService controllerService;
   // The firmware update's job; it runs on controllerJobs, whose worker ends before it goes.
   FirmwareUpdateJob firmwareUpdate;
-  // Last: its worker ends first, before anything a job works on goes.
+  // Its worker ends before anything a controller job works on goes.
   ControllerJobs controllerJobs;
+  // Reads and writes the player's files (profiles, the custom picture) away from the frames.
+  // Last, so it goes first: no result of it reaches a program that is being taken apart.
+  FileWorker fileJobs;
 };
 
 }  // namespace torq

@@ -21,8 +21,8 @@ std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors) {
   return ClaimSingleInstance(std::getenv("XDG_RUNTIME_DIR"), dialogs, errors);
 }
 
-ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl,
-                             std::optional<int> scale) {
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl, std::optional<int> scale,
+                             Dialogs* dialogsOverride) {
   SetDesktopApplicationId(build::kDesktopApplicationId);
   SystemDialogs dialogs;
   if (std::optional<std::string> file =
@@ -36,7 +36,7 @@ ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::strin
     engine->SetScaleRequest(scale);
     return engine;
   };
-  platform.dialogs = &dialogs;
+  platform.dialogs = dialogsOverride != nullptr ? dialogsOverride : &dialogs;
   platform.transport = std::move(transport);
   platform.stateFolder = UserStateDirectory();
   platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };

@@ -18,13 +18,13 @@ std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors) {
 
 // The Win32 window shows the picture at its own size: a --scale asked for is not applied
 // there yet.
-ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl,
-                             std::optional<int> scale) {
+ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl, std::optional<int> scale,
+                             Dialogs* dialogsOverride) {
   (void)scale;
   Win32Dialogs dialogs;
   ProgramPlatform platform;
   platform.createEngine = [](int version) { return hgeCreate(version); };
-  platform.dialogs = &dialogs;
+  platform.dialogs = dialogsOverride != nullptr ? dialogsOverride : &dialogs;
   platform.transport = std::move(transport);
   platform.stateFolder = UserStateDirectory();
   platform.onProgramBuilt = [url = std::move(settingsUrl)](Program& program) { program.settings.urlOverride = url; };

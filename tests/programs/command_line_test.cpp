@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsTheActionsAndRefusesWhatItDoesNotKnow) {
       {{"--scale", "5"}, CommandLineAction::Refuse, std::nullopt},
       {{"--scale", "2.5"}, CommandLineAction::Refuse, std::nullopt},
       {{"--colour"}, CommandLineAction::Refuse, std::nullopt},
+      {{"--control", "pipe"}, CommandLineAction::Refuse, std::nullopt},  // the demo's benchmark hook only
       {{"extra"}, CommandLineAction::Refuse, std::nullopt},
       {{}, CommandLineAction::RunWindow, std::nullopt},
       {{"--scale", "3"}, CommandLineAction::RunWindow, 3},

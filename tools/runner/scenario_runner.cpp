@@ -247,7 +247,7 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
   const std::pair<const char*, std::string*> valued[] = {
       {"--script", &options.scriptPath},        {"--transcript", &options.transcriptPath},
       {"--settings-url", &options.settingsUrl}, {"--flash-out", &options.flashOutPath},
-      {"--state-dir", &options.stateDir},
+      {"--state-dir", &options.stateDir},       {"--control", &options.controlPath},
   };
   for (const auto& [name, target] : valued) {
     parser.add_option(name, *target)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -289,8 +289,8 @@ bool ParseRunnerArguments(const std::vector<std::string>& arguments, RunnerOptio
     }
     return true;
   }
-  if (options.scale) {
-    error = "--scale is for the window, not --headless";
+  if (options.scale || !options.controlPath.empty()) {
+    error = "--scale and --control are for the window, not --headless";
     return false;
   }
   if (options.scriptPath.empty() || options.transcriptPath.empty()) {
@@ -363,6 +363,9 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
     // waits for it there, so every frame sees what it saw while that work ran on the frame.
     program.controllerJobs.SetFrameWaitsForJobs(true);
     program.settings.urlOverride = options.settingsUrl;
+    // A file job ends, and its outcome is applied, within the frame that started it: the
+    // scripts answer the boxes that follow from a file right after the line that chose it.
+    program.fileJobs.SetPacing(FileWorker::Pacing::Stepped);
   };
   platform.onLoopEnded = [&](Engine&) {
     context.deviceChanges.reset();

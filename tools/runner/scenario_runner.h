@@ -22,6 +22,7 @@ struct RunnerOptions {
   std::string flashOutPath;  // empty: the flash is not kept
   std::string stateDir;      // the write journal's folder; empty: none is kept
   std::optional<int> scale;  // the window's enlargement (window only); none: the desktop's
+  std::string controlPath;   // window only: the pipe that drives the demo (programs/demo_control.h)
 };
 
 // Reads the command line (program name first). False with `error` set when it is not a

@@ -161,6 +161,11 @@ TEST(RunnerArguments, ParsesTheRunnerLineAndRefusesWhatIsNotOne) {
        false,
        false,
        "--state-dir needs a value"},
+      {{"--headless", "--script", "s.txt", "--transcript", "t.jsonl", "--control", "p"},
+       false,
+       true,
+       "--scale and --control are for the window, not --headless"},
+      {{"--control", "p"}, true, false, ""},
       {{"--bogus"}, false, false, "unknown argument \"--bogus\""},
       {{"--headless", "stray", "--script", "s.txt", "--transcript", "t.jsonl"},
        false,
@@ -195,6 +200,9 @@ TEST(RunnerArguments, ParsesTheRunnerLineAndRefusesWhatIsNotOne) {
   EXPECT_EQ(options.settingsUrl, "http://127.0.0.1:9/s.xml");
   EXPECT_EQ(options.flashOutPath, "f.bin");
   EXPECT_EQ(options.stateDir, "/tmp/state");
+  RunnerOptions window;
+  ASSERT_TRUE(ParseRunnerArguments({"torq-demo", "--control", "/tmp/demo pipe"}, window, isRunner, error)) << error;
+  EXPECT_EQ(window.controlPath, "/tmp/demo pipe");
 }
 
 TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
