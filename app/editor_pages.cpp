@@ -61,8 +61,7 @@ void EditorPageInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   EditorState& editor = program.editor;
   const std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, mouse.wheel, true);
-  bool taken = false;
-  if (UIPanel* title = program.mainScreen.titlePanel.get()) taken = title->DispatchInput(event, mouse.x, mouse.y);
+  bool taken = program.titleBar.DispatchInput(event, mouse.x, mouse.y);
   // Both panels see every event, also when the title bar took it.
   if (editor.editorPanel && editor.editorPanel->DispatchInput(event, mouse.x, mouse.y)) taken = true;
   if (mouse.buttons != 0) {

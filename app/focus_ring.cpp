@@ -50,8 +50,8 @@ const UIBase* ButtonWithId(const UIPanel* panel, int id) {
   return nullptr;
 }
 
-constexpr int kTitleButtonOrder[] = {TITLE_BUTTON_SUPPORT, TITLE_BUTTON_ABOUT, TITLE_BUTTON_MINIMISE,
-                                     TITLE_BUTTON_CLOSE};
+constexpr TitleButtonId kTitleButtonOrder[] = {TITLE_BUTTON_SUPPORT, TITLE_BUTTON_ABOUT, TITLE_BUTTON_MINIMISE,
+                                               TITLE_BUTTON_CLOSE};
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void DrawMainScreenFocus(const Program& program) {
   if (target == FOCUS_RESET) button = ButtonWithId(screen.actionPanel.get(), ACTION_BUTTON_RESET);
   if (target == FOCUS_WRITE) button = ButtonWithId(screen.actionPanel.get(), ACTION_BUTTON_WRITE);
   if (target >= FOCUS_FIRST_TITLE_BUTTON && target < FOCUS_TARGETS) {
-    button = ButtonWithId(screen.titlePanel.get(), kTitleButtonOrder[target - FOCUS_FIRST_TITLE_BUTTON]);
+    button = program.titleBar.Button(kTitleButtonOrder[target - FOCUS_FIRST_TITLE_BUTTON]);
   }
   if (button != nullptr) DrawRing(atlas, WidgetBox(*button));
 }

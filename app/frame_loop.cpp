@@ -131,7 +131,7 @@ bool FrameFunction(Program& program) {
   }
   AskPendingJournalRestore(program);
   if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
-    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return program.titleBar.ConfirmExit();
   }
 
   int cursorX = 0, cursorY = 0;

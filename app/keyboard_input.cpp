@@ -16,8 +16,8 @@ namespace torq {
 namespace {
 
 // The title buttons in the focus order, left to right.
-constexpr int kTitleButtonOrder[] = {TITLE_BUTTON_SUPPORT, TITLE_BUTTON_ABOUT, TITLE_BUTTON_MINIMISE,
-                                     TITLE_BUTTON_CLOSE};
+constexpr TitleButtonId kTitleButtonOrder[] = {TITLE_BUTTON_SUPPORT, TITLE_BUTTON_ABOUT, TITLE_BUTTON_MINIMISE,
+                                               TITLE_BUTTON_CLOSE};
 
 UIBase* ButtonWithId(UIPanel* panel, int id) {
   if (panel == nullptr) return nullptr;
@@ -34,7 +34,7 @@ UIBase* FocusedButton(Program& program) {
   if (target == FOCUS_RESET) return ButtonWithId(screen.actionPanel.get(), ACTION_BUTTON_RESET);
   if (target == FOCUS_WRITE) return ButtonWithId(screen.actionPanel.get(), ACTION_BUTTON_WRITE);
   if (target >= FOCUS_FIRST_TITLE_BUTTON && target < FOCUS_TARGETS) {
-    return ButtonWithId(screen.titlePanel.get(), kTitleButtonOrder[target - FOCUS_FIRST_TITLE_BUTTON]);
+    return program.titleBar.Button(kTitleButtonOrder[target - FOCUS_FIRST_TITLE_BUTTON]);
   }
   return nullptr;
 }

@@ -98,8 +98,7 @@ void BuildMainScreen(Program& program) {
   screen.dragging = false;
   DestroyEditorPanel(program.editor);
   RecomputeSlotAreas(screen);
-  screen.titlePanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
-  AddTitleButtons(program, *screen.titlePanel);
+  program.titleBar.Build();
   screen.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
   AddButtons(*screen.actionPanel, kActionButtons,
              [&program](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(program, button); });
@@ -108,7 +107,7 @@ void BuildMainScreen(Program& program) {
 void DestroyMainScreen(Program& program) {
   DestroyEditorPanel(program.editor);
   program.mainScreen.actionPanel.reset();
-  program.mainScreen.titlePanel.reset();
+  program.titleBar.Destroy();
 }
 
 void OnActionButton(Program& program, UIBase* button) {
@@ -146,11 +145,11 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
     machine.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
     const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);
-    if (screen.titlePanel) screen.titlePanel->DispatchInput(event, mouse.x, mouse.y);
+    (void)program.titleBar.DispatchInput(event, mouse.x, mouse.y);
     if (screen.actionPanel) screen.actionPanel->DispatchInput(event, mouse.x, mouse.y);
     machine.pointerTaken = 0;
   } else {
-    bool taken = screen.titlePanel && screen.titlePanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
+    bool taken = program.titleBar.DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
     if (screen.actionPanel && screen.actionPanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
     if (taken) machine.pointerTaken = 1;
     if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {

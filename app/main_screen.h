@@ -54,8 +54,7 @@ struct MainScreenState {
   UISprite dragFrame;  // both follow the pointer, centred on it, while dragging
   UISprite dragIcon;
   std::array<SlotArea, 4> slotAreas{};
-  // Title-bar buttons, and the reset and write buttons; none before BuildMainScreen.
-  std::unique_ptr<UIPanel> titlePanel;
+  // The reset and write buttons; none before BuildMainScreen.
   std::unique_ptr<UIPanel> actionPanel;
 
   MainScreenState();
@@ -67,10 +66,9 @@ struct MainScreenState {
 // The screen's variables (tests read and reset them).
 
 // Start-up: appState := STATE_WAITING; clears quitRequested, the palette drag and the
-// editor page; creates titlePanel (the four title-bar buttons, AddTitleButtons) and
-// actionPanel (reset, write).
+// editor page; builds the title bar and actionPanel (reset, write).
 void BuildMainScreen(Program& program);
-// Shutdown: the editor page if any, then actionPanel, then titlePanel.
+// Shutdown: the editor page if any, then actionPanel, then the title bar.
 void DestroyMainScreen(Program& program);
 
 // The action panel's buttons: reset to defaults (11) or write the changes (13).

@@ -17,6 +17,7 @@
 #include "app/setup_history.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
+#include "app/title_bar.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
@@ -69,6 +70,7 @@ struct Program {
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
+  TitleBar titleBar{shell, live};
   MainScreenState mainScreen;
   ContextMenu slotMenu;
   EditorState editor;

@@ -122,7 +122,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
   BuildMainScreen(program);
-  program.drag.desktopMoves = engine.Window_SetDragArea(TitleBandDragArea(*program.mainScreen.titlePanel));
+  program.drag.desktopMoves = engine.Window_SetDragArea(program.titleBar.DragArea());
   ConnectFirstController(program, resources);
 }
 

@@ -24,8 +24,7 @@ StateUpdate WaitingInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   machine.fadeLevel = 1.0;
   std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
-  bool taken = false;
-  if (UIPanel* panel = program.mainScreen.titlePanel.get()) taken = panel->DispatchInput(event, mouse.x, mouse.y);
+  const bool taken = program.titleBar.DispatchInput(event, mouse.x, mouse.y);
   if (mouse.buttons == 0) {
     machine.pointerTaken = 0;
   } else if (taken) {

@@ -125,7 +125,7 @@ void RenderAppState(Program& program) {
     default: break;
   }
 
-  if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
+  program.titleBar.Render();
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
   if (state == STATE_WORKING && !ContextMenuOpen(program)) DrawMainScreenFocus(program);
   if (state == STATE_EDITING_APP) DrawPageFocus(program);

@@ -80,7 +80,7 @@ TEST_F(StateMachineTest, FailedFirmwareUpdateGivesWayToTheNextController) {
   program->shell.firmwareBusy = true;
   program->shell.firmwareFailed = true;
   program->shell.progressStep = "Software reset failed";
-  EXPECT_TRUE(ConfirmExit(*program));
+  EXPECT_TRUE(program->titleBar.ConfirmExit());
   BeginControllerFadeIn(*program);
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
   EXPECT_FALSE(program->shell.firmwareBusy);
