@@ -150,7 +150,7 @@ bool FrameFunction(Program& program) {
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
   // A change of the set-up counts once the gesture that made it is over.
-  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
+  if (shell.appState == STATE_WORKING && !program.slotMenu.IsOpen() && !program.mainScreen.dragging &&
       !program.focus.carrying) {
     TrackSetupChanges(program);
   }

@@ -111,8 +111,8 @@ KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
   if (command == KeyCommand::Cancel) {
     // What is open closes first; only the bare main screen (and the screens without
     // controls) ask to end the program.
-    if (ContextMenuOpen(program)) {
-      ContextMenuKey(program, command);
+    if (program.slotMenu.IsOpen()) {
+      program.slotMenu.Key(command);
       return KeyOutcome::Handled;
     }
     if (state == STATE_EDITING_APP) {
@@ -126,8 +126,8 @@ KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
     }
     return KeyOutcome::AskToEnd;
   }
-  if (ContextMenuOpen(program)) {
-    ContextMenuKey(program, command);
+  if (program.slotMenu.IsOpen()) {
+    program.slotMenu.Key(command);
   } else if (state == STATE_EDITING_APP) {
     EditorPageKey(program, command);
   } else if (state == STATE_WORKING) {
@@ -137,16 +137,8 @@ KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
 }
 
 void OpenSlotMenuFromKeyboard(Program& program, int slot) {
-  // A slot holding no feature this program knows has no modes to offer.
-  if (FindFeature(program.live.record.SlotFeature(slot)) == nullptr) return;
   const SlotArea& area = program.mainScreen.slotAreas[static_cast<std::size_t>(slot)];
-  PrepareContextMenu(program, slot);
-  OpenContextMenu(program, area.left + area.width / 2, area.top + area.height / 2);
-  ContextMenu& menu = program.slotMenu;
-  menu.highlightedItem = MENU_ROW_NOT_ACTIVE;
-  menu.keyboardDriven = true;
-  menu.keyboardPointerX = program.shell.mouse.x;
-  menu.keyboardPointerY = program.shell.mouse.y;
+  program.slotMenu.OpenFromKeyboard(slot, area.left + area.width / 2, area.top + area.height / 2);
 }
 
 void ShowFocusAsHover(Program& program) {

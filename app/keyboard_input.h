@@ -17,8 +17,7 @@ enum class KeyOutcome {
 
 [[nodiscard]] KeyOutcome HandleKeyCommand(Program& program, KeyCommand command);
 
-// The slot menu's keys (app/menu_keys.cpp) and the page's (app/page_keys.cpp).
-void ContextMenuKey(Program& program, KeyCommand command);
+// The page's keys (app/page_keys.cpp).
 void EditorPageKey(Program& program, KeyCommand command);
 // Opens the focused slot's menu from the keyboard, the first row highlighted.
 void OpenSlotMenuFromKeyboard(Program& program, int slot);

@@ -87,7 +87,7 @@ void RecomputeSlotAreas(MainScreenState& screen) {
 void CancelMainScreenGestures(Program& program) {
   program.mainScreen.dragging = false;
   program.focus.carrying = false;
-  if (ContextMenuOpen(program)) CloseContextMenu(program.slotMenu);
+  if (program.slotMenu.IsOpen()) program.slotMenu.Close();
 }
 
 void BuildMainScreen(Program& program) {
@@ -137,11 +137,7 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
       machine.pointerTaken = 0;
     }
   } else if ((mouse.buttons & 2) != 0 && onSlot) {
-    // A slot holding no feature this program knows has no modes to offer.
-    if (FindFeature(program.live.record.SlotFeature(hoveredSlot)) != nullptr) {
-      PrepareContextMenu(program, hoveredSlot);
-      OpenContextMenu(program, mouse.x, mouse.y);
-    }
+    (void)program.slotMenu.OpenForSlot(hoveredSlot, mouse.x, mouse.y);
     machine.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
     const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);

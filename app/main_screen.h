@@ -93,10 +93,4 @@ void DrawHelpPanel(const Program& program, int alpha);
 void DrawControllerPreview(const Program& program, int alpha);
 void DrawTooltipAndDraggedIcon(const Program& program);
 
-// The slot context menu (app/context_menu.h). While open it gets the pointer before
-// anything else.
-[[nodiscard]] bool ContextMenuOpen(const Program& program);
-void ContextMenuInput(Program& program, const MouseSample& mouse);
-void DrawContextMenu(const Program& program);
-
 }  // namespace torq

@@ -13,6 +13,7 @@
 #include "app/frame_loop.h"
 #include "app/keyboard_focus.h"
 #include "app/main_screen.h"
+#include "app/program_commands.h"
 #include "app/program_services.h"
 #include "app/setup_history.h"
 #include "app/shell_state.h"
@@ -70,9 +71,10 @@ struct Program {
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
+  ProgramCommands commands{*this};
   TitleBar titleBar{shell, live};
   MainScreenState mainScreen;
-  ContextMenu slotMenu;
+  ContextMenu slotMenu{shell, live, commands};
   EditorState editor;
   WindowDrag drag;
   KeyboardFocus focus;

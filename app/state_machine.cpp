@@ -148,9 +148,9 @@ StateUpdate UpdateAppState(Program& program) {
     if (mouse.buttons != 0) return kUpdatePointerTaken;
     machine.swallowUntilRelease = false;
   }
-  if (ContextMenuOpen(program)) {
-    ContextMenuInput(program, mouse);
-    if (!ContextMenuOpen(program)) machine.swallowUntilRelease = true;
+  if (program.slotMenu.IsOpen()) {
+    program.slotMenu.Input(mouse);
+    if (!program.slotMenu.IsOpen()) machine.swallowUntilRelease = true;
     return kUpdatePointerTaken;
   }
 

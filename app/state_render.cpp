@@ -127,9 +127,9 @@ void RenderAppState(Program& program) {
 
   program.titleBar.Render();
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
-  if (state == STATE_WORKING && !ContextMenuOpen(program)) DrawMainScreenFocus(program);
+  if (state == STATE_WORKING && !program.slotMenu.IsOpen()) DrawMainScreenFocus(program);
   if (state == STATE_EDITING_APP) DrawPageFocus(program);
-  if (ContextMenuOpen(program)) DrawContextMenu(program);
+  if (program.slotMenu.IsOpen()) program.slotMenu.Draw();
 }
 
 }  // namespace torq

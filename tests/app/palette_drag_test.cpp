@@ -199,9 +199,9 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
 
 TEST_F(Drag, AMenuOpenWhenTheControllerLeavesIsClosed) {
   Frame(SlotX(1), SlotY(1), 2);
-  ASSERT_TRUE(ContextMenuOpen(*program));
+  ASSERT_TRUE(program->slotMenu.IsOpen());
   BeginControllerFadeOut(*program);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
 }
 
 TEST_F(Drag, DraggedIconIsDrawnCentredOnThePointer) {

@@ -146,7 +146,7 @@ TEST_F(UnknownSlot, LeftPressTellsOnceAndStaysOnTheMainScreen) {
 TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
   program->live.record.slots[1].featureCode = 150;
   Frame(SlotX(1), SlotY(1), 2);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   Frame(SlotX(1), SlotY(1), 0);
   Render();
   std::vector<std::uint32_t> bare;

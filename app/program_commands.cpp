@@ -1,0 +1,14 @@
+#include "app/program_commands.h"
+
+#include "app/profile_commands.h"
+#include "app/program.h"
+
+namespace torq {
+
+void ProgramCommands::LoadProfile() { LoadProfileCommand(program_); }
+
+void ProgramCommands::SaveProfile() { SaveProfileCommand(program_); }
+
+void ProgramCommands::ResetFeature(int slot) { ResetFeatureCommand(program_, slot); }
+
+}  // namespace torq
