@@ -37,7 +37,7 @@ void BeginControllerFadeOut(Program& program) {
   CancelMainScreenGestures(program);
   // An open page goes with the controller whose record it edits: nothing is applied, and
   // its panel is deleted here because the page's own input step no longer runs.
-  if (state == STATE_EDITING_APP) AbandonEditorPage(program);
+  if (state == STATE_EDITING_APP) program.editorHost.Abandon();
   if (program.live.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
     if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatesLostWarning);

@@ -1,6 +1,7 @@
 // The keyboard focus ring: a rounded amber outline a few pixels outside the focused
 // control, in the amber of the artwork's headings and lights, over a dark edge that keeps it
 // visible on the light frames as on the dark panels.
+#include "app/focus_ring.h"
 #include "app/keyboard_focus.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
@@ -21,10 +22,12 @@ struct Box {
   int left, top, width, height;
 };
 
+}  // namespace
+
 // Two amber pixel rows and columns with their corners cut, inside a one-pixel dark edge.
-void DrawRing(const UIAtlas* atlas, Box box) {
-  const int l = box.left - kRingGap, t = box.top - kRingGap;
-  const int w = box.width + 2 * kRingGap, h = box.height + 2 * kRingGap;
+void DrawFocusRing(const UIAtlas* atlas, int left, int top, int width, int height) {
+  const int l = left - kRingGap, t = top - kRingGap;
+  const int w = width + 2 * kRingGap, h = height + 2 * kRingGap;
   FillRect(atlas, l + 2, t - 1, w - 4, 1, kRingEdge);
   FillRect(atlas, l + 2, t + h, w - 4, 1, kRingEdge);
   FillRect(atlas, l - 1, t + 2, 1, h - 4, kRingEdge);
@@ -39,6 +42,10 @@ void DrawRing(const UIAtlas* atlas, Box box) {
   FillRect(atlas, l + 1, t + h - 2, 1, 1, kRingAmber);
   FillRect(atlas, l + w - 2, t + h - 2, 1, 1, kRingAmber);
 }
+
+namespace {
+
+void DrawRing(const UIAtlas* atlas, Box box) { DrawFocusRing(atlas, box.left, box.top, box.width, box.height); }
 
 Box WidgetBox(const UIBase& widget) { return Box{widget.x, widget.y, widget.width, widget.height}; }
 
@@ -82,10 +89,6 @@ void DrawMainScreenFocus(const Program& program) {
     button = program.titleBar.Button(kTitleButtonOrder[target - FOCUS_FIRST_TITLE_BUTTON]);
   }
   if (button != nullptr) DrawRing(atlas, WidgetBox(*button));
-}
-
-void DrawPageFocus(Program& program) {
-  if (const UIBase* control = FocusedPageControl(program)) DrawRing(program.shell.uiAtlas, WidgetBox(*control));
 }
 
 }  // namespace torq

@@ -67,8 +67,7 @@ void ActivateFocused(Program& program) {
   }
   if (FocusOnSlot(focus.target)) {
     const int slot = focus.target - FOCUS_FIRST_SLOT;
-    OpenEditorPage(program, slot, program.live.record.SlotFeature(slot));
-    focus.pageControl = -1;
+    OpenPageFromMainScreen(program, slot, program.live.record.SlotFeature(slot));
     return;
   }
   PressButton(FocusedButton(program));
@@ -116,7 +115,7 @@ KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
       return KeyOutcome::Handled;
     }
     if (state == STATE_EDITING_APP) {
-      EditorPageKey(program, command);
+      program.editorHost.Key(command);
       return KeyOutcome::Handled;
     }
     if (state == STATE_WORKING && program.focus.carrying) {
@@ -129,7 +128,7 @@ KeyOutcome HandleKeyCommand(Program& program, KeyCommand command) {
   if (program.slotMenu.IsOpen()) {
     program.slotMenu.Key(command);
   } else if (state == STATE_EDITING_APP) {
-    EditorPageKey(program, command);
+    program.editorHost.Key(command);
   } else if (state == STATE_WORKING) {
     MainScreenKey(program, command);
   }

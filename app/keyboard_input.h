@@ -17,8 +17,6 @@ enum class KeyOutcome {
 
 [[nodiscard]] KeyOutcome HandleKeyCommand(Program& program, KeyCommand command);
 
-// The page's keys (app/page_keys.cpp).
-void EditorPageKey(Program& program, KeyCommand command);
 // Opens the focused slot's menu from the keyboard, the first row highlighted.
 void OpenSlotMenuFromKeyboard(Program& program, int slot);
 
@@ -26,11 +24,7 @@ void OpenSlotMenuFromKeyboard(Program& program, int slot);
 // focused palette entry or slot shows its help and tooltip as a hovered one does.
 void ShowFocusAsHover(Program& program);
 
-// The focused control of the open page, or nullptr.
-[[nodiscard]] UIBase* FocusedPageControl(Program& program);
-
-// The focus ring over the main screen's focused control or the page's.
+// The focus ring over the main screen's focused control.
 void DrawMainScreenFocus(const Program& program);
-void DrawPageFocus(Program& program);
 
 }  // namespace torq

@@ -96,7 +96,7 @@ void BuildMainScreen(Program& program) {
   RequestState(shell, StateRequest::ShowConnectPanel);
   shell.quitRequested = false;
   screen.dragging = false;
-  DestroyEditorPanel(program.editor);
+  program.editorHost.DestroyPage();
   RecomputeSlotAreas(screen);
   program.titleBar.Build();
   screen.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
@@ -105,9 +105,22 @@ void BuildMainScreen(Program& program) {
 }
 
 void DestroyMainScreen(Program& program) {
-  DestroyEditorPanel(program.editor);
+  program.editorHost.DestroyPage();
   program.mainScreen.actionPanel.reset();
   program.titleBar.Destroy();
+}
+
+void OpenPageFromMainScreen(Program& program, int slot, int feature) {
+  UIPanel* panel = program.mainScreen.actionPanel.get();
+  if (panel != nullptr) panel->SetState(false, true);
+  // There is no page for an unknown feature: the screen stays as it was.
+  if (!program.editorHost.Open(slot, feature) && panel != nullptr) panel->SetState(true, true);
+}
+
+void PageClosedOnMainScreen(Program& program) {
+  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
+  program.mainScreen.hoverTarget = HOVER_NOTHING;
+  program.mainScreen.helpFeature = -1;
 }
 
 void OnActionButton(Program& program, UIBase* button) {
@@ -154,7 +167,7 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
         // A known feature's page takes over at once, ending this press for the screen. A
         // code this program does not know gets its message once, on the first frame only.
         if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0)
-          OpenEditorPage(program, hoveredSlot, feature);
+          OpenPageFromMainScreen(program, hoveredSlot, feature);
       } else {
         StartFeatureDrag(program.shell.uiAtlas, screen, screen.hoverTarget, mouse.x, mouse.y);
         machine.pointerTaken = 1;

@@ -71,6 +71,12 @@ void BuildMainScreen(Program& program);
 // Shutdown: the editor page if any, then actionPanel, then the title bar.
 void DestroyMainScreen(Program& program);
 
+// Opens the page of a slot's feature with the action panel dimmed while it is open.
+void OpenPageFromMainScreen(Program& program, int slot, int feature);
+// The page was confirmed or cancelled: the action panel reacts again and the pointer's
+// hover starts afresh.
+void PageClosedOnMainScreen(Program& program);
+
 // The action panel's buttons: reset to defaults (11) or write the changes (13).
 void OnActionButton(Program& program, UIBase* button);
 

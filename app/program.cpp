@@ -34,15 +34,6 @@ void InstallConnectionEvents(Program& program) {
   program.connection.SetEvents(std::move(events));
 }
 
-// A picture loaded but never confirmed goes with whichever page closes next, together with
-// the announcement of a picture in the record.
-void InstallPageClosedHook(Program& program) {
-  program.editor.pageClosedHook = [&program] {
-    CustomImageEditor* picture = program.customImageEditor.get();
-    if (picture != nullptr && picture->State() == CustomImageState::Loaded) picture->DiscardImage(program.live.record);
-  };
-}
-
 }  // namespace
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
@@ -58,7 +49,6 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.engine = engine;
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
-  InstallPageClosedHook(*this);
   InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 

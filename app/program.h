@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/context_menu.h"
+#include "app/editor_pages.h"
 #include "app/frame_loop.h"
 #include "app/keyboard_focus.h"
 #include "app/main_screen.h"
@@ -18,6 +19,7 @@
 #include "app/setup_history.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
+#include "app/state_requests.h"
 #include "app/title_bar.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
@@ -71,11 +73,13 @@ struct Program {
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
+  ShellStateRequests stateRequests{shell};
   ProgramCommands commands{*this};
   TitleBar titleBar{shell, live};
   MainScreenState mainScreen;
   ContextMenu slotMenu{shell, live, commands};
-  EditorState editor;
+  EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor.get(),
+                        titleBar, machine, stateRequests, commands};
   WindowDrag drag;
   KeyboardFocus focus;
   // Undo and redo of the set-up; it lives as long as the program.

@@ -4,18 +4,20 @@
 #pragma once
 
 #include "app/context_menu.h"
+#include "app/editor_pages.h"
 
 namespace torq {
 
 struct Program;
 
-class ProgramCommands final : public SlotMenuCommands {
+class ProgramCommands final : public SlotMenuCommands, public EditorHostEvents {
  public:
   explicit ProgramCommands(Program& program) : program_(program) {}
 
   void LoadProfile() override;
   void SaveProfile() override;
   void ResetFeature(int slot) override;
+  void PageClosed() override;
 
  private:
   Program& program_;

@@ -167,7 +167,7 @@ StateUpdate UpdateAppState(Program& program) {
       return update;
     }
     case STATE_EDITING_APP:
-      EditorPageInput(program, mouse);
+      program.editorHost.Input(mouse);
       return PointerUpdate(shell.quitRequested, machine.pointerTaken);
     case STATE_FLASH_WRITE_START: StartWrite(program); return kUpdatePointerFree;
     case STATE_FLASH_WRITE_WAIT: WaitForWriteWorker(program); return kUpdatePointerFree;

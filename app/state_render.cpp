@@ -111,7 +111,7 @@ void RenderAppState(Program& program) {
   switch (state) {
     case STATE_WAITING: DrawConnectPanel(atlas); break;
     case STATE_WORKING: DrawTooltipAndDraggedIcon(program); break;
-    case STATE_EDITING_APP: RenderEditorPage(program); break;
+    case STATE_EDITING_APP: program.editorHost.Render(); break;
     case STATE_WRITING_FLASH:
     case STATE_LOADING_MACROS: DrawWritingNotice(atlas); break;
     case STATE_FLASH_READ_START:
@@ -128,7 +128,7 @@ void RenderAppState(Program& program) {
   program.titleBar.Render();
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
   if (state == STATE_WORKING && !program.slotMenu.IsOpen()) DrawMainScreenFocus(program);
-  if (state == STATE_EDITING_APP) DrawPageFocus(program);
+  if (state == STATE_EDITING_APP) program.editorHost.DrawFocus();
   if (program.slotMenu.IsOpen()) program.slotMenu.Draw();
 }
 

@@ -30,18 +30,21 @@ class ComboPageTest : public ProgramFixture {
   void Open(const std::vector<std::uint8_t>& bytes) {
     stored = bytes;
     (void)program->comboDatabase.LoadComboDatabase(stored);
-    OpenEditorPage(*program, 1, FEATURE_COMBO_SEQUENCES);
-    ASSERT_TRUE(program->editor.editorPanel);
+    program->editorHost.Open(1, FEATURE_COMBO_SEQUENCES);
+    ASSERT_TRUE(program->editorHost.Pages().editorPanel);
   }
-  [[nodiscard]] UIList* List() const { return static_cast<ComboPageState*>(program->editor.pageState.get())->list; }
+  [[nodiscard]] UIList* List() const {
+    return static_cast<ComboPageState*>(program->editorHost.Pages().pageState.get())->list;
+  }
   [[nodiscard]] UIBase* Confirm() const {
-    for (UIBase* child = program->editor.editorPanel->FirstChild(); child != nullptr; child = child->next.get())
+    for (UIBase* child = program->editorHost.Pages().editorPanel->FirstChild(); child != nullptr;
+         child = child->next.get())
       if (child->id == PAGE_BUTTON_CONFIRM) return child;
     return nullptr;
   }
   // A press and release on item `index` (which must be on screen).
   void ClickRow(int row) {
-    UIPanel& panel = *program->editor.editorPanel;
+    UIPanel& panel = *program->editorHost.Pages().editorPanel;
     const int y = COMBO_LIST_Y + row * List()->rowHeight + 4;
     panel.DispatchInput(UI_EVENT_PRESS, 100, y);
     panel.DispatchInput(UI_EVENT_RELEASE, 100, y);
@@ -93,7 +96,7 @@ TEST_F(ComboPageTest, ListsGamesCollapsedAndActiveSequencesChecked) {
   EXPECT_TRUE(Confirm()->enabled);
 
   // Confirming keeps the known sequence and drops the unknown id.
-  OnPageButton(*program, PAGE_BUTTON_CONFIRM);
+  program->editorHost.PressPageButton(PAGE_BUTTON_CONFIRM);
   ASSERT_EQ(program->combos.active.count, 1);
   EXPECT_EQ(program->combos.active.ids[0], 0x0202u);
   EXPECT_TRUE(program->live.slotDirty[1]);
@@ -173,7 +176,7 @@ TEST_F(ComboPageTest, ConfirmFollowsListOrderWhateverTheClickOrder) {
   ClickRow(1);
   ClickRow(2);
   ClickRow(2);  // and unchecked again
-  OnPageButton(*program, PAGE_BUTTON_CONFIRM);
+  program->editorHost.PressPageButton(PAGE_BUTTON_CONFIRM);
   const ActiveCombos& active = program->combos.active;
   ASSERT_EQ(active.count, 2);
   EXPECT_EQ(active.ids[0], 1u);
@@ -187,7 +190,7 @@ TEST_F(ComboPageTest, CancelKeepsTheActiveList) {
   Open(OneGame({20, 30}));
   ClickRow(0);
   ClickRow(1);
-  OnPageButton(*program, PAGE_BUTTON_CANCEL);
+  program->editorHost.PressPageButton(PAGE_BUTTON_CANCEL);
   EXPECT_EQ(program->combos.active.count, 0);
   EXPECT_FALSE(program->live.configDirty);
 }
