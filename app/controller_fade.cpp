@@ -20,7 +20,7 @@ void BeginControllerFadeIn(Program& program) {
     shell.progressStep = nullptr;
     shell.progressHeading = nullptr;
   }
-  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
+  program.mainScreen.SetActionsEnabled(true);
   // Always from the fully faded start, even when a fade out was still running.
   program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
   RequestState(shell, StateRequest::FadeIn);
@@ -31,10 +31,10 @@ void BeginControllerFadeOut(Program& program) {
   const AppState state = shell.appState;
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
-  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(false, true);
+  program.mainScreen.SetActionsEnabled(false);
   // A drag or an open slot menu ends with the controller: the menu would keep every
   // input (and the fade) to itself, and a drag's release would land after a reconnect.
-  CancelMainScreenGestures(program);
+  program.mainScreen.CancelGestures();
   // An open page goes with the controller whose record it edits: nothing is applied, and
   // its panel is deleted here because the page's own input step no longer runs.
   if (state == STATE_EDITING_APP) program.editorHost.Abandon();

@@ -5,6 +5,7 @@
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
 #include "app/open_refusal.h"
+#include "app/profile_commands.h"
 #include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "controller/controller_workspace.h"
@@ -28,7 +29,7 @@ void InstallConnectionEvents(Program& program) {
       program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
     NoteControllerHolds(program);
     OfferJournalRestore(program, loaded);
-    RecomputeSlotAreas(program.mainScreen);
+    program.mainScreen.RecomputeSlotAreas();
   };
   events.openRefused = [&program](const OpenRefusal& refusal) { ShowOpenRefusal(program.reporter, refusal); };
   program.connection.SetEvents(std::move(events));
@@ -50,6 +51,35 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
   InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
+}
+
+void ProgramCommands::LoadProfile() { LoadProfileCommand(program_); }
+
+void ProgramCommands::SaveProfile() { SaveProfileCommand(program_); }
+
+void ProgramCommands::ResetFeature(int slot) { ResetFeatureCommand(program_, slot); }
+
+void ProgramCommands::ResetToDefaults() { ResetToDefaultsCommand(program_); }
+
+void ProgramCommands::WritePendingChanges() { WritePendingChangesCommand(program_); }
+
+void ProgramCommands::UndoSetupChange() { (void)torq::UndoSetupChange(program_); }
+
+void ProgramCommands::RedoSetupChange() { (void)torq::RedoSetupChange(program_); }
+
+void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+
+void Program::BuildScreens() {
+  shell.quitRequested = false;
+  editorHost.DestroyPage();
+  mainScreen.Build();
+  titleBar.Build();
+}
+
+void Program::DestroyScreens() {
+  editorHost.DestroyPage();
+  mainScreen.Destroy();
+  titleBar.Destroy();
 }
 
 }  // namespace torq

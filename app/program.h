@@ -12,9 +12,7 @@
 #include "app/context_menu.h"
 #include "app/editor_pages.h"
 #include "app/frame_loop.h"
-#include "app/keyboard_focus.h"
 #include "app/main_screen.h"
-#include "app/program_commands.h"
 #include "app/program_services.h"
 #include "app/setup_history.h"
 #include "app/shell_state.h"
@@ -41,6 +39,29 @@ namespace torq {
 class Dialogs;
 class Engine;
 class HidTransport;
+struct Program;
+
+// What the screens ask of the program beyond their own state, carried out on it: the
+// profile commands and the set-up history reach the live record, the combos, the picture,
+// the dialogs and the reporter at once, and a closed page hands the pointer back to the main
+// screen, which is built after the editor host. Program owns one and hands each screen the
+// part it uses.
+class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands, public EditorHostEvents {
+ public:
+  explicit ProgramCommands(Program& program) : program_(program) {}
+
+  void LoadProfile() override;
+  void SaveProfile() override;
+  void ResetFeature(int slot) override;
+  void ResetToDefaults() override;
+  void WritePendingChanges() override;
+  void UndoSetupChange() override;
+  void RedoSetupChange() override;
+  void PageClosed() override;
+
+ private:
+  Program& program_;
+};
 
 struct Program {
   // engine and dialogs are borrowed for the program's whole life (either may be null in
@@ -49,6 +70,12 @@ struct Program {
   Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
+
+  // Start-up, once the atlas and fonts are there: the waiting screen with the title bar and
+  // the main screen's buttons, no page, no drag, and the program not ending.
+  void BuildScreens();
+  // Shutdown: the editor page if any, then the main screen's buttons, then the title bar.
+  void DestroyScreens();
 
   ShellState shell;
   Reporter reporter;
@@ -75,13 +102,13 @@ struct Program {
   StateMachine machine;
   ShellStateRequests stateRequests{shell};
   ProgramCommands commands{*this};
+  // The screens, each with the parts of the program it reads and changes.
   TitleBar titleBar{shell, live};
-  MainScreenState mainScreen;
   ContextMenu slotMenu{shell, live, commands};
   EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor.get(),
                         titleBar, machine, stateRequests, commands};
+  MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
   WindowDrag drag;
-  KeyboardFocus focus;
   // Undo and redo of the set-up; it lives as long as the program.
   SetupHistory setupHistory;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;

@@ -160,11 +160,7 @@ StateUpdate UpdateAppState(Program& program) {
     case STATE_CONTROLLER_TWEEN_OUT: FadeStep(program, STATE_WAITING); return kUpdatePointerFree;
     case STATE_WORKING: {
       machine.fadeLevel = 0.0;
-      // The pointer takes over from a feature picked up by keyboard.
-      if (mouse.buttons != 0) program.focus.carrying = false;
-      const StateUpdate update = MainScreenInput(program, mouse);
-      ShowFocusAsHover(program);
-      return update;
+      return program.mainScreen.Input(mouse);
     }
     case STATE_EDITING_APP:
       program.editorHost.Input(mouse);

@@ -28,7 +28,7 @@ class Page : public MainScreenTest {
     std::ranges::copy(program->live.record.Bytes(), bytes.begin());
     return bytes;
   }
-  bool ActionPanelEnabled() { return program->mainScreen.actionPanel.get()->FirstChild()->enabled; }
+  bool ActionPanelEnabled() { return program->mainScreen.ActionPanel()->FirstChild()->enabled; }
   // A press on the slot, held for a frame more, then released.
   void PressSlot(int slot) {
     Frame(SlotX(slot), SlotY(slot));
@@ -43,7 +43,7 @@ TEST_F(Page, LeftPressOnASlotOpensItsPageInTheFirstFrame) {
   EXPECT_EQ(program->editorHost.Pages().editFeature, FEATURE_RAPID_FIRE);
   ASSERT_NE(program->editorHost.Pages().editorPanel, nullptr);
   EXPECT_FALSE(ActionPanelEnabled());
-  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->visible);
+  EXPECT_TRUE(program->mainScreen.ActionPanel()->FirstChild()->visible);
 }
 
 TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
@@ -55,8 +55,8 @@ TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
   EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);  // deleted right after the dispatch
   EXPECT_TRUE(ActionPanelEnabled());
-  EXPECT_EQ(program->mainScreen.hoverTarget, -1);
-  EXPECT_EQ(program->mainScreen.helpFeature, -1);
+  EXPECT_EQ(program->mainScreen.State().hoverTarget, -1);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, -1);
   EXPECT_EQ(RecordBytes(), before);
   EXPECT_FALSE(program->live.unsavedChanges);
 }
@@ -154,7 +154,7 @@ TEST_F(UnknownSlot, LeftPressTellsOnceAndStaysOnTheMainScreen) {
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
   EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);
-  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->enabled);
+  EXPECT_TRUE(program->mainScreen.ActionPanel()->FirstChild()->enabled);
 }
 
 TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
