@@ -72,8 +72,8 @@ void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
 void Program::BuildScreens() {
   shell.quitRequested = false;
   editorHost.DestroyPage();
-  mainScreen.Build();
   titleBar.Build();
+  mainScreen.Build();
 }
 
 void Program::DestroyScreens() {
