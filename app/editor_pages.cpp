@@ -15,14 +15,14 @@ namespace torq {
 
 EditorHost::EditorHost(const ShellState& shell, LiveConfiguration& live, ComboState& combos,
                        const ComboDatabase& comboDatabase, CustomImageEditor* customImage, TitleBar& titleBar,
-                       StateMachine& machine, StateRequests& requests, EditorHostEvents& events)
+                       PointerHold& pointer, StateRequests& requests, EditorHostEvents& events)
     : shell_(shell),
       live_(live),
       combos_(combos),
       comboDatabase_(comboDatabase),
       customImage_(customImage),
       titleBar_(titleBar),
-      machine_(machine),
+      pointer_(pointer),
       requests_(requests),
       events_(events) {
   // A picture loaded but never confirmed goes with whichever page closes next, together
@@ -71,22 +71,21 @@ void EditorHost::PressPageButton(std::int32_t userData) {
 }
 
 void EditorHost::Input(const MouseSample& mouse) {
-  StateMachine& machine = machine_;
-  const std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, mouse.wheel, true);
+  const std::int32_t event = InputEventCode(mouse.buttons, pointer_.lastHandledButtons, mouse.wheel, true);
   bool taken = titleBar_.DispatchInput(event, mouse.x, mouse.y);
   // Both panels see every event, also when the title bar took it.
   if (editor_.editorPanel && editor_.editorPanel->DispatchInput(event, mouse.x, mouse.y)) taken = true;
   if (mouse.buttons != 0) {
-    if (taken) machine.pointerTaken = 1;
+    if (taken) pointer_.pointerTaken = 1;
   } else {
-    machine.pointerTaken = 0;
+    pointer_.pointerTaken = 0;
   }
   if (shell_.appState != STATE_EDITING_APP) {
     DestroyEditorPanel(editor_);
-  } else if (machine.pointerTaken == 0) {
+  } else if (pointer_.pointerTaken == 0) {
     RunPageInputHook(Context(), mouse.buttons, mouse.x, mouse.y);
   }
-  machine.lastHandledButtons = mouse.buttons;
+  pointer_.lastHandledButtons = mouse.buttons;
 }
 
 void EditorHost::Render() { RenderPage(Context()); }

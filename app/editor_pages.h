@@ -20,7 +20,7 @@ struct ComboState;
 struct LiveConfiguration;
 struct MouseSample;
 struct ShellState;
-struct StateMachine;
+struct PointerHold;
 
 // What the host tells the screen under it.
 class EditorHostEvents {
@@ -36,10 +36,10 @@ class EditorHost {
  public:
   // shell: the font, atlas, dialogs and pointer the pages use, and the state that tells a
   // closed page. live, combos, comboDatabase and customImage (null: no picture) are what the
-  // pages edit. The title bar sees every event the page does; machine keeps which buttons
+  // pages edit. The title bar sees every event the page does; pointer keeps which buttons
   // the last frame saw and whether the pointer is taken.
   EditorHost(const ShellState& shell, LiveConfiguration& live, ComboState& combos, const ComboDatabase& comboDatabase,
-             CustomImageEditor* customImage, TitleBar& titleBar, StateMachine& machine, StateRequests& requests,
+             CustomImageEditor* customImage, TitleBar& titleBar, PointerHold& pointer, StateRequests& requests,
              EditorHostEvents& events);
   EditorHost(const EditorHost&) = delete;
   EditorHost& operator=(const EditorHost&) = delete;
@@ -94,7 +94,7 @@ class EditorHost {
   const ComboDatabase& comboDatabase_;
   CustomImageEditor* customImage_;
   TitleBar& titleBar_;
-  StateMachine& machine_;
+  PointerHold& pointer_;
   StateRequests& requests_;
   EditorHostEvents& events_;
   EditorState editor_;

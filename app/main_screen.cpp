@@ -34,12 +34,12 @@ bool HoveringSlot(int hoverTarget) {
 
 }  // namespace
 
-MainScreen::MainScreen(const ShellState& shell, LiveConfiguration& live, StateMachine& machine, TitleBar& titleBar,
+MainScreen::MainScreen(const ShellState& shell, LiveConfiguration& live, PointerHold& pointer, TitleBar& titleBar,
                        ContextMenu& slotMenu, EditorHost& editorHost, StateRequests& requests,
                        MainScreenCommands& commands)
     : shell_(shell),
       live_(live),
-      machine_(machine),
+      pointer_(pointer),
       titleBar_(titleBar),
       slotMenu_(slotMenu),
       editorHost_(editorHost),
@@ -147,7 +147,6 @@ void MainScreen::OnActionButton(const UIBase* button) {
 StateUpdate MainScreen::Input(const MouseSample& mouse) {
   // The pointer takes over from a feature picked up by keyboard.
   if (mouse.buttons != 0) focus_.carrying = false;
-  StateMachine& machine = machine_;
   MainScreenState& screen = screen_;
   HitTest(mouse.x, mouse.y);
 
@@ -161,34 +160,34 @@ StateUpdate MainScreen::Input(const MouseSample& mouse) {
       // Dropped: only a slot takes it; anywhere else the drag just ends.
       if (onSlot) AssignFeature(live_, hoveredSlot, screen.draggedFeature);
       screen.dragging = false;
-      machine.pointerTaken = 0;
+      pointer_.pointerTaken = 0;
     }
   } else if ((mouse.buttons & 2) != 0 && onSlot) {
     (void)slotMenu_.OpenForSlot(hoveredSlot, mouse.x, mouse.y);
-    machine.pointerTaken = 1;
+    pointer_.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
-    const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);
+    const std::int32_t event = InputEventCode(0, pointer_.lastHandledButtons, 0, false);
     (void)titleBar_.DispatchInput(event, mouse.x, mouse.y);
     if (actionPanel_) actionPanel_->DispatchInput(event, mouse.x, mouse.y);
-    machine.pointerTaken = 0;
+    pointer_.pointerTaken = 0;
   } else {
     bool taken = titleBar_.DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
     if (actionPanel_ && actionPanel_->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
-    if (taken) machine.pointerTaken = 1;
+    if (taken) pointer_.pointerTaken = 1;
     if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {
       if (onSlot) {
         const int feature = live_.record.SlotFeature(hoveredSlot);
         // A known feature's page takes over at once, ending this press for the screen. A
         // code this program does not know gets its message once, on the first frame only.
-        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0) OpenPage(hoveredSlot, feature);
+        if (FindFeature(feature) != nullptr || pointer_.lastHandledButtons == 0) OpenPage(hoveredSlot, feature);
       } else {
         StartFeatureDrag(screen.hoverTarget, mouse.x, mouse.y);
-        machine.pointerTaken = 1;
+        pointer_.pointerTaken = 1;
       }
     }
   }
-  machine.lastHandledButtons = mouse.buttons;
-  const StateUpdate update = PointerUpdate(shell_.quitRequested, machine.pointerTaken);
+  pointer_.lastHandledButtons = mouse.buttons;
+  const StateUpdate update = PointerUpdate(shell_.quitRequested, pointer_.pointerTaken);
   ShowFocusAsHover();
   return update;
 }

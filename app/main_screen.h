@@ -80,11 +80,11 @@ class MainScreenCommands {
 class MainScreen {
  public:
   // shell: the atlas and fonts it draws with, the frame's pointer and whether the program
-  // ends. live: the record the slots show and a drop changes. machine: which buttons the
+  // ends. live: the record the slots show and a drop changes. pointer: which buttons the
   // last frame saw and whether the pointer is taken. A left press on a slot opens its page
   // in editorHost, a right press its menu in slotMenu; the title bar sees the pointer as
   // the screen's own buttons do.
-  MainScreen(const ShellState& shell, LiveConfiguration& live, StateMachine& machine, TitleBar& titleBar,
+  MainScreen(const ShellState& shell, LiveConfiguration& live, PointerHold& pointer, TitleBar& titleBar,
              ContextMenu& slotMenu, EditorHost& editorHost, StateRequests& requests, MainScreenCommands& commands);
   ~MainScreen();
   MainScreen(const MainScreen&) = delete;
@@ -152,7 +152,7 @@ class MainScreen {
 
   const ShellState& shell_;
   LiveConfiguration& live_;
-  StateMachine& machine_;
+  PointerHold& pointer_;
   TitleBar& titleBar_;
   ContextMenu& slotMenu_;
   EditorHost& editorHost_;
