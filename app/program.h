@@ -1,6 +1,7 @@
 // Everything the running program owns, in one object: built by the entry point once the
-// engine exists, handed by reference to every part that needs it, and destroyed at the end
-// of the run. Tests build a fresh Program per case instead of resetting shared state.
+// engine exists and destroyed at the end of the run. Its parts are wired to each other here:
+// the screens and the workers get the references they use in their constructors. Tests
+// build a fresh Program per case instead of resetting shared state.
 //
 // Members are declared in the order they depend on each other: the workers come last, so
 // they are destroyed (and their threads joined) first, before any state they read goes.
