@@ -16,8 +16,8 @@ namespace {
 // The connection's events drive the screens above it.
 void InstallConnectionEvents(Program& program) {
   ConnectionEvents events;
-  events.arrived = [&program] { BeginControllerFadeIn(program); };
-  events.removed = [&program] { BeginControllerFadeOut(program); };
+  events.arrived = [&program] { program.controllerFade.BeginFadeIn(); };
+  events.removed = [&program] { program.controllerFade.BeginFadeOut(); };
   events.firmwareUpdateNeeded = [&program](std::shared_ptr<HidDevice> device) {
     program.firmware.Start(std::move(device));
     RequestState(program.shell, StateRequest::FirmwareWorkerStarted);

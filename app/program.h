@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/context_menu.h"
+#include "app/controller_fade.h"
 #include "app/editor_pages.h"
 #include "app/frame_loop.h"
 #include "app/main_screen.h"
@@ -109,6 +110,8 @@ struct Program {
   EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor.get(),
                         titleBar, machine, stateRequests, commands};
   MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
+  // The connection's arrival and removal fade the screens in and out.
+  ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
   WindowDrag drag;
   // Undo and redo of the set-up; it lives as long as the program.
   SetupHistory setupHistory;

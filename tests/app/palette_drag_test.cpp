@@ -189,7 +189,7 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
   Frame(PaletteX(2), PaletteY(2), 1);
   Frame(SlotX(3), SlotY(3), 1);
   // The controller leaves: the fade out runs and the release happens there.
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   Frame(SlotX(3), SlotY(3), 0);
   program->shell.appState = STATE_WORKING;
   Frame(SlotX(3), SlotY(3), 0);
@@ -200,7 +200,7 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
 TEST_F(Drag, AMenuOpenWhenTheControllerLeavesIsClosed) {
   Frame(SlotX(1), SlotY(1), 2);
   ASSERT_TRUE(program->slotMenu.IsOpen());
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   EXPECT_FALSE(program->slotMenu.IsOpen());
 }
 

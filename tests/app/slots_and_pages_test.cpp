@@ -129,7 +129,7 @@ TEST_F(Page, ControllerLeavingClosesThePageWithoutApplying) {
   PressSlot(2);  // Rapid Fire
   Frame(SlotX(2), SlotY(2), 0);
   Click(24 + 22, 296 + 24);  // the A button on
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
   EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);
   EXPECT_EQ(program->editorHost.Pages().pageChecks[0], nullptr);
