@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/editor_pages.h"
-#include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/program_constants.h"

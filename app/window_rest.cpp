@@ -1,6 +1,6 @@
 #include "app/window_rest.h"
 
-#include "app/main_screen.h"
+#include "app/context_menu.h"
 #include "app/program.h"
 
 namespace torq {
