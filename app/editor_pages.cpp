@@ -14,8 +14,8 @@
 namespace torq {
 
 EditorHost::EditorHost(const ShellState& shell, LiveConfiguration& live, ComboState& combos,
-                       const ComboDatabase& comboDatabase, CustomImageEditor* customImage, TitleBar& titleBar,
-                       PointerHold& pointer, StateRequests& requests, EditorHostEvents& events)
+                       const ComboDatabase& comboDatabase, const std::unique_ptr<CustomImageEditor>& customImage,
+                       TitleBar& titleBar, PointerHold& pointer, StateRequests& requests, EditorHostEvents& events)
     : shell_(shell),
       live_(live),
       combos_(combos),
@@ -26,10 +26,12 @@ EditorHost::EditorHost(const ShellState& shell, LiveConfiguration& live, ComboSt
       requests_(requests),
       events_(events) {
   // A picture loaded but never confirmed goes with whichever page closes next, together
-  // with the announcement of a picture in the record.
+  // with the announcement of a picture in the record; so does one still being decoded (a
+  // page taken away by a controller's removal).
   editor_.pageClosedHook = [this] {
-    if (customImage_ != nullptr && customImage_->State() == CustomImageState::Loaded)
-      customImage_->DiscardImage(live_.record);
+    if (customImage_ == nullptr) return;
+    customImage_->DropPendingLoad();
+    if (customImage_->State() == CustomImageState::Loaded) customImage_->DiscardImage(live_.record);
   };
 }
 
@@ -41,7 +43,7 @@ PageContext EditorHost::Context() {
                      .atlas = shell_.uiAtlas,
                      .live = &live_,
                      .dialogs = shell_.dialogs,
-                     .customImage = customImage_,
+                     .customImage = customImage_.get(),
                      .combos = &combos_,
                      .comboDatabase = &comboDatabase_,
                      .pointerX = mouse.x,

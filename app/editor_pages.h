@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/key_bindings.h"
 #include "editors/editor_framework.h"
@@ -35,12 +36,13 @@ class EditorHostEvents {
 class EditorHost {
  public:
   // shell: the font, atlas, dialogs and pointer the pages use, and the state that tells a
-  // closed page. live, combos, comboDatabase and customImage (null: no picture) are what the
-  // pages edit. The title bar sees every event the page does; pointer keeps which buttons
+  // closed page. live, combos, comboDatabase and the picture editor customImage holds (none
+  // without an engine; made after the host, once the file worker it decodes on is) are what
+  // the pages edit. The title bar sees every event the page does; pointer keeps which buttons
   // the last frame saw and whether the pointer is taken.
   EditorHost(const ShellState& shell, LiveConfiguration& live, ComboState& combos, const ComboDatabase& comboDatabase,
-             CustomImageEditor* customImage, TitleBar& titleBar, PointerHold& pointer, StateRequests& requests,
-             EditorHostEvents& events);
+             const std::unique_ptr<CustomImageEditor>& customImage, TitleBar& titleBar, PointerHold& pointer,
+             StateRequests& requests, EditorHostEvents& events);
   EditorHost(const EditorHost&) = delete;
   EditorHost& operator=(const EditorHost&) = delete;
 
@@ -92,7 +94,7 @@ class EditorHost {
   LiveConfiguration& live_;
   ComboState& combos_;
   const ComboDatabase& comboDatabase_;
-  CustomImageEditor* customImage_;
+  const std::unique_ptr<CustomImageEditor>& customImage_;
   TitleBar& titleBar_;
   PointerHold& pointer_;
   StateRequests& requests_;

@@ -21,10 +21,8 @@ std::optional<ControllerIdentity> ConnectedController(const Program& program) {
 }
 
 WriteJournalEntry EntryFor(const Program& program, WriteKind kind) {
-  // Only a picture of the player's goes with the write, and so into its journal.
-  const std::span<const std::uint8_t> picture =
-      program.customImageHeld ? std::span<const std::uint8_t>(program.customImage) : std::span<const std::uint8_t>{};
-  return JournalEntryFor(program.live, program.combos, picture, kind == WriteKind::Full);
+  return JournalEntryFor(program.live, program.combos, HeldPicture{program.customImage, program.customImageHeld},
+                         kind == WriteKind::Full);
 }
 
 // The journal's set-up becomes the live one; false (nothing changed) when its record holds

@@ -39,13 +39,15 @@ void InstallConnectionEvents(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
-      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage, &customImageHeld)
-                                          : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter) {
+  // Made once every member is, the file worker it decodes on included.
+  if (engine != nullptr) {
+    customImageEditor = std::make_unique<CustomImageEditor>(*engine, customImage, fileJobs, &customImageHeld);
+  }
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;

@@ -33,6 +33,7 @@
 #include "online/settings_document.h"
 #include "online/settings_fetch.h"
 #include "platform/hid/device_change_queue.h"
+#include "platform/jobs/file_worker.h"
 #include "profiles/write_journal.h"
 #include "status/reporter.h"
 
@@ -107,7 +108,7 @@ struct Program {
   // The screens, each with the parts of the program it reads and changes.
   TitleBar titleBar{shell, live};
   ContextMenu slotMenu{shell, live, commands};
-  EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor.get(),
+  EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor,
                         titleBar, machine, stateRequests, commands};
   MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
   // The connection's arrival and removal fade the screens in and out.
@@ -123,6 +124,9 @@ struct Program {
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;
+  // Reads and writes the player's files (profiles, the custom picture) away from the frames.
+  // Last, so it goes first: no result of it reaches a program that is being taken apart.
+  FileWorker fileJobs;
 };
 
 }  // namespace torq

@@ -63,8 +63,8 @@ std::string ControllerFileStem(const ControllerIdentity& controller) {
   return stem;
 }
 
-WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
-                                  std::span<const std::uint8_t> customImage, bool fullUpdate) {
+WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos, HeldPicture customImage,
+                                  bool fullUpdate) {
   WriteJournalEntry entry;
   entry.record = live.record;
   entry.fullUpdate = fullUpdate;
@@ -77,8 +77,9 @@ WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboStat
     entry.slots[slot] = live.slotDirty[slot];
     picture = picture || (entry.slots[slot] && live.record.SlotFeature(slot) == FEATURE_CUSTOM_IMAGE);
   }
-  // An empty picture is one the program does not hold: the controller keeps its own.
-  if (picture && !customImage.empty()) entry.customImage.emplace(customImage.begin(), customImage.end());
+  // Without a picture of the player's the controller keeps its own.
+  if (picture && customImage.held && !customImage.pixels.empty())
+    entry.customImage.emplace(customImage.pixels.begin(), customImage.pixels.end());
   return entry;
 }
 

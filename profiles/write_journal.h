@@ -51,10 +51,18 @@ struct WriteJournalEntry {
   std::optional<std::vector<std::uint8_t>> customImage;
 };
 
+// The custom picture buffer and whether it holds a picture of the player's (one confirmed in
+// this run or put back from a journal). A buffer that holds none is never uploaded.
+struct HeldPicture {
+  std::span<const std::uint8_t> pixels;
+  bool held = false;
+};
+
 // What a coming write puts into the controller: the live record and combo list, and for a
-// full update the slots it draws again and the custom picture when one of them shows it.
+// full update the slots it draws again and the custom picture when one of them shows it and
+// the player's picture is held.
 [[nodiscard]] WriteJournalEntry JournalEntryFor(const LiveConfiguration& live, const ComboState& combos,
-                                                std::span<const std::uint8_t> customImage, bool fullUpdate);
+                                                HeldPicture customImage, bool fullUpdate);
 
 // The journal's file bytes, and back. Parse refuses anything that is not exactly a journal
 // this program wrote (size, magic, version and checksum).

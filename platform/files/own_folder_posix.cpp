@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/bounded_read.h"
+
 namespace torq {
 namespace {
 
@@ -167,31 +169,13 @@ std::int64_t RegularFile::Size() const {
 }
 
 FileOutcome RegularFile::ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const {
-  bytes.clear();
-  const std::int64_t size = Size();
-  if (size < 0) return FileOutcome::Failed;
-  // The size decides before anything is read or set aside.
-  if (static_cast<std::uint64_t>(size) > maxBytes) return FileOutcome::TooLarge;
-  // Room for the file as it is now and one byte more, to notice one that grew past the limit.
-  const std::size_t room = std::min(maxBytes, static_cast<std::size_t>(size)) + 1;
-  bytes.resize(room);
-  std::size_t got = 0;
-  while (got < room) {
-    const ssize_t n = ::pread(Fd(handle_), bytes.data() + got, room - got, static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      bytes.clear();
-      return FileOutcome::Failed;
+  return ReadBounded(Size(), maxBytes, bytes, [this](std::uint64_t offset, std::uint8_t* into, std::size_t length) {
+    for (;;) {
+      const ssize_t n = ::pread(Fd(handle_), into, length, static_cast<off_t>(offset));
+      if (n >= 0) return PositionedRead{static_cast<std::size_t>(n), false};
+      if (errno != EINTR) return PositionedRead{0, true};
     }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > maxBytes) {
-    bytes.clear();
-    return FileOutcome::TooLarge;
-  }
-  bytes.resize(got);
-  return FileOutcome::Done;
+  });
 }
 
 bool RegularFile::Write(std::span<const std::uint8_t> bytes) const {

@@ -5,6 +5,7 @@
 #include "controller/update_worker.h"
 #include "editors/custom_image_editor.h"
 #include "tests/config/controller_fixture.h"
+#include "tests/support/file_jobs.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/stamped_record.h"
 #include "tests/support/temp_dir.h"
@@ -27,13 +28,13 @@ class CustomPictureWrite : public ControllerFixture {
   }
 
   TempDir dir{"torq-custom-picture-write"};
-  CustomImageEditor editor{engine, program->customImage, &program->customImageHeld};
+  CustomImageEditor editor{engine, program->customImage, program->fileJobs, &program->customImageHeld};
 };
 
 TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnouncesIt) {
   ASSERT_TRUE(WritePatternPng(dir.File("photo.png"), 640, 480));
   dialogs.QueueFile(dir.File("photo.png"));
-  ASSERT_EQ(editor.LoadImage(dialogs, program->live.record), ImageLoadResult::Loaded);
+  ASSERT_EQ(LoadPicture(editor, program->fileJobs, dialogs, program->live.record), ImageLoadResult::Loaded);
   editor.PanStep(1, 200, 400);
   editor.PanStep(1, 150, 380);
   editor.Apply(program->live, 2);

@@ -14,6 +14,7 @@
 #include "editors/custom_image_editor.h"
 #include "profiles/profile_storage.h"
 #include "tests/editors/page_scenario.h"
+#include "tests/support/file_jobs.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -54,7 +55,7 @@ class CustomImageProgram : public ProgramFixture {
   // The page's own button would ask the chooser for this file.
   void LoadOnPage() {
     dialogs.QueueFile(dir.File("photo.png"));
-    ASSERT_EQ(Picture().LoadImage(dialogs, program->live.record), ImageLoadResult::Loaded);
+    ASSERT_EQ(LoadPicture(Picture(), program->fileJobs, dialogs, program->live.record), ImageLoadResult::Loaded);
     Picture().PanStep(1, 200, 400);
     Picture().PanStep(1, 150, 380);
   }
@@ -143,6 +144,7 @@ TEST_F(CustomImageProgram, AProfileLoadLeavesThePicture) {
 
   dialogs.QueueFile(dir.File("plain.profile"));
   LoadProfileCommand(*program);
+  FinishFileJobs(program->fileJobs);
 
   EXPECT_EQ(program->live.record.SizeFlags(), RECORD_SIZE_VALUE);
   EXPECT_EQ(Picture().State(), CustomImageState::Applied);
@@ -152,6 +154,21 @@ TEST_F(CustomImageProgram, AProfileLoadLeavesThePicture) {
   ClosePage(PAGE_BUTTON_CONFIRM);
   EXPECT_EQ(PictureBits(), SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
   EXPECT_TRUE(program->customImage == confirmed);
+}
+
+// A program that ends while a big picture decodes ends at once: the decode is let go of,
+// nothing of it reaches the program or the engine afterwards, and the worker holds nothing
+// of either (the sanitizer builds would see a use after free).
+TEST_F(CustomImageProgram, EndingWhileABigPictureDecodesNeitherWaitsNorCrashes) {
+  ASSERT_TRUE(WritePatternPng(dir.File("big.png"), 4000, 3000));
+  OpenPage();
+  dialogs.QueueFile(dir.File("big.png"));
+  ASSERT_EQ(Picture().LoadImage(dialogs, program->live.record), ImageLoadResult::Started);
+  EXPECT_TRUE(program->fileJobs.Busy());
+  const std::size_t texturesBefore = engine.TextureCount();
+  program.reset();
+  EXPECT_EQ(engine.TextureCount(), texturesBefore);
+  engine.Release();
 }
 
 // A program without an engine has no picture: its Custom Image page is the bare skeleton,

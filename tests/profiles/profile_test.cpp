@@ -19,6 +19,7 @@
 #include "profiles/profile_storage.h"
 #include "tests/profiles/independent_profile.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/file_jobs.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/stamped_record.h"
 
@@ -26,6 +27,7 @@ namespace torq {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FinishFileJobs;
 using testing::IndependentProfile;
 using testing::ProgramFixture;
 using testing::ReadBytes;
@@ -343,9 +345,16 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   EXPECT_EQ(call.filter, "Controller Profiles|*.profile||");
   EXPECT_EQ(call.defaultExtension, "profile");
 
+  // The file is read on the file worker: the refusal, and the changed flag, come with the
+  // frame that takes the read's end, not before.
   ClearFlags();
   dialogs.QueueFile((directory_ / "missing.profile").string());
   LoadProfileCommand(*program);
+  EXPECT_TRUE(program->fileJobs.Busy());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(program->live.unsavedChanges);
+  FinishFileJobs(program->fileJobs);
+  EXPECT_FALSE(program->fileJobs.Busy());
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
   EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
   EXPECT_TRUE(program->live.unsavedChanges);
@@ -354,10 +363,12 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
 TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
   dialogs.QueueFile(std::nullopt);
   SaveProfileCommand(*program);
+  EXPECT_FALSE(program->fileJobs.Busy());
   EXPECT_TRUE(fs::is_empty(directory_));
   const fs::path path = directory_ / "chosen.profile";
   dialogs.QueueFile(path.string());
   SaveProfileCommand(*program);
+  FinishFileJobs(program->fileJobs);
   EXPECT_EQ(dialogs.Calls().back().fileKind, FileDialogKind::Save);
   EXPECT_EQ(dialogs.Calls().back().filter, kProfileFilter);
   const std::vector<std::uint8_t> bytes = ReadBytes(path);

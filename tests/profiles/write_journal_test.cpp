@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combos/combo_block.h"
 #include "profiles/write_journal.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
@@ -48,6 +49,37 @@ TEST_P(JournalRoundTrip, ComesBackWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutPicture, JournalRoundTrip, ::testing::Bool());
+
+// The picture goes into the entry only with a full update that draws a Custom Image slot
+// again, and only when the player's picture is held: the buffer alone means nothing.
+struct PictureCase {
+  bool fullUpdate;
+  bool slotMarked;
+  bool held;
+  bool kept;
+};
+
+class JournalPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(JournalPicture, KeptOnlyWhenUploaded) {
+  const PictureCase c = GetParam();
+  LiveConfiguration live;
+  live.record = DefaultRecord();
+  live.record.slots[2].featureCode = static_cast<std::uint8_t>(FEATURE_CODE_BASE + FEATURE_CUSTOM_IMAGE);
+  live.slotDirty[2] = c.slotMarked;
+  const ComboState combos;
+  const std::vector<std::uint8_t> pixels(CUSTOM_IMAGE_SIZE, 0x5A);
+  const WriteJournalEntry entry = JournalEntryFor(live, combos, HeldPicture{pixels, c.held}, c.fullUpdate);
+  EXPECT_EQ(entry.customImage.has_value(), c.kept);
+  if (c.kept) {
+    EXPECT_EQ(*entry.customImage, pixels);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JournalPicture,
+                         ::testing::Values(PictureCase{true, true, true, true}, PictureCase{true, true, false, false},
+                                           PictureCase{true, false, true, false},
+                                           PictureCase{false, true, true, false}));
 
 struct Damage {
   const char* name;

@@ -490,9 +490,7 @@ Outcome ControllerSession::Write(const std::string& what, WriteSummary& summary)
       std::fprintf(stderr, "torqctl: warning: the controller's settings could not be kept in %s\n",
                    journal.LastReadPath(*controller).c_str());
     const WriteJournalEntry entry =
-        JournalEntryFor(workspace.live, workspace.combos,
-                        workspace.customImageHeld ? std::span<const std::uint8_t>(workspace.customImage)
-                                                  : std::span<const std::uint8_t>{},
+        JournalEntryFor(workspace.live, workspace.combos, HeldPicture{workspace.customImage, workspace.customImageHeld},
                         summary.fullUpdate);
     if (!journal.Keep(*controller, entry))
       std::fprintf(stderr, "torqctl: warning: the write journal could not be kept in %s\n",

@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/bounded_read.h"
 #include "platform/files/win32/owned_handle.h"
 #include "platform/files/win32/wide_text.h"
 
@@ -185,35 +186,18 @@ std::int64_t RegularFile::Size() const {
 }
 
 FileOutcome RegularFile::ReadAll(std::size_t maxBytes, std::vector<std::uint8_t>& bytes) const {
-  bytes.clear();
-  const std::int64_t size = Size();
-  if (size < 0) return FileOutcome::Failed;
-  // The size decides before anything is read or set aside.
-  if (static_cast<std::uint64_t>(size) > maxBytes) return FileOutcome::TooLarge;
-  // Room for the file as it is now and one byte more, to notice one that grew past the limit.
-  const std::size_t room = std::min(maxBytes, static_cast<std::size_t>(size)) + 1;
-  bytes.resize(room);
-  std::size_t got = 0;
-  while (got < room) {
+  return ReadBounded(Size(), maxBytes, bytes, [this](std::uint64_t offset, std::uint8_t* into, std::size_t length) {
     OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(got & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(got) >> 32);
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD n = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(room - got, 1u << 30));
-    if (ReadFile(AsHandle(handle_), bytes.data() + got, chunk, &n, &at) == 0) {
-      if (GetLastError() == ERROR_HANDLE_EOF) break;
-      bytes.clear();
-      return FileOutcome::Failed;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length, 1u << 30));
+    if (ReadFile(AsHandle(handle_), into, chunk, &n, &at) == 0) {
+      // Reading at the end of the file is the end, not a failure.
+      return PositionedRead{0, GetLastError() != ERROR_HANDLE_EOF};
     }
-    if (n == 0) break;
-    got += n;
-  }
-  if (got > maxBytes) {
-    bytes.clear();
-    return FileOutcome::TooLarge;
-  }
-  bytes.resize(got);
-  return FileOutcome::Done;
+    return PositionedRead{n, false};
+  });
 }
 
 bool RegularFile::Write(std::span<const std::uint8_t> bytes) const {
