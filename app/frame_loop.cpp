@@ -71,8 +71,7 @@ bool NothingMovesByItself(const Program& program) {
     return false;
   }
   if (!program.machine.controllerTween.Done()) return false;
-  const MainScreenState& screen = program.mainScreen;
-  if (screen.tooltipFeature >= 0 && screen.tooltipFrames < TOOLTIP_MAX_FRAMES) return false;
+  if (program.mainScreen.TooltipCounting()) return false;
   return shell.mouse.buttons == 0;
 }
 
@@ -136,7 +135,8 @@ bool FrameFunction(Program& program) {
   AskPendingJournalRestore(program);
   const bool inputWaits = InputWaitsForFiles(program);
   if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None && !inputWaits) {
-    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+    const KeyTargets targets{shell.appState, program.slotMenu, program.editorHost, program.mainScreen};
+    if (HandleKeyCommand(targets, command) == KeyOutcome::AskToEnd) return program.titleBar.ConfirmExit();
   }
 
   int cursorX = 0, cursorY = 0;
@@ -155,8 +155,7 @@ bool FrameFunction(Program& program) {
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
   // A change of the set-up counts once the gesture that made it is over.
-  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
-      !program.focus.carrying) {
+  if (shell.appState == STATE_WORKING && !program.slotMenu.IsOpen() && !program.mainScreen.GestureUnderWay()) {
     TrackSetupChanges(program);
   }
   return false;
