@@ -1,6 +1,10 @@
 #include "platform/engine/win32/win32_engine.h"
 
+#include "platform/engine/win32/gdi_handles.h"
+#include "platform/engine/win32/monitor_dpi.h"
+#include "platform/engine/win32/monitor_scale.h"
 #include "platform/engine/window_engine.h"
+#include "platform/engine/window_scale.h"
 #include "platform/files/win32/wide_text.h"
 
 // clang-format off
@@ -17,6 +21,7 @@ namespace torq {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"TorqCustomizerWindow";
+// The program's icon in the executable's resources (programs/win32/torq_customizer.rc).
 constexpr int kIconResource = 1;
 // Posted by System_Wake: it carries nothing, its arrival ends an idle wait.
 constexpr UINT kWakeMessage = WM_APP + 1;
@@ -46,7 +51,7 @@ Win32Engine::~Win32Engine() { Release(); }
 bool Win32Engine::System_Initiate(bool captionedWindow) {
   if (initiated_) return true;
   // The window draws its own pixels at their size: the desktop must not stretch them.
-  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  BecomePerMonitorDpiAware();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -54,6 +59,11 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  // The title bar and the task bar's small icon from the icon's own small picture, not the
+  // large one shrunk.
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                      LR_DEFAULTCOLOR | LR_SHARED));
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = kWindowClass;
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -64,12 +74,18 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   // minimise and restore it.
   const DWORD style = captionedWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
                                       : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
-  RECT frame{0, 0, settings_.screenWidth, settings_.screenHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  style_ = style;
+  // The window opens on the primary monitor, at the scale that monitor's density gives.
+  const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  dpi_ = MonitorDpi(monitor);
+  scale_ = ChooseMonitorWindowScale(scaleRequest_, monitor, dpi_, settings_.screenWidth, settings_.screenHeight, style);
+  const RECT frame = OuterRectForClient(settings_.screenWidth * scale_, settings_.screenHeight * scale_, style, dpi_);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  (void)GetMonitorInfoW(monitor, &info);
+  const RECT& work = info.rcWork;
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
   const HWND window = CreateWindowExW(0, kWindowClass, WideText(settings_.title).c_str(), style, left, top, width,
@@ -80,6 +96,13 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   }
   window_ = window;
   wakeWindow_ = window;
+  // Where the window really landed tells its density best (the call for it came with
+  // Windows 10); a monitor of another density gives it that monitor's scale.
+  if (const unsigned dpi = WindowDpi(window); dpi != dpi_) {
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    OnDpiChanged(dpi, placed.left, placed.top);
+  }
   if (!CreateCanvas()) {
     System_Shutdown();
     return false;
@@ -120,7 +143,8 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       // The title band less its buttons answers as a caption, so that the desktop moves
       // the window itself (and snaps it as it does its own).
       POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!dragArea_ || ScreenToClient(AsWindow(window_), &point) == 0 || !dragArea_->Contains(point.x, point.y))
+      if (!dragArea_ || ScreenToClient(AsWindow(window_), &point) == 0 ||
+          !dragArea_->Contains(UnscaledCoordinate(point.x, scale_), UnscaledCoordinate(point.y, scale_)))
         return false;
       result = HTCAPTION;
       return true;
@@ -151,6 +175,14 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       return true;
     }
     case WM_ERASEBKGND: result = 1; return true;
+    case WM_DPICHANGED: {
+      // The desktop's suggested rectangle keeps the window under the pointer; its size is
+      // the desktop's guess, the window's own follows from the scale.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      OnDpiChanged(LOWORD(wParam), suggested->left, suggested->top);
+      result = 0;
+      return true;
+    }
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) ForceRedraw();
       return false;
@@ -179,8 +211,8 @@ void Win32Engine::SamplePointer() {
   GetClientRect(AsWindow(window_), &area);
   const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_);
   input_.mouseOver = inside || GetCapture() == AsWindow(window_);
-  input_.mouseX = static_cast<float>(client.x);
-  input_.mouseY = static_cast<float>(client.y);
+  input_.mouseX = static_cast<float>(UnscaledCoordinate(client.x, scale_));
+  input_.mouseY = static_cast<float>(UnscaledCoordinate(client.y, scale_));
   input_.leftButton = leftDown_ || leftPressedSinceFrame_;
   input_.rightButton = rightDown_ || rightPressedSinceFrame_;
   leftPressedSinceFrame_ = false;
@@ -224,10 +256,32 @@ void Win32Engine::System_Wake() {
   if (void* window = wakeWindow_.load()) (void)PostMessageW(AsWindow(window), kWakeMessage, 0, 0);
 }
 
+void Win32Engine::OnDpiChanged(unsigned dpi, int left, int top) {
+  dpi_ = dpi;
+  if (!scaleRequest_) {
+    const HMONITOR monitor = MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST);
+    scale_ =
+        ChooseMonitorWindowScale(std::nullopt, monitor, dpi, settings_.screenWidth, settings_.screenHeight, style_);
+  }
+  ApplyScale(left, top);
+}
+
+void Win32Engine::ApplyScale(int left, int top) {
+  const RECT frame = OuterRectForClient(settings_.screenWidth * scale_, settings_.screenHeight * scale_, style_, dpi_);
+  SetWindowPos(AsWindow(window_), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // Every pixel is shown anew at the new size.
+  ForceRedraw();
+  PresentWholeCanvas();
+}
+
 void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
   if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
-  const HDC device = GetDC(AsWindow(window_));
-  if (device == nullptr) return;
+  const WindowDeviceContext device(AsWindow(window_));
+  if (device.Get() == nullptr) return;
+  // Each pixel becomes a whole scale x scale block, as on every other backend: no
+  // smoothing between neighbours.
+  SetStretchBltMode(device.Get(), COLORONCOLOR);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = canvas.PitchWords();
@@ -238,9 +292,9 @@ void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damag
   for (const PixelRect& r : damage) {
     // The source rectangle's y counts from the picture's last row even for a top-down DIB.
     const int sourceY = canvas.Height() - (r.y + r.h);
-    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, sourceY, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(device.Get(), r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_, r.x, sourceY, r.w, r.h,
+                  canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
-  ReleaseDC(AsWindow(window_), device);
 }
 
 void Win32Engine::System_Shutdown() {
@@ -253,6 +307,7 @@ void Win32Engine::System_Shutdown() {
     window_ = nullptr;
   }
   windowHandle_ = 0;
+  scale_ = 1;
   initiated_ = false;
   CloseLog();
 }
@@ -266,18 +321,23 @@ void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) c
   width = settings_.screenWidth;
   height = settings_.screenHeight;
   RECT rect{};
-  if (window_ != nullptr && GetWindowRect(AsWindow(window_), &rect) != 0) {
+  RECT client{};
+  if (window_ != nullptr && GetWindowRect(AsWindow(window_), &rect) != 0 &&
+      GetClientRect(AsWindow(window_), &client) != 0) {
     left = rect.left;
     top = rect.top;
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    // The size is the picture's: what the client area shows, before the enlargement.
+    width = client.right / scale_;
+    height = client.bottom / scale_;
   }
 }
 
 void Win32Engine::Window_Move(int left, int top, int width, int height) {
   if (window_ == nullptr) return;
+  // The size asked for is the picture's; the window shows it enlarged inside its frame.
+  const RECT frame = OuterRectForClient(width * scale_, height * scale_, style_, dpi_);
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (width > 0 && height > 0 ? 0 : SWP_NOSIZE);
-  SetWindowPos(AsWindow(window_), nullptr, left, top, width, height, flags);
+  SetWindowPos(AsWindow(window_), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top, flags);
 }
 
 void Win32Engine::Window_Minimise() {
