@@ -183,6 +183,21 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       result = 0;
       return true;
     }
+    case WM_GETDPISCALEDSIZE: {
+      // Asked while the window is dragged onto a monitor of another density: the size it
+      // will take there, so that the desktop keeps the pointer on the same spot of it
+      // instead of stretching the old size by the densities' ratio.
+      const auto dpi = static_cast<unsigned>(wParam);
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      const int scale = ScaleForDensity(dpi, cursor.x, cursor.y);
+      const RECT frame = OuterRectForClient(settings_.screenWidth * scale, settings_.screenHeight * scale, style_, dpi);
+      auto* size = reinterpret_cast<SIZE*>(lParam);
+      size->cx = frame.right - frame.left;
+      size->cy = frame.bottom - frame.top;
+      result = TRUE;
+      return true;
+    }
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) ForceRedraw();
       return false;
@@ -256,13 +271,15 @@ void Win32Engine::System_Wake() {
   if (void* window = wakeWindow_.load()) (void)PostMessageW(AsWindow(window), kWakeMessage, 0, 0);
 }
 
+int Win32Engine::ScaleForDensity(unsigned dpi, int x, int y) const {
+  if (scaleRequest_) return scale_;
+  const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
+  return ChooseMonitorWindowScale(std::nullopt, monitor, dpi, settings_.screenWidth, settings_.screenHeight, style_);
+}
+
 void Win32Engine::OnDpiChanged(unsigned dpi, int left, int top) {
   dpi_ = dpi;
-  if (!scaleRequest_) {
-    const HMONITOR monitor = MonitorFromPoint(POINT{left, top}, MONITOR_DEFAULTTONEAREST);
-    scale_ =
-        ChooseMonitorWindowScale(std::nullopt, monitor, dpi, settings_.screenWidth, settings_.screenHeight, style_);
-  }
+  scale_ = ScaleForDensity(dpi, left, top);
   ApplyScale(left, top);
 }
 

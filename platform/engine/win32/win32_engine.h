@@ -54,6 +54,9 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
   // The window moved to a monitor of another density: it takes that monitor's scale (or
   // keeps the one asked for) at the place the desktop suggests.
   void OnDpiChanged(unsigned dpi, int left, int top);
+  // The scale the window takes at a density on the monitor holding the screen point (x, y):
+  // the one asked for, if any, else that monitor's.
+  [[nodiscard]] int ScaleForDensity(unsigned dpi, int x, int y) const;
   // Sizes the window so that its client area holds the picture at scale_.
   void ApplyScale(int left, int top);
 

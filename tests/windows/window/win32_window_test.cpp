@@ -210,6 +210,11 @@ TEST_F(Win32Window, MovedToAnotherDensityTakesItsScaleUnlessOneWasAskedFor) {
                  " dpi");
     Open(c.request);
     RunFrames(2);
+    // Asked first, while the window is still dragged: the size it will take there.
+    SIZE coming{};
+    SendMessageW(window, WM_GETDPISCALEDSIZE, c.dpi, reinterpret_cast<LPARAM>(&coming));
+    EXPECT_EQ(coming.cx, kWidth * c.scale);
+    EXPECT_EQ(coming.cy, kHeight * c.scale);
     // Near the screen's corner, so that the enlarged window stays on the screen: what lies
     // beyond it is no part of the client area's pixels.
     RECT suggested{};
