@@ -20,6 +20,12 @@ done
 shortcut=$(find "$WINEPREFIX/drive_c" -ipath "*Start Menu*" -iname "Torq Customizer.lnk" | head -1)
 [[ -n "$shortcut" ]] || { echo "no Start menu entry"; exit 1; }
 echo "installed: $(ls "$folder" | tr '\n' ' ')"
+# The Start menu entry shows the icon of the program it starts: it names torq-customizer.exe,
+# and the installed program still carries its icon group (resource type 14).
+[[ $(strings -a -el "$shortcut") == *torq-customizer.exe* ]] ||
+  { echo "the Start menu entry does not start torq-customizer.exe"; exit 1; }
+[[ $(x86_64-w64-mingw32-objdump -p "$folder/torq-customizer.exe") == *"Entry: ID: 0x00000e,"* ]] ||
+  { echo "the installed program carries no icon"; exit 1; }
 
 # The first frame: the window's pixels are the program's own once it has drawn.
 data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Torq Customizer"

@@ -21,7 +21,7 @@ namespace torq {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"TorqCustomizerWindow";
-// The program's icon in the executable's resources (programs/win32/torq_customizer.rc).
+// The program's icon in the executable's resources (programs/win32/program.rc.in).
 constexpr int kIconResource = 1;
 // Posted by System_Wake: it carries nothing, its arrival ends an idle wait.
 constexpr UINT kWakeMessage = WM_APP + 1;
