@@ -33,8 +33,10 @@ unsigned SystemDpi() {
 }  // namespace
 
 void BecomePerMonitorDpiAware() {
+  // Once set, the awareness stays for the process: a second call fails and changes nothing.
   if (const auto setContext = User32().Find<SetAwarenessContextFunction>("SetProcessDpiAwarenessContext")) {
-    if (setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) != FALSE) return;
+    (void)setContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    return;
   }
   // Before Windows 10: the system density, the same on every monitor.
   (void)SetProcessDPIAware();
