@@ -41,6 +41,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+void Win32Engine::WindowDestroyer::operator()(void* window) const {
+  // The window's last messages must not reach an engine that is going away.
+  SetWindowLongPtrW(AsWindow(window), GWLP_USERDATA, 0);
+  DestroyWindow(AsWindow(window));
+}
+
 std::unique_ptr<Engine> hgeCreate(int version) {
   if (version != HGE_VERSION) return nullptr;
   return std::make_unique<Win32Engine>();
@@ -94,7 +100,7 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
     std::fprintf(stderr, "The window cannot be opened (error %lu).\n", GetLastError());
     return false;
   }
-  window_ = window;
+  window_.reset(window);
   wakeWindow_ = window;
   // Where the window really landed tells its density best (the call for it came with
   // Windows 10); a monitor of another density gives it that monitor's scale.
@@ -124,11 +130,11 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       leftDown_ = leftPressedSinceFrame_ = true;
       // Held buttons keep the pointer's messages coming outside the window, so that a drag
       // goes on when the pointer runs ahead of the window.
-      SetCapture(AsWindow(window_));
+      SetCapture(AsWindow(window_.get()));
       return true;
     case WM_RBUTTONDOWN:
       rightDown_ = rightPressedSinceFrame_ = true;
-      SetCapture(AsWindow(window_));
+      SetCapture(AsWindow(window_.get()));
       return true;
     case WM_LBUTTONUP:
       leftDown_ = false;
@@ -143,7 +149,7 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       // The title band less its buttons answers as a caption, so that the desktop moves
       // the window itself (and snaps it as it does its own).
       POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!dragArea_ || ScreenToClient(AsWindow(window_), &point) == 0 ||
+      if (!dragArea_ || ScreenToClient(AsWindow(window_.get()), &point) == 0 ||
           !dragArea_->Contains(UnscaledCoordinate(point.x, scale_), UnscaledCoordinate(point.y, scale_)))
         return false;
       result = HTCAPTION;
@@ -167,8 +173,8 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       return true;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
-      BeginPaint(AsWindow(window_), &paint);
-      EndPaint(AsWindow(window_), &paint);
+      BeginPaint(AsWindow(window_.get()), &paint);
+      EndPaint(AsWindow(window_.get()), &paint);
       // What the desktop showed of the window is gone: the next frame is presented whole.
       ForceRedraw();
       PresentWholeCanvas();
@@ -221,11 +227,11 @@ void Win32Engine::SamplePointer() {
   POINT cursor{};
   GetCursorPos(&cursor);
   POINT client = cursor;
-  ScreenToClient(AsWindow(window_), &client);
+  ScreenToClient(AsWindow(window_.get()), &client);
   RECT area{};
-  GetClientRect(AsWindow(window_), &area);
-  const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_);
-  input_.mouseOver = inside || GetCapture() == AsWindow(window_);
+  GetClientRect(AsWindow(window_.get()), &area);
+  const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_.get());
+  input_.mouseOver = inside || GetCapture() == AsWindow(window_.get());
   input_.mouseX = static_cast<float>(UnscaledCoordinate(client.x, scale_));
   input_.mouseY = static_cast<float>(UnscaledCoordinate(client.y, scale_));
   input_.leftButton = leftDown_ || leftPressedSinceFrame_;
@@ -285,7 +291,7 @@ void Win32Engine::OnDpiChanged(unsigned dpi, int left, int top) {
 
 void Win32Engine::ApplyScale(int left, int top) {
   const RECT frame = OuterRectForClient(settings_.screenWidth * scale_, settings_.screenHeight * scale_, style_, dpi_);
-  SetWindowPos(AsWindow(window_), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+  SetWindowPos(AsWindow(window_.get()), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   // Every pixel is shown anew at the new size.
   ForceRedraw();
@@ -294,7 +300,7 @@ void Win32Engine::ApplyScale(int left, int top) {
 
 void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
   if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
-  const WindowDeviceContext device(AsWindow(window_));
+  const WindowDeviceContext device(AsWindow(window_.get()));
   if (device.Get() == nullptr) return;
   // Each pixel becomes a whole scale x scale block, as on every other backend: no
   // smoothing between neighbours.
@@ -317,12 +323,8 @@ void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damag
 void Win32Engine::System_Shutdown() {
   SetPresenter(nullptr);
   DestroyCanvas();
-  if (window_ != nullptr) {
-    wakeWindow_ = nullptr;
-    SetWindowLongPtrW(AsWindow(window_), GWLP_USERDATA, 0);
-    DestroyWindow(AsWindow(window_));
-    window_ = nullptr;
-  }
+  wakeWindow_ = nullptr;
+  window_.reset();
   windowHandle_ = 0;
   scale_ = 1;
   initiated_ = false;
@@ -330,7 +332,7 @@ void Win32Engine::System_Shutdown() {
 }
 
 void Win32Engine::OnTitleChanged() {
-  if (window_ != nullptr) SetWindowTextW(AsWindow(window_), WideText(settings_.title).c_str());
+  if (window_ != nullptr) SetWindowTextW(AsWindow(window_.get()), WideText(settings_.title).c_str());
 }
 
 void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) const {
@@ -339,8 +341,8 @@ void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) c
   height = settings_.screenHeight;
   RECT rect{};
   RECT client{};
-  if (window_ != nullptr && GetWindowRect(AsWindow(window_), &rect) != 0 &&
-      GetClientRect(AsWindow(window_), &client) != 0) {
+  if (window_ != nullptr && GetWindowRect(AsWindow(window_.get()), &rect) != 0 &&
+      GetClientRect(AsWindow(window_.get()), &client) != 0) {
     left = rect.left;
     top = rect.top;
     // The size is the picture's: what the client area shows, before the enlargement.
@@ -354,11 +356,11 @@ void Win32Engine::Window_Move(int left, int top, int width, int height) {
   // The size asked for is the picture's; the window shows it enlarged inside its frame.
   const RECT frame = OuterRectForClient(width * scale_, height * scale_, style_, dpi_);
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (width > 0 && height > 0 ? 0 : SWP_NOSIZE);
-  SetWindowPos(AsWindow(window_), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top, flags);
+  SetWindowPos(AsWindow(window_.get()), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top, flags);
 }
 
 void Win32Engine::Window_Minimise() {
-  if (window_ != nullptr) ShowWindow(AsWindow(window_), SW_MINIMIZE);
+  if (window_ != nullptr) ShowWindow(AsWindow(window_.get()), SW_MINIMIZE);
 }
 
 void Win32Engine::Input_GetCursorScreenPos(int& x, int& y) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -60,7 +61,11 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
   // Sizes the window so that its client area holds the picture at scale_.
   void ApplyScale(int left, int top);
 
-  void* window_ = nullptr;   // HWND
+  // The window (an HWND), destroyed with its owner or at System_Shutdown.
+  struct WindowDestroyer {
+    void operator()(void* window) const;
+  };
+  std::unique_ptr<void, WindowDestroyer> window_;
   unsigned long style_ = 0;  // the window's style (DWORD)
   unsigned dpi_ = 96;        // the density of the monitor the window is on
   std::optional<int> scaleRequest_;
