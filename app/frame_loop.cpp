@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/file_wait.h"
 #include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
@@ -51,9 +52,11 @@ void RunDueControllerSearch(Program& program) {
 // itself; past it one frame runs anyway.
 constexpr int kIdleWaitMs = 500;
 
-// A worker whose end the frames wait for: a write, a firmware update, the settings fetch.
+// A worker whose end the frames wait for: a write, a firmware update, the settings fetch, a
+// file being read or written.
 bool WorkerRunning(const Program& program) {
-  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting();
+  return WriteRunning(program.shell) || program.firmware.Running() || program.settingsFetch.Awaiting() ||
+         program.fileJobs.Busy();
 }
 
 // Nothing on the screen moves by itself and no frame has anything due: a resting state (the
@@ -104,6 +107,7 @@ bool FrameFunction(Program& program) {
   Engine& engine = *shell.engine;
 
   for (const DeviceChange& change : program.deviceChanges.TakeAll()) HandleDeviceChange(program, change);
+  program.fileJobs.DeliverFinished();
   ReceiveSettingsDocument(program.services);
   RunDueControllerSearch(program);
   if (WriteFailed(shell)) return true;
@@ -130,7 +134,8 @@ bool FrameFunction(Program& program) {
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
   }
   AskPendingJournalRestore(program);
-  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None) {
+  const bool inputWaits = InputWaitsForFiles(program);
+  if (const KeyCommand command = CommandForKey(engine.Input_GetKey()); command != KeyCommand::None && !inputWaits) {
     if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
   }
 
@@ -138,7 +143,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  const StateUpdate update = UpdateAppState(program);
+  const StateUpdate update = inputWaits ? WaitForFiles(program) : UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;

@@ -1,6 +1,8 @@
 // The profile commands of a slot's context menu and the two action buttons of the main
 // screen (reset everything, write pending changes). All run on the main thread inside the
-// frame that handles the click; dialogs and message boxes are modal.
+// frame that handles the click; dialogs and message boxes are modal. The profile file itself
+// is read or written on the file worker (Program::fileJobs), and what follows from it (the
+// record, a message box) comes in the frame that takes the job's end.
 #pragma once
 
 #include "controller/confirmation_texts.h"
@@ -19,7 +21,8 @@ constexpr int BUTTON_RESET_DEFAULTS = 11;
 constexpr int BUTTON_WRITE_CHANGES = 13;
 
 // "Load profile": asks for a file and loads it. Afterwards the configuration counts as
-// changed in every case, also when the dialog was cancelled or the file refused.
+// changed in every case, also when the dialog was cancelled or the file refused (then once
+// the refusal has been shown).
 void LoadProfileCommand(Program& program);
 
 // "Save profile": asks for a file name and saves the live record there.

@@ -35,11 +35,14 @@ void InstallConnectionEvents(Program& program) {
 }
 
 // A picture loaded but never confirmed goes with whichever page closes next, together with
-// the announcement of a picture in the record.
+// the announcement of a picture in the record; so does one still being decoded (a page
+// taken away by a controller's removal).
 void InstallPageClosedHook(Program& program) {
   program.editor.pageClosedHook = [&program] {
     CustomImageEditor* picture = program.customImageEditor.get();
-    if (picture != nullptr && picture->State() == CustomImageState::Loaded) picture->DiscardImage(program.live.record);
+    if (picture == nullptr) return;
+    picture->DropPendingLoad();
+    if (picture->State() == CustomImageState::Loaded) picture->DiscardImage(program.live.record);
   };
 }
 
@@ -47,13 +50,15 @@ void InstallPageClosedHook(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
-      customImageEditor(engine != nullptr ? std::make_unique<CustomImageEditor>(*engine, customImage, &customImageHeld)
-                                          : nullptr),
       services(DefaultProgramServices(*this)),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter) {
+  // Made once every member is, the file worker it decodes on included.
+  if (engine != nullptr) {
+    customImageEditor = std::make_unique<CustomImageEditor>(*engine, customImage, fileJobs, &customImageHeld);
+  }
   comboArtwork = EmbeddedComboImageArtwork();
   shell.engine = engine;
   shell.dialogs = dialogs;

@@ -29,6 +29,7 @@
 #include "online/settings_document.h"
 #include "online/settings_fetch.h"
 #include "platform/hid/device_change_queue.h"
+#include "platform/jobs/file_worker.h"
 #include "profiles/write_journal.h"
 #include "status/reporter.h"
 
@@ -84,6 +85,9 @@ struct Program {
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;
+  // Reads and writes the player's files (profiles, the custom picture) away from the frames.
+  // Last, so it goes first: no result of it reaches a program that is being taken apart.
+  FileWorker fileJobs;
 };
 
 }  // namespace torq

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
@@ -16,20 +17,40 @@ int PanOffset(int startOffset, int startPointer, int pointer, int maxOffset) {
   return static_cast<int>(std::clamp<long long>(wanted, 0, std::max(maxOffset, 0)));
 }
 
-CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held)
-    : engine_(engine), pixels_(pixels), held_(held) {}
+CustomImageEditor::CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, FileWorker& files,
+                                     std::atomic<bool>* held)
+    : engine_(engine), pixels_(pixels), files_(files), held_(held) {}
 
 CustomImageEditor::~CustomImageEditor() { FreePicture(); }
 
-ImageLoadResult CustomImageEditor::LoadImage(Dialogs& dialogs, ConfigurationRecord& record) {
+ImageLoadResult CustomImageEditor::LoadImage(Dialogs& dialogs, ConfigurationRecord& record, ImageLoadEnded ended) {
   const std::optional<std::string> path = dialogs.OpenFile(kCustomImageFilter, "");
   if (!path) return ImageLoadResult::Cancelled;
-  return LoadImageFile(*path, dialogs, record);
+  return LoadImageFile(*path, dialogs, record, std::move(ended));
 }
 
-ImageLoadResult CustomImageEditor::LoadImageFile(const std::string& path, Dialogs& dialogs,
-                                                 ConfigurationRecord& record) {
-  const HTEXTURE texture = engine_.Texture_Load(path.c_str(), false);
+ImageLoadResult CustomImageEditor::LoadImageFile(const std::string& path, Dialogs& dialogs, ConfigurationRecord& record,
+                                                 ImageLoadEnded ended) {
+  const std::uint64_t load = ++loadsStarted_;
+  awaitedLoad_ = load;
+  // The worker gets the path and a decoder that holds nothing of the engine.
+  files_.Start<std::optional<TexturePixels>>(
+      [decode = engine_.Texture_FileDecoder(), path] { return decode(path); },
+      [this, load, &dialogs, &record, ended = std::move(ended)](std::optional<TexturePixels> decoded) {
+        if (load != awaitedLoad_) return;  // dropped or overtaken: the pixels just go
+        awaitedLoad_ = 0;
+        const ImageLoadResult result = TakeDecodedPicture(std::move(decoded), dialogs, record);
+        if (ended) ended(result);
+      },
+      FileWorker::AtEnd::Abandon);
+  return ImageLoadResult::Started;
+}
+
+ImageLoadResult CustomImageEditor::TakeDecodedPicture(std::optional<TexturePixels> decoded, Dialogs& dialogs,
+                                                      ConfigurationRecord& record) {
+  // The texture takes the pixels over, so a large picture is never held twice.
+  const HTEXTURE texture = decoded ? engine_.Texture_Create(std::move(*decoded)) : 0;
+  decoded.reset();
   if (texture == 0) {
     dialogs.ShowError(kImageLoadErrorText);
     engine_.Log().WriteLine(kImageLoadErrorText);

@@ -3,9 +3,13 @@
 // the page turns that window into the controller's screen format for the next write.
 //
 // CustomImageEditor owns everything of the picture that outlives a page: the texture, the
-// preview sprite, the window offsets and the pan memory. It takes the engine and the buffer
-// the update worker writes at construction, and the record, dialogs and font per call, so it
-// can be driven by the page (and by tests) without any process-wide state.
+// preview sprite, the window offsets and the pan memory. It takes the engine, the buffer the
+// update worker writes and the file worker at construction, and the record, dialogs and font
+// per call, so it can be driven by the page (and by tests) without any process-wide state.
+//
+// A picture file is read and decoded on the file worker: a large one takes seconds, and the
+// window keeps drawing meanwhile. What the file turned out to be (the new picture, or a
+// message box saying why not) is applied in the frame that takes the decode's end.
 //
 // States: none (no picture), loaded (a picture that was not confirmed yet) and applied (the
 // picture was confirmed and its pixels are in the buffer). A loaded picture is dropped when
@@ -14,11 +18,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controller/update_worker.h"
 #include "platform/engine/engine.h"
+#include "platform/jobs/file_worker.h"
 #include "setup/custom_image_rules.h"
 
 namespace torq {
@@ -61,10 +68,14 @@ enum class CustomImageState { None, Loaded, Applied };
 
 enum class ImageLoadResult {
   Cancelled,   // the file chooser was closed without a file; nothing changed
+  Started,     // the file is being decoded; one of the three below follows when it ends
   Loaded,      // the new picture replaced any previous one
   LoadFailed,  // not a picture the engine can load; "ERROR LOADING IMAGE FILE", nothing changed
   TooSmall,    // under 160 x 128; "IMAGE TOO SMALL", nothing changed
 };
+
+// Hears how a started load ended: Loaded, LoadFailed or TooSmall.
+using ImageLoadEnded = std::function<void(ImageLoadResult)>;
 
 // ---- The pixel rules, on their own -------------------------------------------------------
 
@@ -77,20 +88,29 @@ enum class ImageLoadResult {
 class CustomImageEditor {
  public:
   // `engine` and `pixels` must outlive the editor; `pixels` is the buffer the update worker
-  // writes to the controller. `held`, when given, is set when a picture is confirmed into
-  // `pixels` and cleared when the picture is dropped: the worker uploads `pixels` only then.
-  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, std::atomic<bool>* held = nullptr);
+  // writes to the controller. Pictures are decoded on `files`, which may go before the
+  // editor (its results are then never applied). `held`, when given, is set when a picture
+  // is confirmed into `pixels` and cleared when the picture is dropped: the worker uploads
+  // `pixels` only then.
+  CustomImageEditor(Engine& engine, CustomImageBuffer& pixels, FileWorker& files, std::atomic<bool>* held = nullptr);
   // Frees the texture; the record is not touched (shutdown calls DiscardImage first).
   ~CustomImageEditor();
   CustomImageEditor(const CustomImageEditor&) = delete;
   CustomImageEditor& operator=(const CustomImageEditor&) = delete;
 
   // The "Load Image" button: asks for a file with the picture filter, then LoadImageFile.
-  [[nodiscard]] ImageLoadResult LoadImage(Dialogs& dialogs, ConfigurationRecord& record);
-  // Loads `path` as the new picture. A refused file changes nothing: the previous picture,
-  // its offsets and the record stay. An accepted one first discards the previous picture
-  // (with its record flags), so the record announces no picture until it is confirmed.
-  [[nodiscard]] ImageLoadResult LoadImageFile(const std::string& path, Dialogs& dialogs, ConfigurationRecord& record);
+  [[nodiscard]] ImageLoadResult LoadImage(Dialogs& dialogs, ConfigurationRecord& record, ImageLoadEnded ended = {});
+  // Starts decoding `path` on the file worker (Started). When the decode has ended, `path`
+  // becomes the new picture: a refused file changes nothing (the previous picture, its
+  // offsets and the record stay); an accepted one first discards the previous picture (with
+  // its record flags), so the record announces no picture until it is confirmed. `ended`
+  // then hears the outcome. `dialogs` and `record` must last until then.
+  [[nodiscard]] ImageLoadResult LoadImageFile(const std::string& path, Dialogs& dialogs, ConfigurationRecord& record,
+                                              ImageLoadEnded ended = {});
+  // A load was started and has not ended yet.
+  [[nodiscard]] bool Decoding() const { return awaitedLoad_ != 0; }
+  // Forgets the load under way: its pixels are freed when they come, and nothing changes.
+  void DropPendingLoad() { awaitedLoad_ = 0; }
 
   // The page's input hook in frames no widget took: a held button inside the preview drags
   // the window. Outside the preview, or without a picture, nothing happens (the memory of a
@@ -120,10 +140,18 @@ class CustomImageEditor {
 
  private:
   void FreePicture();
+  // The frame's half of a load: the decoded pixels become the picture, or are refused.
+  [[nodiscard]] ImageLoadResult TakeDecodedPicture(std::optional<TexturePixels> decoded, Dialogs& dialogs,
+                                                   ConfigurationRecord& record);
 
   Engine& engine_;
   CustomImageBuffer& pixels_;
+  FileWorker& files_;
   std::atomic<bool>* held_;
+
+  // Loads are numbered as they start; only the result of awaitedLoad_ counts (0: none).
+  std::uint64_t loadsStarted_ = 0;
+  std::uint64_t awaitedLoad_ = 0;
 
   bool imageLoaded_ = false;
   bool imageApplied_ = false;

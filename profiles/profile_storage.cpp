@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -13,17 +14,36 @@ namespace torq {
 namespace {
 
 Result<void> ReportError(const Reporter& reporter, const char* text) {
-  reporter.ShowError(text);
-  reporter.Log("%s", text);
-  return Fail(Error::Because(text));
+  Error error = Error::Because(text);
+  ReportProfileError(reporter, error);
+  return Fail(std::move(error));
 }
 
 }  // namespace
 
-Result<void> LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter) {
+Result<std::vector<std::uint8_t>> ReadProfileFile(const std::string& path) {
   // One byte more than a profile is enough to tell that the size is wrong.
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadPickedFile(path, PROFILE_FILE_SIZE + 1);
-  if (!bytes) return ReportError(reporter, kProfileReadError);
+  std::optional<std::vector<std::uint8_t>> bytes = ReadPickedFile(path, PROFILE_FILE_SIZE + 1);
+  if (!bytes) return Fail(Error::Because(kProfileReadError));
+  return std::move(*bytes);
+}
+
+Result<void> WriteProfileFile(const std::string& path, const ProfileBytes& file) {
+  if (!ReplaceFileContents(path, file)) return Fail(Error::Because(kProfileSaveError));
+  return Success();
+}
+
+void ReportProfileError(const Reporter& reporter, const Error& error) {
+  reporter.ShowError(error.reason);
+  reporter.Log("%s", error.reason.c_str());
+}
+
+Result<void> LoadProfileFrom(const std::string& path, LiveConfiguration& live, const Reporter& reporter) {
+  const Result<std::vector<std::uint8_t>> bytes = ReadProfileFile(path);
+  if (!bytes) {
+    ReportProfileError(reporter, bytes.GetError());
+    return Fail(bytes.GetError());
+  }
   return LoadProfileBytes(*bytes, live, reporter);
 }
 
@@ -45,9 +65,9 @@ Result<void> LoadProfileBytes(std::span<const std::uint8_t> bytes, LiveConfigura
 }
 
 Result<void> SaveProfileTo(const std::string& path, const ConfigurationRecord& record, const Reporter& reporter) {
-  const ProfileBytes file = BuildProfile(record);
-  if (!ReplaceFileContents(path, file)) return ReportError(reporter, kProfileSaveError);
-  return Success();
+  Result<void> written = WriteProfileFile(path, BuildProfile(record));
+  if (!written) ReportProfileError(reporter, written.GetError());
+  return written;
 }
 
 }  // namespace torq

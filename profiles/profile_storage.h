@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "config/configuration_record.h"
 #include "platform/result/result.h"
+#include "profiles/profile_file.h"
 
 namespace torq {
 
@@ -32,5 +34,13 @@ inline constexpr const char* kProfileNotValid = "Profile data is not valid!";
 // Saves record as a profile at path, replacing the file whole or not at all.
 [[nodiscard]] Result<void> SaveProfileTo(const std::string& path, const ConfigurationRecord& record,
                                          const Reporter& reporter);
+
+// The file halves of the two above, for a thread that is not the window's: they show and log
+// nothing and touch no record; a failure's reason is the text to show (ReportProfileError).
+// The bytes read are at most one more than a profile, enough to tell a wrong size.
+[[nodiscard]] Result<std::vector<std::uint8_t>> ReadProfileFile(const std::string& path);
+[[nodiscard]] Result<void> WriteProfileFile(const std::string& path, const ProfileBytes& file);
+// Shows and logs the reason of a failed load or save, as the commands do.
+void ReportProfileError(const Reporter& reporter, const Error& error);
 
 }  // namespace torq

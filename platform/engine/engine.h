@@ -3,14 +3,17 @@
 // and input goes through this interface; the backends (a real SDL window, or a headless software surface
 // for tests and the scenario runner) live in platform/engine/<backend>/.
 //
-// Every call comes from the main thread except the log's, which workers write as well.
+// Every call comes from the main thread except the log's, which workers write as well, and
+// the picture decoder's (Texture_FileDecoder), which is made for a worker.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/window_drag_area.h"
 #include "platform/log/log_sink.h"
@@ -77,6 +80,18 @@ struct hgeQuad {
 };
 
 using FrameFunc = std::function<bool()>;
+
+// A picture decoded into the pixels a texture holds: width * height words, row by row,
+// 0xAARRGGBB.
+struct TexturePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+};
+// Reads and decodes a picture file as Texture_Load does, into pixels for Texture_Create;
+// nullopt for what Texture_Load refuses. It holds nothing of the engine that made it, so any
+// thread may call it, also after the engine has gone.
+using PictureFileDecoder = std::function<std::optional<TexturePixels>(const std::string& path)>;
 
 // Ownership: hgeCreate (engine_factory.h) hands out a std::unique_ptr<Engine>; the headless
 // engine is constructed directly. Release() shuts the engine down (if it is running) and
@@ -160,6 +175,12 @@ class Engine {
   // System_Initiate; they live until Texture_Free or Release.
   [[nodiscard]] virtual HTEXTURE Texture_Load(const void* data, std::size_t size, bool mipmap = false) = 0;
   [[nodiscard]] virtual HTEXTURE Texture_Load(const char* filename, bool mipmap = false) = 0;
+  // Texture_Load(filename) in two steps, for a picture too large to decode within a frame:
+  // the decoder runs on a worker, and the frame makes the texture of its pixels, taking
+  // them over instead of copying them (a large picture is hundreds of megabytes). 0 when
+  // the pixels are not width * height words of a picture the renderer can hold.
+  [[nodiscard]] virtual PictureFileDecoder Texture_FileDecoder() const = 0;
+  [[nodiscard]] virtual HTEXTURE Texture_Create(TexturePixels pixels) = 0;
   virtual void Texture_Free(HTEXTURE tex) = 0;
   [[nodiscard]] virtual int Texture_GetWidth(HTEXTURE tex, bool original = false) const = 0;
   [[nodiscard]] virtual int Texture_GetHeight(HTEXTURE tex, bool original = false) const = 0;

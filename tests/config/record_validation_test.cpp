@@ -2,19 +2,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "tests/support/program_fixture.h"
+#include "config/configuration_record.h"
+#include "status/reporter.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq {
 namespace {
 
-using testing::ProgramFixture;
+using testing::StampedDefault;
 
-class RecordValidation : public ProgramFixture {
+class RecordValidation : public ::testing::Test {
  protected:
-  // The default record as a write leaves it in the controller.
-  static ConfigurationRecord StampedDefault() { return testing::StampedAsWritten(DefaultRecord()); }
+  [[nodiscard]] std::vector<std::string> Log() const { return log.Lines(); }
+  void ClearLog() { log.Clear(); }
+
+  testing::LogLines log;
+  Reporter reporter{&log, nullptr};
 };
 
 TEST_F(RecordValidation, FirstFailingTestLogsItsLine) {
@@ -44,7 +51,7 @@ TEST_F(RecordValidation, FirstFailingTestLogsItsLine) {
     ConfigurationRecord record = StampedDefault();
     const std::uint16_t storedCrc = record.GenCrc();
     c.spoil(record);
-    EXPECT_FALSE(ValidateRecord(record, 0x0233, program->reporter));
+    EXPECT_FALSE(ValidateRecord(record, 0x0233, reporter));
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     if (c.line != nullptr) {
@@ -66,17 +73,17 @@ TEST_F(RecordValidation, SizeTestIgnoresTheFlagBits) {
   record.SetSizeFlags(0x360C);
   record.SetGenCrc(0);
   record.SetGenCrc(ComputeGenCrc(record.Bytes(), GENCRC_CONSTANT));
-  EXPECT_TRUE(ValidateRecord(record, 0x0233, program->reporter));
+  EXPECT_TRUE(ValidateRecord(record, 0x0233, reporter));
   EXPECT_EQ(record.GenCrc(), 0);  // zero in memory after a pass as well
   EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(RecordValidation, GoodRecordPassesOnlyForItsOwnVersion) {
   ConfigurationRecord record = StampedDefault();
-  EXPECT_FALSE(ValidateRecord(record, 0x0234, program->reporter));
+  EXPECT_FALSE(ValidateRecord(record, 0x0234, reporter));
   EXPECT_EQ(Log().back(), "firmware version 0234");
   record = StampedDefault();
-  EXPECT_TRUE(ValidateRecord(record, 0x0233, program->reporter));
+  EXPECT_TRUE(ValidateRecord(record, 0x0233, reporter));
 }
 
 }  // namespace

@@ -3,48 +3,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "combos/combo_block.h"
-#include "connection/controller_connection.h"
-#include "tests/support/program_fixture.h"
+#include "config/configuration_record.h"
+#include "status/reporter.h"
+#include "tests/support/link_fixture.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq {
 namespace {
 
-using testing::ProgramFixture;
+using testing::LinkFixture;
 using testing::StampedAsWritten;
 
-class RecordWrite : public ProgramFixture {
+class RecordWrite : public LinkFixture {
  protected:
-  RecordWrite() {
-    program->connection.SetPause([](int) {});
-  }
-
-  // A controller holding the default record as a write leaves it and an empty combo block.
+  // A controller holding the default record as a write leaves it and an empty combo block,
+  // opened as the connection opens it and with that record loaded.
   void Connect() {
     AddController();
     setup.controller->ProgramFlash(CONFIG_RECORD_ADDRESS, StampedAsWritten(DefaultRecord()).Bytes());
     setup.controller->FillFlash(COMBO_BLOCK_ADDRESS, COMBO_BLOCK_SIZE, 0);
     ASSERT_TRUE(setup.controller->Plug());
-    program->connection.WriteRadioState(nullptr);
-    ASSERT_TRUE(program->shell.controllerConnected);
-    ASSERT_NE(program->connection.Device(), nullptr);
+    device = OpenDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(LoadConfiguration(*device, 0x0233, live, combos, reporter), LoadResult::Usable);
     // Something a write must repair: the page holds other bytes.
     setup.controller->FillFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_PAGE_SIZE, 0x00);
   }
+
+  Reporter reporter{&log, nullptr};
+  LiveConfiguration live;
+  ComboState combos;
+  std::shared_ptr<HidDevice> device;
 };
 
 TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
   Connect();
-  program->live.record = DefaultRecord();
-  program->live.record.SetClearedWord(0x1234);
-  ASSERT_TRUE(WriteConfiguration(*program->connection.Device(), program->live.record));
-  EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
-  EXPECT_EQ(program->live.record.ClearedWord(), 0);
-  EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);
+  live.record = DefaultRecord();
+  live.record.SetClearedWord(0x1234);
+  ASSERT_TRUE(WriteConfiguration(*device, live.record));
+  EXPECT_EQ(live.record.SizeFlags(), 0x060C);
+  EXPECT_EQ(live.record.ClearedWord(), 0);
+  EXPECT_EQ(live.record.GenCrc(), 0x7D84);
   const std::vector<std::uint8_t> flash = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
-  EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(flash.data(), live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
   // The last chunk is a whole 16-byte report: its four bytes past the record carry the
   // zero fill of payload bytes 28-31. The rest of the page stays erased.
   const std::vector<std::uint8_t> tail = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS + CONFIG_RECORD_SIZE, 4);
@@ -55,7 +60,7 @@ TEST_F(RecordWrite, DefaultRecordIsStampedErasedAndWritten) {
   // What was written reads back as valid.
   ConfigurationRecord readBack{};
   std::copy(flash.begin(), flash.end(), readBack.Bytes().begin());
-  EXPECT_TRUE(ValidateRecord(readBack, 0x0233, program->reporter)) << (Log().empty() ? "" : Log().back());
+  EXPECT_TRUE(ValidateRecord(readBack, 0x0233, reporter)) << (Log().empty() ? "" : Log().back());
 }
 
 TEST_F(RecordWrite, FailedEraseOrWriteIsReported) {
@@ -64,19 +69,18 @@ TEST_F(RecordWrite, FailedEraseOrWriteIsReported) {
     Connect();
     // The erase is answer 1, the 97 write chunks answers 2 to 98.
     setup.controller->InjectFault({kind, kind == FaultKind::EraseFail ? 1 : 50});
-    program->live.record = DefaultRecord();
-    EXPECT_FALSE(WriteConfiguration(*program->connection.Device(), program->live.record));
-    EXPECT_EQ(program->live.record.GenCrc(), 0x7D84);  // the new checksum stays
+    live.record = DefaultRecord();
+    EXPECT_FALSE(WriteConfiguration(*device, live.record));
+    EXPECT_EQ(live.record.GenCrc(), 0x7D84);  // the new checksum stays
   }
 }
 
 TEST_F(RecordWrite, NothingToWriteToWithoutAController) {
-  ASSERT_EQ(program->connection.Device(), nullptr);
+  ASSERT_EQ(device, nullptr);
   HidDevice unopened(Link());
-  program->live.record = DefaultRecord();
-  EXPECT_FALSE(WriteConfiguration(unopened, program->live.record));
-  EXPECT_EQ(LoadConfiguration(unopened, 0x0233, program->live, program->combos, program->reporter),
-            LoadResult::ReadFailed);
+  live.record = DefaultRecord();
+  EXPECT_FALSE(WriteConfiguration(unopened, live.record));
+  EXPECT_EQ(LoadConfiguration(unopened, 0x0233, live, combos, reporter), LoadResult::ReadFailed);
 }
 
 }  // namespace

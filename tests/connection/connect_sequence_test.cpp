@@ -2,19 +2,24 @@
 // flags it sets, and how it ends when a step fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "combos/combo_block.h"
-#include "controller/firmware_update.h"
 #include "device/protocol.h"
 #include "firmware/firmware_layout.h"
-#include "tests/connection/link_fixture.h"
+#include "tests/support/connection_fixture.h"
 
 namespace torq {
 namespace {
 
 using testing::ConnectionFixture;
 using testing::StampedAsWritten;
+using testing::StampedDefault;
 
 // Command codes of the requests the controller took, in order (payload byte 5).
 std::vector<int> RequestCommands(const VirtualController& controller) {
@@ -37,28 +42,28 @@ class ConnectSequence : public ConnectionFixture {
   void Plug() { ASSERT_TRUE(setup.controller->Plug()); }
 };
 
-TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
+TEST_F(ConnectSequence, DefaultRecordConnectsAndReportsTheArrival) {
   AddController();
   Plug();
-  program->connection.WriteRadioState(nullptr);
+  connection.WriteRadioState(nullptr);
 
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.controllerFirmware, 0x0233);
-  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
-  EXPECT_FALSE(program->shell.firmwareOutOfDate);
-  EXPECT_FALSE(program->shell.alreadyUpgraded);
-  EXPECT_FALSE(program->live.unsavedChanges);
-  EXPECT_FALSE(program->live.configDirty);
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_EQ(status.controllerFirmware, 0x0233);
+  EXPECT_EQ(arrivals, 1);  // the window fades the controller in on it
+  EXPECT_FALSE(status.firmwareOutOfDate);
+  EXPECT_FALSE(status.alreadyUpgraded);
+  EXPECT_FALSE(live.unsavedChanges);
+  EXPECT_FALSE(live.configDirty);
   EXPECT_EQ(pauses, std::vector<int>{kVersionReadPauseMs});
   EXPECT_TRUE(Logged("Device Version = 0x0233"));
   EXPECT_TRUE(Boxes().empty());
-  ASSERT_NE(program->connection.Device(), nullptr);
-  EXPECT_TRUE(program->connection.Device()->isOpen);
+  ASSERT_NE(connection.Device(), nullptr);
+  EXPECT_TRUE(connection.Device()->isOpen);
 
   // The live record is the controller's, with its checksum field left at zero.
   std::vector<std::uint8_t> flash = setup.controller->ReadFlash(CONFIG_RECORD_ADDRESS, CONFIG_RECORD_SIZE);
   flash[8] = flash[9] = 0;
-  EXPECT_EQ(std::memcmp(flash.data(), program->live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(flash.data(), live.record.Bytes().data(), CONFIG_RECORD_SIZE), 0);
 
   // Radio state, version, 97 record chunks, 512 combo chunks, input reports on, off, the
   // marker chunk, off again.
@@ -70,25 +75,26 @@ TEST_F(ConnectSequence, DefaultRecordConnectsAndFadesIn) {
 TEST_F(ConnectSequence, OpensTheGivenPath) {
   AddController();
   Plug();
-  program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
-  EXPECT_TRUE(program->shell.controllerConnected);
+  connection.WriteRadioState(setup.controller->DevicePath().c_str());
+  EXPECT_TRUE(status.controllerConnected);
 }
 
 TEST_F(ConnectSequence, UnknownPathOpensNothing) {
   AddController();
   Plug();
-  program->connection.WriteRadioState("VIRTUAL:NOSUCHDEVICE");
-  EXPECT_FALSE(program->shell.controllerConnected);
-  EXPECT_EQ(program->connection.Device(), nullptr);
+  connection.WriteRadioState("VIRTUAL:NOSUCHDEVICE");
+  EXPECT_FALSE(status.controllerConnected);
+  EXPECT_EQ(connection.Device(), nullptr);
+  EXPECT_TRUE(refusals.empty());  // no controller there, so nothing to explain
   EXPECT_TRUE(Logged("HidDevHandle = INVALID_HANDLE_VALUE"));
   EXPECT_TRUE(RequestCommands(*setup.controller).empty());
 }
 
 TEST_F(ConnectSequence, NoControllerIsQuiet) {
   AddController();  // on the bus list, but never plugged
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_FALSE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.appState, STATE_WAITING);
+  connection.WriteRadioState(nullptr);
+  EXPECT_FALSE(status.controllerConnected);
+  EXPECT_EQ(arrivals, 0);
   EXPECT_TRUE(Log().empty());
 }
 
@@ -98,9 +104,9 @@ TEST_F(ConnectSequence, OldFirmwareAsksForAnUpdate) {
   record = StampedAsWritten(record);
   AddController(0x0232, &record);
   Plug();
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_TRUE(program->shell.firmwareOutOfDate);
+  connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_TRUE(status.firmwareOutOfDate);
   EXPECT_TRUE(Logged("Firmware 562 < 563 - update required"));
   EXPECT_TRUE(Boxes().empty());  // its own record is valid for it
 }
@@ -111,9 +117,9 @@ TEST_F(ConnectSequence, NewerFirmwareIsNotOutOfDate) {
   record = StampedAsWritten(record);
   AddController(0x0240, &record);
   Plug();
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_FALSE(program->shell.firmwareOutOfDate);
+  connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_FALSE(status.firmwareOutOfDate);
 }
 
 TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
@@ -121,68 +127,66 @@ TEST_F(ConnectSequence, RecordOfAnotherVersionIsReplacedByTheDefault) {
   record.SetFirmwareVersion(0x0232);
   record.slots[0].featureCode = 200;  // holds combos, but the record is not used at all
   AddController(0x0233, &record);
-  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE, 0);
-  combos[6] = 0x01;
-  combos[7] = 0x07;  // id 0x0701 in entry 0
-  setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+  std::vector<std::uint8_t> storedCombos(COMBO_BLOCK_SIZE, 0);
+  storedCombos[6] = 0x01;
+  storedCombos[7] = 0x07;  // id 0x0701 in entry 0
+  setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, storedCombos);
   Plug();
-  program->connection.WriteRadioState(nullptr);
+  connection.WriteRadioState(nullptr);
 
   EXPECT_EQ(Boxes(), std::vector<std::string>{"CONTROLLER DATA NOT VALID - RESETING!"});
   EXPECT_EQ(dialogs.Calls().at(0).icon, MessageIcon::Error);
   EXPECT_TRUE(Logged("firmware version 0233"));
   EXPECT_TRUE(Logged("Copy some default data for the current version\n"));
-  EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_TRUE(program->live.configDirty);
-  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
-  EXPECT_EQ(program->combos.active.count, 0);
-  EXPECT_TRUE(
-      std::all_of(program->combos.block.begin(), program->combos.block.end(), [](std::uint8_t b) { return b == 0; }));
-  // Connected with the default record; the fade-in forgets the unsaved mark.
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
+  EXPECT_EQ(std::memcmp(&live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_TRUE(live.configDirty);
+  for (auto& dirty : live.slotDirty) EXPECT_TRUE(dirty);
+  EXPECT_EQ(combos.active.count, 0);
+  EXPECT_TRUE(std::all_of(combos.block.begin(), combos.block.end(), [](std::uint8_t b) { return b == 0; }));
+  // Connected with the default record.
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_EQ(arrivals, 1);
 }
 
 TEST_F(ConnectSequence, CombosAreKeptOnlyForAComboSlot) {
-  std::vector<std::uint8_t> combos(COMBO_BLOCK_SIZE, 0);
+  std::vector<std::uint8_t> storedCombos(COMBO_BLOCK_SIZE, 0);
   const std::uint16_t ids[4] = {0x0701, 0, 0xFFFF, 0x0E05};
   for (int i = 0; i < 4; ++i) {
-    combos[static_cast<std::size_t>(i * 8 + 6)] = static_cast<std::uint8_t>(ids[i] & 0xFF);
-    combos[static_cast<std::size_t>(i * 8 + 7)] = static_cast<std::uint8_t>(ids[i] >> 8);
+    storedCombos[static_cast<std::size_t>(i * 8 + 6)] = static_cast<std::uint8_t>(ids[i] & 0xFF);
+    storedCombos[static_cast<std::size_t>(i * 8 + 7)] = static_cast<std::uint8_t>(ids[i] >> 8);
   }
   for (bool comboSlot : {true, false}) {
     SCOPED_TRACE(comboSlot ? "with a combo slot" : "without a combo slot");
     // A list left from an earlier editor confirm must neither grow nor lend its bodies
     // and texts to the ids read back.
     static const std::uint8_t staleBody[4] = {1, 2, 3, 4};
-    program->combos.active.count = 5;
-    program->combos.active.lengths[0] = 4;
-    program->combos.active.bodies[0] = staleBody;
-    program->combos.active.names[0] = "stale";
-    program->combos.active.gameTitles[0] = "stale";
+    combos.active.count = 5;
+    combos.active.lengths[0] = 4;
+    combos.active.bodies[0] = staleBody;
+    combos.active.names[0] = "stale";
+    combos.active.gameTitles[0] = "stale";
     ConfigurationRecord record = StampedDefault();
     if (comboSlot) record.slots[2].featureCode = 200;
     record = StampedAsWritten(record);
     AddController(0x0233, &record);
-    setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, combos);
+    setup.controller->ProgramFlash(COMBO_BLOCK_ADDRESS, storedCombos);
     Plug();
-    program->connection.WriteRadioState(nullptr);
-    ASSERT_TRUE(program->shell.controllerConnected);
+    connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(status.controllerConnected);
     if (comboSlot) {
-      ASSERT_EQ(program->combos.active.count, 2);
-      EXPECT_EQ(program->combos.active.ids[0], 0x0701u);
-      EXPECT_EQ(program->combos.active.ids[1], 0x0E05u);
-      EXPECT_EQ(std::memcmp(program->combos.block.data(), combos.data(), COMBO_BLOCK_SIZE), 0);
-      EXPECT_EQ(program->combos.active.lengths[0], 0u);
-      EXPECT_EQ(program->combos.active.bodies[0], nullptr);
-      EXPECT_EQ(program->combos.active.names[0], nullptr);
-      EXPECT_EQ(program->combos.active.gameTitles[0], nullptr);
+      ASSERT_EQ(combos.active.count, 2);
+      EXPECT_EQ(combos.active.ids[0], 0x0701u);
+      EXPECT_EQ(combos.active.ids[1], 0x0E05u);
+      EXPECT_EQ(std::memcmp(combos.block.data(), storedCombos.data(), COMBO_BLOCK_SIZE), 0);
+      EXPECT_EQ(combos.active.lengths[0], 0u);
+      EXPECT_EQ(combos.active.bodies[0], nullptr);
+      EXPECT_EQ(combos.active.names[0], nullptr);
+      EXPECT_EQ(combos.active.gameTitles[0], nullptr);
     } else {
-      EXPECT_EQ(program->combos.active.count, 0);
-      EXPECT_TRUE(std::all_of(program->combos.block.begin(), program->combos.block.end(),
-                              [](std::uint8_t b) { return b == 0; }));
+      EXPECT_EQ(combos.active.count, 0);
+      EXPECT_TRUE(std::all_of(combos.block.begin(), combos.block.end(), [](std::uint8_t b) { return b == 0; }));
     }
-    program->connection.ControllerRemoved();
+    connection.ControllerRemoved();
   }
 }
 
@@ -190,63 +194,35 @@ TEST_F(ConnectSequence, MarkerMeansAlreadyUpgraded) {
   AddController();
   setup.controller->SetFirmwareMarker(true);
   Plug();
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_TRUE(program->shell.alreadyUpgraded);
+  connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(status.alreadyUpgraded);
   EXPECT_TRUE(Logged("Device already upgraded"));
 }
 
 TEST_F(ConnectSequence, FailedMarkerReadLeavesItClearWithoutALine) {
   AddController();
   setup.controller->SetFirmwareMarker(true);
-  program->shell.alreadyUpgraded = true;  // from an earlier connection
+  status.alreadyUpgraded = true;  // from an earlier connection
   Plug();
   setup.controller->InjectFault({FaultKind::DropAnswer, CMD_READ_MEMORY, FIRMWARE_FLASH_ADDRESS});
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_FALSE(program->shell.alreadyUpgraded);
+  connection.WriteRadioState(nullptr);
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_FALSE(status.alreadyUpgraded);
   EXPECT_FALSE(Logged("Device already upgraded"));
 }
 
 TEST_F(ConnectSequence, FirmwareBusySkipsTheRecord) {
   AddController();
-  program->shell.firmwareBusy = true;
-  program->shell.appState = STATE_FIRMWARE_UPDATE;
+  status.firmwareBusy = true;
+  status.appState = STATE_FIRMWARE_UPDATE;
   Plug();
-  program->connection.WriteRadioState(nullptr);
+  connection.WriteRadioState(nullptr);
   EXPECT_TRUE(Logged("Data mismatch - check version number"));
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);  // no fade during an update
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_EQ(status.appState, STATE_FIRMWARE_UPDATE);  // the program decides: no fade during an update
   const auto zeros = std::vector<std::uint8_t>(CONFIG_RECORD_SIZE, 0);
-  EXPECT_EQ(std::memcmp(program->live.record.Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(std::memcmp(live.record.Bytes().data(), zeros.data(), CONFIG_RECORD_SIZE), 0);
   EXPECT_EQ(RequestCommands(*setup.controller), (std::vector<int>{22, 3, 1, 2, 14, 2}));
-}
-
-// The firmware worker runs on its own thread.
-class ConnectSequenceThreaded : public ConnectSequence {};
-
-TEST_F(ConnectSequenceThreaded, AutoUpdateStartsTheFirmwareWorker) {
-  AddController(0x0100);
-  program->shell.firmwareBusy = true;
-  program->shell.autoUpdate = true;
-  program->shell.appState = STATE_FIRMWARE_FINAL_NOTIFICATION;
-  Plug();
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_TRUE(Logged("Auto update activated"));
-  EXPECT_FALSE(program->shell.autoUpdate);
-  EXPECT_FALSE(program->shell.firmwareOutOfDate);  // the update is already under way
-  // On the instant link the worker may already have finished by now, so its run is judged
-  // once it has ended: it was started (state 15) and went all the way to the reset.
-  program->firmware.Join();
-  EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
-  EXPECT_TRUE(Logged("Reset complete"));
-  EXPECT_STREQ(program->shell.progressHeading.load(), kFirmwareDoneHeading);
-  // The connect had quieted the controller before the worker's first request (its radio
-  // state): nothing of the main thread falls among the worker's reports.
-  const std::vector<int> commands = RequestCommands(*setup.controller);
-  const auto workerStart = std::find(commands.begin() + 1, commands.end(), CMD_SEND_RADIO_STATE);
-  ASSERT_NE(workerStart, commands.end());
-  EXPECT_EQ(std::vector<int>(commands.begin(), workerStart), (std::vector<int>{22, 3, 1, 2, 14, 2}));
-  EXPECT_EQ(std::count(workerStart, commands.end(), CMD_DISABLE_INPUT_REPORTS), 0);
 }
 
 struct ConnectFault {
@@ -266,23 +242,24 @@ TEST_P(ConnectSequenceFault, LeavesTheControllerUnconnectedUntilTheNextArrival) 
   AddController();
   Plug();
   setup.controller->InjectFault(row.fault);
-  program->connection.WriteRadioState(nullptr);
+  connection.WriteRadioState(nullptr);
 
-  EXPECT_FALSE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.controllerFirmware, 0);
-  EXPECT_EQ(program->shell.appState, STATE_WAITING);
+  EXPECT_FALSE(status.controllerConnected);
+  EXPECT_EQ(status.controllerFirmware, 0);
+  EXPECT_EQ(status.appState, STATE_WAITING);
+  EXPECT_EQ(arrivals, 0);
   EXPECT_EQ(Boxes(), row.boxes);
   for (const std::string& line : row.lines) EXPECT_TRUE(Logged(line)) << line;
-  EXPECT_EQ(program->connection.Device() != nullptr, row.deviceKept);
+  EXPECT_EQ(connection.Device() != nullptr, row.deviceKept);
   EXPECT_FALSE(Logged("Device Version = 0x0233") && !row.deviceKept);
 
   // The next arrival connects.
   setup.controller->ClearFaults();
   ASSERT_TRUE(setup.controller->Unplug());
   ASSERT_TRUE(setup.controller->Plug());
-  program->connection.WriteRadioState(setup.controller->DevicePath().c_str());
-  EXPECT_TRUE(program->shell.controllerConnected);
-  program->connection.ControllerRemoved();
+  connection.WriteRadioState(setup.controller->DevicePath().c_str());
+  EXPECT_TRUE(status.controllerConnected);
+  connection.ControllerRemoved();
 }
 
 constexpr std::uint32_t kLastRecordChunk = CONFIG_RECORD_ADDRESS + (CONFIG_RECORD_SIZE - 1) / kChunkSize * kChunkSize;
@@ -331,9 +308,10 @@ TEST_F(ConnectSequence, UnplugMidwayEndsCleanly) {
   Plug();
   // In the middle of the record read.
   setup.controller->InjectFault({FaultKind::Unplug, CMD_READ_MEMORY, CONFIG_RECORD_ADDRESS + 48 * kChunkSize});
-  program->connection.WriteRadioState(nullptr);
-  EXPECT_FALSE(program->shell.controllerConnected);
-  EXPECT_EQ(program->shell.appState, STATE_WAITING);
+  connection.WriteRadioState(nullptr);
+  EXPECT_FALSE(status.controllerConnected);
+  EXPECT_EQ(status.appState, STATE_WAITING);
+  EXPECT_EQ(arrivals, 0);
 }
 
 class ControllerRemoval : public ConnectionFixture {
@@ -341,60 +319,36 @@ class ControllerRemoval : public ConnectionFixture {
   void Connect() {
     AddController();
     ASSERT_TRUE(setup.controller->Plug());
-    program->connection.WriteRadioState(nullptr);
-    ASSERT_TRUE(program->shell.controllerConnected);
+    connection.WriteRadioState(nullptr);
+    ASSERT_TRUE(status.controllerConnected);
     dialogs.ClearCalls();
     ClearLog();
   }
 };
 
-TEST_F(ControllerRemoval, ByStateGroup) {
-  struct Case {
-    AppState state;
-    bool unsaved;
-    AppState stateAfter;
-    bool warned;
-  };
-  const Case cases[] = {
-      {STATE_WAITING, true, STATE_WAITING, false},
-      {STATE_CONTROLLER_TWEEN_IN, false, STATE_CONTROLLER_TWEEN_OUT, false},
-      {STATE_WORKING, false, STATE_CONTROLLER_TWEEN_OUT, false},
-      {STATE_WORKING, true, STATE_CONTROLLER_TWEEN_OUT, true},
-      {STATE_EDITING_APP, true, STATE_CONTROLLER_TWEEN_OUT, true},
-      {STATE_FLASH_WRITE_WAIT, false, STATE_CONTROLLER_TWEEN_OUT, false},
-      {STATE_FIRMWARE_INITIALISE, true, STATE_FIRMWARE_INITIALISE, false},
-      {STATE_FIRMWARE_UPDATE, true, STATE_FIRMWARE_UPDATE, false},
-      {STATE_UPDATE_ERROR, true, STATE_UPDATE_ERROR, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "state " << StateNumber(c.state) << (c.unsaved ? " unsaved" : ""));
-    Connect();
-    const std::weak_ptr<HidDevice> device = program->connection.Device();
-    program->shell.appState = c.state;
-    program->live.unsavedChanges = c.unsaved;
-    program->connection.ControllerRemoved();
-    EXPECT_FALSE(program->shell.controllerConnected);
-    EXPECT_EQ(program->shell.controllerFirmware, 0);
-    EXPECT_EQ(program->connection.Device(), nullptr);
-    EXPECT_TRUE(device.expired());  // closed and freed
-    EXPECT_EQ(program->shell.appState, c.stateAfter);
-    EXPECT_EQ(Logged("WARNING : CONTROLLER UPDATES LOST!"), c.warned);
-    EXPECT_EQ(Boxes().size(), c.warned ? 1u : 0u);
-    // The record survives a removal.
-    EXPECT_EQ(program->live.record.VersionId(), RECORD_VERSION_ID);
-  }
-}
-
 TEST_F(ControllerRemoval, AWorkerKeepsItsDeviceAlive) {
   Connect();
-  std::shared_ptr<HidDevice> workerCopy = program->connection.Device();
+  std::shared_ptr<HidDevice> workerCopy = connection.Device();
   ASSERT_TRUE(setup.controller->Unplug());
-  program->connection.ControllerRemoved();
+  connection.ControllerRemoved();
   // The worker's reference still names a device; its exchanges now fail instead of
   // touching freed memory.
   ASSERT_NE(workerCopy, nullptr);
   std::uint16_t version = 0;
   EXPECT_FALSE(ReadFirmwareVersion(*workerCopy, version));
+}
+
+// The connection's reference goes at the removal; the device a worker took lives on.
+TEST_F(ControllerRemoval, ActiveDeviceOutlivesTheConnectionsReference) {
+  LinkFixture::AddController();  // erased flash: the connection brings it in with the defaults
+  ASSERT_TRUE(setup.controller->Plug());
+  connection.WriteRadioState(nullptr);
+  const std::shared_ptr<HidDevice> device = connection.Device();
+  ASSERT_NE(device, nullptr);
+  std::shared_ptr<HidDevice> workerCopy = connection.Device();
+  connection.ControllerRemoved();
+  EXPECT_EQ(connection.Device(), nullptr);
+  EXPECT_EQ(workerCopy, device);
 }
 
 class ControllerNotifications : public ConnectionFixture {};
@@ -408,14 +362,14 @@ class UnwatchableTransport final : public HidTransport {
 };
 
 TEST_F(ControllerNotifications, RegistrationNeedsATransportThatWatches) {
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);  // no transport yet
+  EXPECT_EQ(connection.RegisterControllerNotifications(notices), nullptr);  // no transport yet
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
   ClearLog();
   AddController();
-  EXPECT_NE(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
+  EXPECT_NE(connection.RegisterControllerNotifications(notices), nullptr);
   EXPECT_TRUE(Log().empty());
-  program->connection.SetTransport(std::make_shared<UnwatchableTransport>());
-  EXPECT_EQ(program->connection.RegisterControllerNotifications(program->deviceChanges), nullptr);
+  connection.SetTransport(std::make_shared<UnwatchableTransport>());
+  EXPECT_EQ(connection.RegisterControllerNotifications(notices), nullptr);
   EXPECT_EQ(Log(), std::vector<std::string>{"Notification failure"});
 }
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/connection/link_fixture.h"
+#include "tests/support/connection_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace torq {
@@ -198,28 +198,28 @@ TEST_F(ConnectionLock, ControllerHeldByAnotherProgramIsLeftAlone) {
   AddController();
   ASSERT_TRUE(setup.controller->Plug());
   testing::TempDir nodes{"torq-nodes"};
-  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
+  connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
   const std::string path = nodes.File(setup.controller->DevicePath());
   std::ofstream(path).flush();
 
   ControllerLock other;
   ASSERT_EQ(other.Acquire(path, "torqctl"), LockOutcome::Taken);
-  program->connection.WriteRadioState(path.c_str());
-  EXPECT_FALSE(program->shell.controllerConnected);
-  EXPECT_EQ(program->connection.Device(), nullptr);
-  ASSERT_TRUE(program->connection.RefusedBy().has_value());
-  EXPECT_EQ(program->connection.RefusedBy()->program, "torqctl");
+  connection.WriteRadioState(path.c_str());
+  EXPECT_FALSE(status.controllerConnected);
+  EXPECT_EQ(connection.Device(), nullptr);
+  ASSERT_TRUE(connection.RefusedBy().has_value());
+  EXPECT_EQ(connection.RefusedBy()->program, "torqctl");
   EXPECT_TRUE(Logged("Controller in use by torqctl (pid " + std::to_string(::getpid()) + ")"));
   EXPECT_TRUE(setup.controller->Trace().empty()) << "not one report to a controller another program holds";
 
   // Once it lets go, the next arrival connects, and the connection holds the lock itself.
   other.Release();
-  program->connection.WriteRadioState(path.c_str());
-  EXPECT_TRUE(program->shell.controllerConnected);
-  EXPECT_FALSE(program->connection.RefusedBy().has_value());
+  connection.WriteRadioState(path.c_str());
+  EXPECT_TRUE(status.controllerConnected);
+  EXPECT_FALSE(connection.RefusedBy().has_value());
   ControllerLock late;
   EXPECT_EQ(late.Acquire(path, "torqctl"), LockOutcome::HeldByOther);
-  program->connection.ControllerRemoved();
+  connection.ControllerRemoved();
   EXPECT_EQ(late.Acquire(path, "torqctl"), LockOutcome::Taken);
 }
 
@@ -230,18 +230,18 @@ TEST_F(ConnectionLock, AnArrivalsUpperCasedPathLocksTheNodeItself) {
   AddController();
   ASSERT_TRUE(setup.controller->Plug());
   testing::TempDir nodes{"torq-nodes"};
-  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
+  connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
   const std::string path = nodes.File(setup.controller->DevicePath());
   std::ofstream(path).flush();
   std::string upper = path;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-  program->connection.WriteRadioState(upper.c_str());
-  ASSERT_TRUE(program->shell.controllerConnected);
+  connection.WriteRadioState(upper.c_str());
+  ASSERT_TRUE(status.controllerConnected);
   EXPECT_FALSE(Logged("Controller lock: " + upper + ": No such file or directory"));
   ControllerLock other;
   EXPECT_EQ(other.Acquire(path, "torqctl"), LockOutcome::HeldByOther);
-  program->connection.ControllerRemoved();
+  connection.ControllerRemoved();
 }
 
 // A refusal speaks of the connect that met it: a later one that fails before the lock (the
@@ -251,18 +251,18 @@ TEST_F(ConnectionLock, RefusalIsForgottenByTheNextConnect) {
   AddController();
   ASSERT_TRUE(setup.controller->Plug());
   testing::TempDir nodes{"torq-nodes"};
-  program->connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
+  connection.SetTransport(std::make_shared<NodePathTransport>(setup.transport, nodes.path().string()));
   const std::string path = nodes.File(setup.controller->DevicePath());
   std::ofstream(path).flush();
   ControllerLock other;
   ASSERT_EQ(other.Acquire(path, "torqctl"), LockOutcome::Taken);
-  program->connection.WriteRadioState(path.c_str());
-  ASSERT_TRUE(program->connection.RefusedBy().has_value());
+  connection.WriteRadioState(path.c_str());
+  ASSERT_TRUE(connection.RefusedBy().has_value());
 
   ASSERT_TRUE(setup.controller->Unplug());
   other.Release();
-  EXPECT_FALSE(program->connection.Connect(path.c_str()).Ok());
-  EXPECT_FALSE(program->connection.RefusedBy().has_value());
+  EXPECT_FALSE(connection.Connect(path.c_str()).Ok());
+  EXPECT_FALSE(connection.RefusedBy().has_value());
 }
 
 }  // namespace

@@ -22,12 +22,7 @@
 namespace torq {
 namespace {
 
-std::vector<std::uint8_t> StoredRecordFor(std::uint16_t version) {
-  ConfigurationRecord record = DefaultRecord();
-  record.SetFirmwareVersion(version);
-  record = testing::StampedAsWritten(record);
-  return {record.Bytes().begin(), record.Bytes().end()};
-}
+using testing::StoredRecordFor;
 
 // As torqctl waits: the controller that was reset is looked for on the bus until it is back,
 // then connected again.

@@ -1,6 +1,5 @@
-// A fixture for the controller link tests: the link layer of the program fixture (an engine
-// whose log lines are collected, a virtual controller bus and the link context a device
-// gets) with the traced reports at hand.
+// A fixture for the controller link tests: the link fixture (a virtual controller bus, the
+// link context a device gets, a collected log) with the traced reports at hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@
 #include "device/protocol.h"
 #include "platform/hid/hid_transport.h"
 #include "sim/virtual_controller.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/link_fixture.h"
 
 namespace torq::testing {
 

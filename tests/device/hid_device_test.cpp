@@ -163,17 +163,5 @@ TEST_F(HidDeviceTest, NoticesStopWithTheirWatch) {
   EXPECT_EQ(notices.TakeAll(), (std::vector<DeviceChange>{{DeviceChange::Kind::Removal, path}}));
 }
 
-TEST_F(HidDeviceTest, ActiveDeviceOutlivesTheConnectionsReference) {
-  Install();
-  Program program(&engine, &dialogs, setup.transport);
-  program.connection.WriteRadioState(nullptr);
-  const std::shared_ptr<HidDevice> device = program.connection.Device();
-  ASSERT_NE(device, nullptr);
-  std::shared_ptr<HidDevice> workerCopy = program.connection.Device();
-  program.connection.ControllerRemoved();
-  EXPECT_EQ(program.connection.Device(), nullptr);
-  EXPECT_EQ(workerCopy, device);
-}
-
 }  // namespace
 }  // namespace torq::testing

@@ -1,16 +1,22 @@
-// The Combo Sequences page on a Program of its own: the list it builds from a database, the
+// The Combo Sequences page on page state of its own: the list it builds from a database, the
 // two limits of the check rule, the status line and the active list a confirm leaves.
 #include "editors/combo_page.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "combos/combo_block.h"
+#include "combos/combo_database.h"
 #include "combos/combo_selection.h"
+#include "config/configuration_record.h"
+#include "editors/editor_framework.h"
+#include "platform/engine/headless/headless_engine.h"
+#include "platform/engine/hge_font.h"
 #include "tests/support/combo_database_builder.h"
 #include "tests/support/embedded_font.h"
-#include "tests/support/program_fixture.h"
 #include "ui/ui_button.h"
 #include "ui/ui_list.h"
 #include "ui/ui_panel.h"
@@ -20,40 +26,58 @@ namespace {
 
 std::vector<std::uint8_t> Body(std::size_t length) { return std::vector<std::uint8_t>(length, 0x5A); }
 
-class ComboPageTest : public ProgramFixture {
+class ComboPageTest : public ::testing::Test {
  protected:
-  ComboPageTest() : font(EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png")) {
-    program->shell.smallFont = font.get();
+  // What the page works on, as a window hands it over.
+  [[nodiscard]] PageContext Context() {
+    return PageContext{.editor = editor,
+                       .record = live.record,
+                       .smallFont = font.get(),
+                       .atlas = nullptr,
+                       .live = &live,
+                       .combos = &combos,
+                       .comboDatabase = &comboDatabase};
   }
 
-  // Loads `stored` as the program's database and opens the page of slot 1.
+  // Loads `stored` as the database and opens the page of slot 1.
   void Open(const std::vector<std::uint8_t>& bytes) {
     stored = bytes;
-    (void)program->comboDatabase.LoadComboDatabase(stored);
-    OpenEditorPage(*program, 1, FEATURE_COMBO_SEQUENCES);
-    ASSERT_TRUE(program->editor.editorPanel);
+    (void)comboDatabase.LoadComboDatabase(stored);
+    const PageOpenResult opened =
+        OpenPage(Context(), 1, FEATURE_COMBO_SEQUENCES, [this](std::int32_t button) { Press(button); });
+    ASSERT_EQ(opened, PageOpenResult::Opened);
+    ASSERT_TRUE(editor.editorPanel);
   }
-  [[nodiscard]] UIList* List() const { return static_cast<ComboPageState*>(program->editor.pageState.get())->list; }
+  // A page button: the confirm applies the page, as the window's page host does.
+  void Press(std::int32_t button) {
+    if (button == PAGE_BUTTON_CONFIRM) ApplyPage(Context());
+  }
+  [[nodiscard]] UIList* List() const { return static_cast<ComboPageState*>(editor.pageState.get())->list; }
   [[nodiscard]] UIBase* Confirm() const {
-    for (UIBase* child = program->editor.editorPanel->FirstChild(); child != nullptr; child = child->next.get())
+    for (UIBase* child = editor.editorPanel->FirstChild(); child != nullptr; child = child->next.get())
       if (child->id == PAGE_BUTTON_CONFIRM) return child;
     return nullptr;
   }
   // A press and release on item `index` (which must be on screen).
   void ClickRow(int row) {
-    UIPanel& panel = *program->editor.editorPanel;
+    UIPanel& panel = *editor.editorPanel;
     const int y = COMBO_LIST_Y + row * List()->rowHeight + 4;
     panel.DispatchInput(UI_EVENT_PRESS, 100, y);
     panel.DispatchInput(UI_EVENT_RELEASE, 100, y);
   }
   [[nodiscard]] bool Check(std::int32_t item) {
     UIList& list = *List();
-    const bool allowed = AllowComboCheck(list, program->combos, item, 1);
+    const bool allowed = AllowComboCheck(list, combos, item, 1);
     if (allowed) list.SetFlags(item, list.GetFlags(item) | LIST_ITEM_CHECKED);
     return allowed;
   }
 
-  std::unique_ptr<hgeFont> font;
+  HeadlessEngine engine;
+  std::unique_ptr<hgeFont> font = EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png");
+  EditorState editor;
+  LiveConfiguration live;
+  ComboState combos;
+  ComboDatabase comboDatabase;
   std::vector<std::uint8_t> stored;
 };
 
@@ -67,8 +91,8 @@ std::vector<std::uint8_t> OneGame(const std::vector<std::size_t>& lengths) {
 }
 
 TEST_F(ComboPageTest, ListsGamesCollapsedAndActiveSequencesChecked) {
-  program->combos.active.ids = {0x0202, 0x7777};  // one known, one the database does not hold
-  program->combos.active.count = 2;
+  combos.active.ids = {0x0202, 0x7777};  // one known, one the database does not hold
+  combos.active.count = 2;
   Open(DatabaseBuilder(2)
            .Game("First", "First note", 1)
            .Sequence(0x0101, "One", "", Body(20))
@@ -88,16 +112,16 @@ TEST_F(ComboPageTest, ListsGamesCollapsedAndActiveSequencesChecked) {
   EXPECT_EQ(list.GetFlags(1), 0x01000001u);
   EXPECT_EQ(list.GetFlags(4), 0x01000001u | LIST_ITEM_CHECKED);
   EXPECT_EQ(list.visibleCount, 2);  // both games collapsed
-  EXPECT_EQ(program->combos.checkedCount, 1);
-  EXPECT_EQ(program->combos.checkedBytes, 40);
+  EXPECT_EQ(combos.checkedCount, 1);
+  EXPECT_EQ(combos.checkedBytes, 40);
   EXPECT_TRUE(Confirm()->enabled);
 
   // Confirming keeps the known sequence and drops the unknown id.
-  OnPageButton(*program, PAGE_BUTTON_CONFIRM);
-  ASSERT_EQ(program->combos.active.count, 1);
-  EXPECT_EQ(program->combos.active.ids[0], 0x0202u);
-  EXPECT_TRUE(program->live.slotDirty[1]);
-  EXPECT_TRUE(program->live.configDirty);
+  Press(PAGE_BUTTON_CONFIRM);
+  ASSERT_EQ(combos.active.count, 1);
+  EXPECT_EQ(combos.active.ids[0], 0x0202u);
+  EXPECT_TRUE(live.slotDirty[1]);
+  EXPECT_TRUE(live.configDirty);
 }
 
 TEST_F(ComboPageTest, EmptyDatabaseHasNoListAndCannotBeConfirmed) {
@@ -118,23 +142,22 @@ TEST_F(ComboPageTest, EighteenSequencesAndExactly8048BytesFit) {
   lengths.push_back(15);
   Open(OneGame(lengths));
   for (std::int32_t item = 1; item <= 17; ++item) ASSERT_TRUE(Check(item)) << item;
-  EXPECT_EQ(program->combos.checkedBytes, 8000);
+  EXPECT_EQ(combos.checkedBytes, 8000);
   EXPECT_TRUE(Check(18));
-  EXPECT_EQ(ComboStatusLine(program->combos.checkedCount, program->combos.checkedBytes),
-            "18 / 18 Sequences Active (100% full)");
+  EXPECT_EQ(ComboStatusLine(combos.checkedCount, combos.checkedBytes), "18 / 18 Sequences Active (100% full)");
   EXPECT_FALSE(Check(19));
   // Unchecking is always allowed and frees the room again.
-  EXPECT_TRUE(AllowComboCheck(*List(), program->combos, 18, 0));
-  EXPECT_EQ(program->combos.checkedCount, 17);
+  EXPECT_TRUE(AllowComboCheck(*List(), combos, 18, 0));
+  EXPECT_EQ(combos.checkedCount, 17);
 }
 
 TEST_F(ComboPageTest, ABodyThatWouldPassTheBytesIsRefused) {
   Open(OneGame({1608, 1608, 1608, 1608, 1608, 9}));
   for (std::int32_t item = 1; item <= 5; ++item) ASSERT_TRUE(Check(item));
-  EXPECT_EQ(program->combos.checkedBytes, 8040);
+  EXPECT_EQ(combos.checkedBytes, 8040);
   EXPECT_FALSE(Check(6));
   EXPECT_EQ(List()->GetFlags(6) & LIST_ITEM_CHECKED, 0u);
-  EXPECT_EQ(program->combos.checkedCount, 5);
+  EXPECT_EQ(combos.checkedCount, 5);
 }
 
 TEST_F(ComboPageTest, EntriesPastTheListsCapacityAreNotListed) {
@@ -146,13 +169,13 @@ TEST_F(ComboPageTest, EntriesPastTheListsCapacityAreNotListed) {
     builder.Game("Game " + std::to_string(game), "", sequences);
     for (std::uint32_t i = 0; i < sequences; ++i, ++id) builder.Sequence(id, "Seq", "Note", Body(15));
   }
-  program->combos.active.ids[0] = id - 1;  // the last sequence, which does not fit
-  program->combos.active.count = 1;
+  combos.active.ids[0] = id - 1;  // the last sequence, which does not fit
+  combos.active.count = 1;
   Open(builder.Bytes());
   const UIList& list = *List();
   EXPECT_EQ(list.GetCount(), 500);
   EXPECT_EQ(list.GetFlags(499), 0x01000001u);
-  EXPECT_EQ(program->combos.checkedCount, 0);
+  EXPECT_EQ(combos.checkedCount, 0);
 }
 
 TEST(ComboStatusLine, PercentIsTruncated) {
@@ -173,8 +196,8 @@ TEST_F(ComboPageTest, ConfirmFollowsListOrderWhateverTheClickOrder) {
   ClickRow(1);
   ClickRow(2);
   ClickRow(2);  // and unchecked again
-  OnPageButton(*program, PAGE_BUTTON_CONFIRM);
-  const ActiveCombos& active = program->combos.active;
+  Press(PAGE_BUTTON_CONFIRM);
+  const ActiveCombos& active = combos.active;
   ASSERT_EQ(active.count, 2);
   EXPECT_EQ(active.ids[0], 1u);
   EXPECT_EQ(active.ids[1], 3u);
@@ -187,9 +210,9 @@ TEST_F(ComboPageTest, CancelKeepsTheActiveList) {
   Open(OneGame({20, 30}));
   ClickRow(0);
   ClickRow(1);
-  OnPageButton(*program, PAGE_BUTTON_CANCEL);
-  EXPECT_EQ(program->combos.active.count, 0);
-  EXPECT_FALSE(program->live.configDirty);
+  Press(PAGE_BUTTON_CANCEL);
+  EXPECT_EQ(combos.active.count, 0);
+  EXPECT_FALSE(live.configDirty);
 }
 
 }  // namespace

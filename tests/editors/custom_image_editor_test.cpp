@@ -20,6 +20,7 @@
 #include "platform/engine/hge_font.h"
 #include "platform/engine/image/image_codec.h"
 #include "tests/support/embedded_font.h"
+#include "tests/support/file_jobs.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/draw.h"
@@ -49,7 +50,7 @@ class CustomImageTest : public ::testing::Test {
 
   ImageLoadResult Load(const std::string& path) {
     dialogs.QueueFile(path);
-    return editor.LoadImage(dialogs, live.record);
+    return LoadPicture(editor, files, dialogs, live.record);
   }
 
   // The message boxes shown so far, as their texts.
@@ -73,7 +74,8 @@ class CustomImageTest : public ::testing::Test {
   ScriptedDialogs dialogs;
   LiveConfiguration live;
   CustomImageBuffer pixels{};
-  CustomImageEditor editor{engine, pixels};
+  FileWorker files;
+  CustomImageEditor editor{engine, pixels, files};
   std::vector<std::string> logLines;
 };
 
@@ -367,9 +369,9 @@ TEST_F(CustomImageTest, LoadConfirmReloadCancelLeavesNoPicture) {
 
 TEST_F(CustomImageTest, TheEditorFreesItsTextureWhenItGoes) {
   {
-    CustomImageEditor scoped(engine, pixels);
+    CustomImageEditor scoped(engine, pixels, files);
     dialogs.QueueFile(PictureFile(200, 200));
-    ASSERT_EQ(scoped.LoadImage(dialogs, live.record), ImageLoadResult::Loaded);
+    ASSERT_EQ(LoadPicture(scoped, files, dialogs, live.record), ImageLoadResult::Loaded);
     EXPECT_EQ(engine.TextureCount(), 1u);
   }
   EXPECT_EQ(engine.TextureCount(), 0u);
@@ -388,10 +390,11 @@ TEST(CustomImageLock, ALockFailureGivesBlackPixelsAndStillAnnouncesThePicture) {
   LiveConfiguration live;
   CustomImageBuffer pixels{};
   pixels.fill(0x55);
-  CustomImageEditor editor(engine, pixels);
+  FileWorker files;
+  CustomImageEditor editor(engine, pixels, files);
   ASSERT_TRUE(WritePatternPng(dir.File("a.png"), 200, 200));
   dialogs.QueueFile(dir.File("a.png"));
-  ASSERT_EQ(editor.LoadImage(dialogs, live.record), ImageLoadResult::Loaded);
+  ASSERT_EQ(LoadPicture(editor, files, dialogs, live.record), ImageLoadResult::Loaded);
   live.record.slotMode[3] = MODE_TOGGLE_F2;
   editor.Apply(live, 3);
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(CUSTOM_IMAGE_SIZE));

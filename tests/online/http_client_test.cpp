@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "tests/online/loopback_http_server.h"
-#include "tests/online/proxy_environment.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/proxy_environment.h"
 
 namespace torq {
 namespace {

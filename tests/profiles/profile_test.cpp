@@ -1,4 +1,4 @@
-// Profile files, the feature and whole-configuration resets, and the write button.
+// Profile files: loading, saving, and what a file must hold to be taken.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,14 +12,17 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <vector>
 
-#include "app/profile_commands.h"
-#include "app/program_services.h"
+#include "platform/dialogs/scripted/scripted_dialogs.h"
 #include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
-#include "tests/profiles/independent_profile.h"
+#include "status/reporter.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/program_fixture.h"
+#include "tests/support/independent_profile.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/message_boxes.h"
 #include "tests/support/stamped_record.h"
 
 namespace torq {
@@ -27,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::IndependentProfile;
-using testing::ProgramFixture;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -99,26 +101,36 @@ class PermissionsBind {
   bool changed_ = false;
 };
 
-class Profiles : public ProgramFixture {
+class Profiles : public ::testing::Test {
  protected:
   void SetUp() override {
     directory_ = fs::temp_directory_path() / ("torq-profiles-" + std::to_string(::getpid()) + "-" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(directory_);
     fs::create_directories(directory_);
-    program->live.record = DefaultRecord();
+    live.record = DefaultRecord();
   }
   void TearDown() override {
     fs::permissions(directory_, fs::perms::owner_all);
     fs::remove_all(directory_);
   }
   void ClearFlags() {
-    program->live.configDirty = false;
-    for (auto& dirty : program->live.slotDirty) dirty = false;
-    program->live.unsavedChanges = false;
+    live.configDirty = false;
+    for (auto& dirty : live.slotDirty) dirty = false;
+    live.unsavedChanges = false;
   }
 
+  // The texts of the message boxes shown so far.
+  [[nodiscard]] std::vector<std::string> Boxes() const { return testing::MessageBoxTexts(dialogs); }
+  [[nodiscard]] std::vector<std::string> Log() const { return log.Lines(); }
+  [[nodiscard]] bool Logged(const std::string& line) const { return log.Contains(line); }
+  void ClearLog() { log.Clear(); }
+
   fs::path directory_;
+  testing::LogLines log;
+  ScriptedDialogs dialogs;
+  Reporter reporter{&log, &dialogs};
+  LiveConfiguration live;
 };
 
 TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
@@ -127,42 +139,42 @@ TEST_F(Profiles, IndependentlyBuiltProfileLoadsAndSavesBackIdentically) {
   ASSERT_TRUE(WriteBytes(path, file));
   ClearFlags();
 
-  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
-  EXPECT_EQ(BytesOf(program->live.record), PatternImage(0x0233));
-  EXPECT_TRUE(program->live.configDirty);
-  EXPECT_TRUE(program->live.unsavedChanges);
-  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
+  ASSERT_TRUE(LoadProfileFrom(path.string(), live, reporter));
+  EXPECT_EQ(BytesOf(live.record), PatternImage(0x0233));
+  EXPECT_TRUE(live.configDirty);
+  EXPECT_TRUE(live.unsavedChanges);
+  for (auto& dirty : live.slotDirty) EXPECT_TRUE(dirty);
   EXPECT_TRUE(Boxes().empty());
 
   const fs::path saved = directory_ / "saved.profile";
-  ASSERT_TRUE(SaveProfileTo(saved.string(), program->live.record, program->reporter));
+  ASSERT_TRUE(SaveProfileTo(saved.string(), live.record, reporter));
   EXPECT_EQ(ReadBytes(saved), file);
 }
 
 TEST_F(Profiles, LoadTakesTheCarriedFirmwareVersion) {
   const fs::path path = directory_ / "old.profile";
   ASSERT_TRUE(WriteBytes(path, IndependentProfile(PatternImage(0x0232))));
-  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), live, reporter));
   std::vector<std::uint8_t> expected = PatternImage(0x0233);
-  EXPECT_EQ(BytesOf(program->live.record), expected);
-  EXPECT_EQ(program->live.record.FirmwareVersion(), 0x0233);
+  EXPECT_EQ(BytesOf(live.record), expected);
+  EXPECT_EQ(live.record.FirmwareVersion(), 0x0233);
 }
 
 TEST_F(Profiles, SaveThenLoadKeepsTheImage) {
-  ConfigurationRecord& record = program->live.record;
+  ConfigurationRecord& record = live.record;
   record.SetFirmwareVersion(0x0232);
   record.SetGenCrc(0x1234);  // carried as it stands
   record.lowRecoil[2][1] = 42;
   const ConfigurationRecord saved = record;
   const fs::path path = directory_ / "mine.profile";
-  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
+  ASSERT_TRUE(SaveProfileTo(path.string(), live.record, reporter));
   EXPECT_EQ(ReadBytes(path).size(), PROFILE_FILE_SIZE);
-  program->live.record = DefaultRecord();
-  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+  live.record = DefaultRecord();
+  ASSERT_TRUE(LoadProfileFrom(path.string(), live, reporter));
   ConfigurationRecord expected = saved;
   expected.SetFirmwareVersion(0x0233);
-  EXPECT_EQ(std::memcmp(&expected, &program->live.record, CONFIG_RECORD_SIZE), 0);
-  EXPECT_EQ(program->live.record.GenCrc(), 0x1234);
+  EXPECT_EQ(std::memcmp(&expected, &live.record, CONFIG_RECORD_SIZE), 0);
+  EXPECT_EQ(live.record.GenCrc(), 0x1234);
 }
 
 TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
@@ -194,13 +206,13 @@ TEST_F(Profiles, InvalidFilesAreRefusedAndChangeNothing) {
     SCOPED_TRACE(c.name);
     dialogs.ClearCalls();
     ClearLog();
-    program->live.record = DefaultRecord();
+    live.record = DefaultRecord();
     ClearFlags();
     const fs::path path = directory_ / "bad.profile";
     ASSERT_TRUE(WriteBytes(path, c.file));
-    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
-    EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-    EXPECT_FALSE(program->live.configDirty);
+    EXPECT_FALSE(LoadProfileFrom(path.string(), live, reporter));
+    EXPECT_EQ(std::memcmp(&live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
     EXPECT_EQ(dialogs.Calls().back().icon, MessageIcon::Error);
     EXPECT_EQ(dialogs.Calls().back().caption, "Torq Customizer");
@@ -222,11 +234,11 @@ TEST_F(Profiles, LoadRefusesWhatIsNotAPlainFileWithoutBlocking) {
     SCOPED_TRACE(path.string());
     dialogs.ClearCalls();
     ClearLog();
-    program->live.record = DefaultRecord();
+    live.record = DefaultRecord();
     ClearFlags();
-    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
-    EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-    EXPECT_FALSE(program->live.configDirty);
+    EXPECT_FALSE(LoadProfileFrom(path.string(), live, reporter));
+    EXPECT_EQ(std::memcmp(&live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
+    EXPECT_FALSE(live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
     EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
   }
@@ -254,13 +266,13 @@ TEST_F(Profiles, AcceptedDespiteOddFields) {
     if (c.fileOffset != 0) file[c.fileOffset] = c.value;
     const fs::path path = directory_ / "odd.profile";
     ASSERT_TRUE(WriteBytes(path, file));
-    EXPECT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+    EXPECT_TRUE(LoadProfileFrom(path.string(), live, reporter));
     // The identifier is set as the firmware version is, so that the controller accepts the
     // record once it is written; the checksum is stamped by the write.
     std::vector<std::uint8_t> expected = image;
     const std::vector<std::uint8_t> pattern = PatternImage(0x0233);
     std::copy_n(pattern.begin(), 4, expected.begin());
-    EXPECT_EQ(BytesOf(program->live.record), expected);
+    EXPECT_EQ(BytesOf(live.record), expected);
   }
 }
 
@@ -273,13 +285,13 @@ TEST_F(Profiles, RecordIdentifierAndSizeAreSetSoThatTheNextConnectAcceptsTheReco
   odd.lowRecoil[1][0] = 37;
   const fs::path path = directory_ / "zero-id.profile";
   ASSERT_TRUE(WriteBytes(path, IndependentProfile(BytesOf(odd))));
-  ASSERT_TRUE(LoadProfileFrom(path.string(), program->live, program->reporter));
+  ASSERT_TRUE(LoadProfileFrom(path.string(), live, reporter));
 
-  ConfigurationRecord written = testing::StampedAsWritten(program->live.record);
-  EXPECT_TRUE(ValidateRecord(written, REQUIRED_FIRMWARE_VERSION, program->reporter));
-  EXPECT_EQ(program->live.record.VersionId(), RECORD_VERSION_ID);
-  EXPECT_EQ(program->live.record.SizeFlags(), RECORD_SIZE_VALUE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
-  EXPECT_EQ(program->live.record.lowRecoil[1][0], 37);
+  ConfigurationRecord written = testing::StampedAsWritten(live.record);
+  EXPECT_TRUE(ValidateRecord(written, REQUIRED_FIRMWARE_VERSION, reporter));
+  EXPECT_EQ(live.record.VersionId(), RECORD_VERSION_ID);
+  EXPECT_EQ(live.record.SizeFlags(), RECORD_SIZE_VALUE | SIZE_FLAG_CUSTOM_IMAGE_PRESENT);
+  EXPECT_EQ(live.record.lowRecoil[1][0], 37);
 }
 
 // Values the record cannot hold are refused with the load's own error, and nothing changes:
@@ -318,53 +330,16 @@ TEST_F(Profiles, ValuesOutsideWhatTheRecordMayHoldAreRefused) {
     ASSERT_TRUE(WriteBytes(path, IndependentProfile(BytesOf(bad))));
     dialogs.ClearCalls();
     ClearLog();
-    program->live.record = DefaultRecord();
-    program->live.record.lowRecoil[3][0] = 12;
-    const ConfigurationRecord before = program->live.record;
+    live.record = DefaultRecord();
+    live.record.lowRecoil[3][0] = 12;
+    const ConfigurationRecord before = live.record;
     ClearFlags();
-    EXPECT_FALSE(LoadProfileFrom(path.string(), program->live, program->reporter));
-    EXPECT_EQ(BytesOf(program->live.record), BytesOf(before));
-    EXPECT_FALSE(program->live.configDirty);
+    EXPECT_FALSE(LoadProfileFrom(path.string(), live, reporter));
+    EXPECT_EQ(BytesOf(live.record), BytesOf(before));
+    EXPECT_FALSE(live.configDirty);
     EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileNotValid});
     EXPECT_TRUE(Logged(kProfileNotValid));
   }
-}
-
-TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
-  ClearFlags();
-  dialogs.QueueFile(std::nullopt);  // cancelled
-  LoadProfileCommand(*program);
-  EXPECT_TRUE(program->live.unsavedChanges);
-  EXPECT_FALSE(program->live.configDirty);
-  ASSERT_EQ(dialogs.Calls().size(), 1u);
-  const std::vector<DialogCall> calls = dialogs.Calls();
-  const DialogCall& call = calls[0];
-  EXPECT_EQ(call.fileKind, FileDialogKind::Open);
-  EXPECT_EQ(call.filter, "Controller Profiles|*.profile||");
-  EXPECT_EQ(call.defaultExtension, "profile");
-
-  ClearFlags();
-  dialogs.QueueFile((directory_ / "missing.profile").string());
-  LoadProfileCommand(*program);
-  EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileReadError});
-  EXPECT_TRUE(Logged("LOAD COMPLETE PROFILE\n \nREAD ERROR"));
-  EXPECT_TRUE(program->live.unsavedChanges);
-}
-
-TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
-  dialogs.QueueFile(std::nullopt);
-  SaveProfileCommand(*program);
-  EXPECT_TRUE(fs::is_empty(directory_));
-  const fs::path path = directory_ / "chosen.profile";
-  dialogs.QueueFile(path.string());
-  SaveProfileCommand(*program);
-  EXPECT_EQ(dialogs.Calls().back().fileKind, FileDialogKind::Save);
-  EXPECT_EQ(dialogs.Calls().back().filter, kProfileFilter);
-  const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  ASSERT_EQ(bytes.size(), PROFILE_FILE_SIZE);
-  EXPECT_EQ(std::memcmp(bytes.data(), "BTCP", 4), 0);
-  EXPECT_EQ(bytes[6], 'E');
-  EXPECT_EQ(bytes[7], 'E');
 }
 
 // A save that cannot complete must leave the profile that was there before untouched and
@@ -381,7 +356,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
   small.rlim_cur = 1000;
   auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool saved = SaveProfileTo(path.string(), program->live.record, program->reporter).Ok();
+  const bool saved = SaveProfileTo(path.string(), live.record, reporter).Ok();
   ::setrlimit(RLIMIT_FSIZE, &previous);
   ::signal(SIGXFSZ, oldHandler);
 
@@ -394,8 +369,7 @@ TEST_F(Profiles, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(Profiles, SaveIntoMissingDirectoryFails) {
-  EXPECT_FALSE(
-      SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string(), program->live.record, program->reporter));
+  EXPECT_FALSE(SaveProfileTo((directory_ / "no-such-dir" / "x.profile").string(), live.record, reporter));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
 }
 
@@ -406,7 +380,7 @@ TEST_F(Profiles, SaveIntoUnwritableDirectoryKeepsTheOldFile) {
   fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
   PermissionsBind bind;
   if (!PermissionsBind::CannotCreateIn(directory_)) GTEST_SKIP() << "the directory cannot be made unwritable here";
-  EXPECT_FALSE(SaveProfileTo(path.string(), program->live.record, program->reporter));
+  EXPECT_FALSE(SaveProfileTo(path.string(), live.record, reporter));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_TRUE(Logged(kProfileSaveError));
@@ -419,7 +393,7 @@ TEST_F(Profiles, SaveKeepsAReadOnlyProfile) {
   ASSERT_TRUE(WriteBytes(path, old));
   ::chmod(path.c_str(), 0444);
   PermissionsBind bind;
-  EXPECT_FALSE(SaveProfileTo(path.string(), program->live.record, program->reporter));
+  EXPECT_FALSE(SaveProfileTo(path.string(), live.record, reporter));
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
   EXPECT_EQ(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()), 1);
@@ -430,9 +404,9 @@ TEST_F(Profiles, SaveThroughALinkReplacesTheFileItNames) {
   const fs::path link = directory_ / "link.profile";
   ASSERT_TRUE(WriteBytes(target, std::vector<std::uint8_t>(PROFILE_FILE_SIZE, 0x5A)));
   fs::create_symlink(target.filename(), link);
-  ASSERT_TRUE(SaveProfileTo(link.string(), program->live.record, program->reporter));
+  ASSERT_TRUE(SaveProfileTo(link.string(), live.record, reporter));
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(program->live.record)));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(live.record)));
 }
 
 // A link whose file is not there yet: saving creates that file, as writing through the link
@@ -444,10 +418,10 @@ TEST_F(Profiles, SaveThroughADanglingLinkCreatesTheFileItNames) {
   const fs::path chained = directory_ / "chained.profile";
   fs::create_symlink("kept/new.profile", link);
   fs::create_symlink(link.filename(), chained);
-  ASSERT_TRUE(SaveProfileTo(chained.string(), program->live.record, program->reporter));
+  ASSERT_TRUE(SaveProfileTo(chained.string(), live.record, reporter));
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::is_symlink(chained));
-  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(program->live.record)));
+  EXPECT_EQ(ReadBytes(target), IndependentProfile(BytesOf(live.record)));
 }
 
 TEST_F(Profiles, SaveRefusesALoopOfLinks) {
@@ -455,7 +429,7 @@ TEST_F(Profiles, SaveRefusesALoopOfLinks) {
   const fs::path second = directory_ / "b.profile";
   fs::create_symlink(second.filename(), first);
   fs::create_symlink(first.filename(), second);
-  EXPECT_FALSE(SaveProfileTo(first.string(), program->live.record, program->reporter));
+  EXPECT_FALSE(SaveProfileTo(first.string(), live.record, reporter));
   EXPECT_TRUE(fs::is_symlink(first));
   EXPECT_TRUE(fs::is_symlink(second));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kProfileSaveError});
@@ -465,8 +439,8 @@ TEST_F(Profiles, SaveReplacesAnExistingProfile) {
   const fs::path path = directory_ / "replace.profile";
   ASSERT_TRUE(WriteBytes(path, std::vector<std::uint8_t>(3000, 0x11)));
   ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
-  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(program->live.record)));
+  ASSERT_TRUE(SaveProfileTo(path.string(), live.record, reporter));
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(live.record)));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -478,121 +452,12 @@ TEST_F(Profiles, SaveKeepsTheOwnerOfTheProfileItReplaces) {
   if (::geteuid() != 0 || ::chown(path.c_str(), otherUser, otherUser) != 0) {
     GTEST_SKIP() << "only root can give the file to another owner";
   }
-  ASSERT_TRUE(SaveProfileTo(path.string(), program->live.record, program->reporter));
+  ASSERT_TRUE(SaveProfileTo(path.string(), live.record, reporter));
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_uid, otherUser);
   EXPECT_EQ(after.st_gid, static_cast<gid_t>(otherUser));
-  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(program->live.record)));
-}
-
-class FeatureReset : public ProgramFixture {
- protected:
-  void SetUp() override { program->live.record = DefaultRecord(); }
-};
-
-TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
-  AssignFeature(program->live, 1, FEATURE_COMBO_SEQUENCES);
-  static const std::uint8_t body[27] = {1};
-  ActiveCombos& active = program->combos.active;
-  active.count = 2;
-  active.ids = {0x0701, 0x0E05};
-  active.lengths = {27, 27};
-  active.bodies = {body, body};
-  active.names = {"One", "Two"};
-  program->combos.checkedCount = 2;
-  program->combos.checkedBytes = 54;
-  std::memset(program->live.record.comboReserved, 0xAB, sizeof program->live.record.comboReserved);
-  program->live.unsavedChanges = false;
-
-  ResetFeatureCommand(*program, 1);
-  EXPECT_EQ(program->combos.active.count, 0);
-  EXPECT_EQ(program->combos.active.ids[0], 0u);
-  EXPECT_EQ(program->combos.active.bodies[1], nullptr);
-  EXPECT_EQ(program->combos.active.names[0], nullptr);
-  EXPECT_EQ(program->combos.checkedCount, 0);
-  EXPECT_EQ(program->combos.checkedBytes, 0);
-  for (std::uint8_t byte : program->live.record.comboReserved) ASSERT_EQ(byte, 0);
-  EXPECT_TRUE(program->live.unsavedChanges);
-
-  // The next full update writes a block with an empty directory.
-  program->combos.block.fill(0x77);
-  BuildComboBlock(program->combos);
-  for (std::size_t i = 0; i < COMBO_DIRECTORY_SIZE; ++i) ASSERT_EQ(program->combos.block[i], 0);
-}
-
-TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
-  for (int slot = 0; slot < SLOT_COUNT; ++slot)
-    program->live.record.autoFire[slot] = FireRecord{7, 2, 2, 0, {0x00, 0x10}};
-  program->live.record.rapidFire[0] = FireRecord{1, 17, 17, 0, {1, 0}};
-  program->live.record.fireRates[0][0] = 99;
-  program->live.record.fireRates[2][0] = 98;
-  AssignFeature(program->live, 0, FEATURE_AUTO_FIRE);
-  ResetFeatureCommand(*program, 0);
-  for (int slot = 0; slot < SLOT_COUNT; ++slot)
-    EXPECT_EQ(std::memcmp(&program->live.record.autoFire[slot], &DefaultRecord().autoFire[slot], 6), 0) << slot;
-  EXPECT_EQ(program->live.record.fireRates[0][0], 25);
-  EXPECT_EQ(program->live.record.fireRates[2][0], 98);  // only the first two pairs
-  EXPECT_EQ(program->live.record.rapidFire[0].rateIndex, 1);
-}
-
-TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
-  int discardCount = 0;
-  program->services.discardImage = [&discardCount] { ++discardCount; };
-  AssignFeature(program->live, 2, FEATURE_CUSTOM_IMAGE);
-  program->live.record.SetSizeFlags(0x360C);
-  ResetFeatureCommand(*program, 0);  // Sniper Mode: the picture stays
-  EXPECT_EQ(discardCount, 0);
-  ResetFeatureCommand(*program, 2);
-  EXPECT_EQ(discardCount, 1);
-  EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
-}
-
-class ActionButtons : public ProgramFixture {};
-
-TEST_F(ActionButtons, ResetToDefaultsAsksFirst) {
-  program->live.record.lowRecoil[0][0] = 5;
-  dialogs.QueueAnswer(MessageAnswer::No);
-  ResetToDefaultsCommand(*program);
-  EXPECT_EQ(program->live.record.lowRecoil[0][0], 5);
-  EXPECT_FALSE(program->live.unsavedChanges);
-  ASSERT_EQ(Boxes(), std::vector<std::string>{kResetAllQuestion});
-  EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Question);
-  EXPECT_EQ(dialogs.Calls()[0].buttons, MessageButtons::YesNo);
-
-  program->combos.active.count = 3;
-  dialogs.QueueAnswer(MessageAnswer::Yes);
-  ResetToDefaultsCommand(*program);
-  EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
-  EXPECT_TRUE(program->live.configDirty);
-  EXPECT_TRUE(program->live.unsavedChanges);
-  for (auto& dirty : program->live.slotDirty) EXPECT_TRUE(dirty);
-  EXPECT_EQ(program->combos.active.count, 3);  // the combo selection is not part of it
-}
-
-TEST_F(ActionButtons, WriteTakesTheFullOrTheRecordOnlyPath) {
-  program->shell.appState = STATE_WORKING;
-  WritePendingChangesCommand(*program);  // nothing pending
-  EXPECT_EQ(program->shell.appState, STATE_WORKING);
-  EXPECT_FALSE(program->shell.syncWriteRequested);
-
-  program->live.unsavedChanges = true;
-  program->live.configDirty = true;
-  WritePendingChangesCommand(*program);
-  EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
-  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
-  EXPECT_FALSE(program->shell.syncWriteRequested);
-  EXPECT_FALSE(program->live.unsavedChanges);
-
-  program->shell.appState = STATE_WORKING;
-  program->shell.savedState = STATE_WAITING;
-  program->live.unsavedChanges = true;
-  program->live.configDirty = false;
-  WritePendingChangesCommand(*program);
-  EXPECT_EQ(program->shell.appState, STATE_WRITING_FLASH);
-  EXPECT_EQ(program->shell.savedState, STATE_WORKING);
-  EXPECT_TRUE(program->shell.syncWriteRequested);
-  EXPECT_FALSE(program->live.unsavedChanges);
+  EXPECT_EQ(ReadBytes(path), IndependentProfile(BytesOf(live.record)));
 }
 
 }  // namespace

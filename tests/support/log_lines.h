@@ -1,6 +1,6 @@
-// The log lines an engine writes (or any part given this as its log sink), collected for a
-// test. Lines may come from a worker thread while the test reads, so every access takes the
-// lock.
+// The log lines of any part given this as its log sink (or of an engine whose log observer
+// adds them), collected for a test. Lines may come from a worker thread while the test
+// reads, so every access takes the lock.
 #pragma once
 
 #include <algorithm>
@@ -9,18 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/headless/headless_engine.h"
 #include "platform/log/log_sink.h"
 
 namespace torq::testing {
 
 class LogLines final : public LogSink {
  public:
-  // Collects every line `engine` logs from now on. The engine must not log after this collector
-  // is gone: detach it (SetLogObserver(nullptr)) or let it go first.
-  void Attach(HeadlessEngine& engine) {
-    engine.SetLogObserver([this](std::string_view line) { Add(line); });
-  }
   void WriteLine(std::string_view line) override { Add(line); }
   // One line, for an observer that also does something else with it.
   void Add(std::string_view line) {

@@ -13,10 +13,11 @@ the sources to it before anything is compiled:
 - no two top-level folders depend on each other, directly or through a chain;
 - only the backend libraries include the system libraries the program is built on;
 - torqctl links neither the window nor anything above the controller layers;
+- a test folder (tests/<path>) includes and links only its own layer and what that layer
+  links, and the stand-ins below it (see TEST_STAND_INS);
 - every rule below names something that exists.
 
-Tests, benchmarks and fuzz targets are held by the linker alone: each links the layers it
-tests.
+Benchmarks and fuzz targets are held by the linker alone: each links the layers it tests.
 
 Usage: check_layers.py ROOT [KNOWN]. KNOWN lists findings that are still being taken out,
 one a line; they are reported as known and do not fail the check, but a listed one that is
@@ -44,6 +45,22 @@ BACKEND_HEADERS = {
 # Libraries torqctl must never link: it stands on the controller service like the window,
 # not on the window.
 TORQCTL_FORBIDDEN = {"torq_app", "torq_editors", "torq_ui", "torq_runner", "torq_desktop"}
+
+# The layer of a test folder tests/<path> is the library of the source folder <path>, or of
+# the nearest folder above it that has one (tests/app/pages is the window's). Besides its
+# layer and what that links, a folder may use the stand-ins for what lies below: every backend
+# of an interface its layer links (platform/<interface>/<backend>/: the headless engine, the
+# scripted dialogs, the real ones), and these, each once its layer links the library named.
+TEST_STAND_INS = {
+    # The virtual controller, for any layer that talks to a controller.
+    "torq_sim": "torq_platform_hid",
+    # The scenario runner drives the whole program: only for the window's folders.
+    "torq_runner": "torq_app",
+}
+# Test folders with no test binary of their own here: helpers, data, and the Windows build's
+# (tests/windows/ builds those).
+TEST_FOLDERS_WITHOUT_BINARY = ("support", "data", "windows", "platform/win32")
+TEST_LINKS = re.compile(r"\bset\s*\(\s*torq_test_links_(\w+)\s+([^)]*)\)", re.S)
 
 # Headers a generated source or the build defines, by the library that provides them.
 GENERATED_HEADERS = {"build_settings.h": "torq_build_settings"}
@@ -151,6 +168,134 @@ class Build:
                     seen.add(dependency)
                     stack.append(dependency)
         return seen
+
+
+class TestFolders:
+    """What each test folder may use, and what it includes and links (tests/CMakeLists.txt)."""
+
+    def __init__(self, root: pathlib.Path, build: Build):
+        self.root, self.build = root, build
+        self.links, self.helpers = {}, collections.defaultdict(set)
+        cmake = root / "tests" / "CMakeLists.txt"
+        text = re.sub(r"#[^\n]*", "", cmake.read_text()) if cmake.is_file() else ""
+        for command, args in cmake_calls(text):
+            if args and command == "add_library":
+                self.helpers[args[0]] |= set()
+            elif args and command == "target_link_libraries" and args[0] in self.helpers:
+                self.helpers[args[0]] |= Build._targets(args[1:])
+        for name, body in TEST_LINKS.findall(text):
+            named = []
+            for arg in body.split():
+                reference = re.fullmatch(r"\$\{torq_test_links_(\w+)\}", arg)
+                named += self.links.get(reference.group(1), []) if reference else [arg]
+            self.links[name] = named
+        # The libraries each source folder holds: its layer, and any target that owns sources
+        # there (not a tool that compiles another layer's sources a second time).
+        self.libraries = collections.defaultdict(set)
+        for folder, target in build.folders.items():
+            self.libraries[folder].add(target)
+        for target, sources in build.compiled.items():
+            for source in sources:
+                if build.owner(source) == target:
+                    self.libraries[source.rsplit("/", 1)[0] if "/" in source else ""].add(target)
+        for folder, target in GENERATED_FOLDERS.items():
+            self.libraries[folder].add(target)
+
+    def folders(self):
+        """Each test folder built on Linux with sources of its own, and its binary's name."""
+        tests = self.root / "tests"
+        for folder in sorted({path.parent for path in tests.rglob("*.cpp")}):
+            relative = folder.relative_to(tests).as_posix()
+            if not relative.startswith(TEST_FOLDERS_WITHOUT_BINARY):
+                yield relative, relative.replace("/", "_")
+
+    def layer(self, folder: str):
+        path = folder
+        while path:
+            if self.libraries.get(path):
+                return self.libraries[path]
+            path = path.rsplit("/", 1)[0] if "/" in path else ""
+        return set()
+
+    def usable(self, layer):
+        usable = set().union(*(self.build.closure(target) for target in layer))
+        while True:
+            grown = set(usable)
+            for folder, targets in self.libraries.items():
+                parts = folder.split("/")
+                if len(parts) >= 3 and parts[0] == "platform":
+                    interface = self.libraries.get("/".join(parts[:2]), set())
+                    if interface & usable:
+                        for target in targets:
+                            grown |= self.build.closure(target)
+            for stand_in, needs in TEST_STAND_INS.items():
+                if needs in usable:
+                    grown |= self.build.closure(stand_in)
+            if grown == usable:
+                return usable
+            usable = grown
+
+    def helper_links(self, helper):
+        """The project libraries a test helper library links, through other helpers too."""
+        found = set()
+        for linked in self.helpers.get(helper, ()):
+            found |= self.helper_links(linked) if linked in self.helpers else {linked}
+        return found
+
+    def includes(self, relative: str, seen):
+        """(line, header, through) for every project header relative reaches, following the
+        test headers it includes (through names the first of them)."""
+        file = self.root / relative
+        if relative in seen or not file.is_file():
+            return
+        seen.add(relative)
+        for number, line in enumerate(file.read_text(errors="replace").splitlines(), start=1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(2)
+            beside = f"{relative.rsplit('/', 1)[0]}/{target}"
+            if "/" not in target and (self.root / beside).is_file():
+                target = beside
+            if target.startswith("tests/"):
+                for _, header, through in self.includes(target, seen):
+                    yield number, header, through or target
+            elif target in GENERATED_HEADERS or (self.root / target).is_file():
+                yield number, target, None
+
+    def problems(self):
+        for folder, name in self.folders():
+            layer = self.layer(folder)
+            if not layer:
+                yield (f"tests/{folder}: no layer", f"tests/{folder}: no library of the build lives in {folder} "
+                                                    "or a folder above it, so its tests test no layer")
+                continue
+            usable = self.usable(layer)
+            layers = ", ".join(sorted(layer))
+            for linked in self.links.get(name, ()):
+                if not linked.startswith("torq_"):
+                    continue
+                outside = (self.helper_links(linked) - usable) if linked in self.helpers else (
+                    {linked} - usable)
+                for library in sorted(outside):
+                    yield (f"tests/{folder} links {library}",
+                           f"tests/CMakeLists.txt: torq_test_links_{name} links {library}"
+                           + (f" (through {linked})" if library != linked else "")
+                           + f": tests/{folder} tests {layers}, which does not link it")
+            for file in sorted((self.root / "tests" / folder).iterdir()):
+                if file.suffix not in (".h", ".cpp"):
+                    continue
+                relative = file.relative_to(self.root).as_posix()
+                # A test header that reaches too high is named once per file that includes it.
+                reported = set()
+                for number, header, through in self.includes(relative, set()):
+                    owner = self.build.owner(header)
+                    if owner is not None and owner not in usable and through not in reported:
+                        if through:
+                            reported.add(through)
+                        yield (f"{relative}: {header}",
+                               f"{relative}:{number}: tests/{folder} tests {layers}, which does not link {owner}, "
+                               f"so it may not include \"{header}\"" + (f" (through {through})" if through else ""))
 
 
 def top_folder(relative: str) -> str:
@@ -261,7 +406,9 @@ def main() -> int:
     for forbidden in sorted(build.closure("torqctl") & TORQCTL_FORBIDDEN):
         problems.append((f"torqctl links {forbidden}", f"torqctl links {forbidden}: it may use the controller service "
                                                        "and the layers below it, never the window"))
-    named = set().union(*BACKEND_HEADERS.values()) | TORQCTL_FORBIDDEN | set(GENERATED_HEADERS.values()) | set(
+    problems += list(TestFolders(root, build).problems())
+    named = set().union(*BACKEND_HEADERS.values()) | TORQCTL_FORBIDDEN | set(TEST_STAND_INS) | set(
+        TEST_STAND_INS.values()) | set(GENERATED_HEADERS.values()) | set(
         GENERATED_FOLDERS.values())
     for name in sorted(named - build.targets):
         problems.append((f"rule {name}", f"check_layers.py names {name}, which the build does not define"))

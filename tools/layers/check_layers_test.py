@@ -12,7 +12,8 @@ import check_layers  # noqa: E402
 
 # The libraries and folders the check's own rules name, so that the tree's rules are live.
 NAMED = sorted(set().union(*check_layers.BACKEND_HEADERS.values()) | check_layers.TORQCTL_FORBIDDEN
-               | set(check_layers.GENERATED_HEADERS.values()) | set(check_layers.GENERATED_FOLDERS.values()))
+               | set(check_layers.GENERATED_HEADERS.values()) | set(check_layers.GENERATED_FOLDERS.values())
+               | set(check_layers.TEST_STAND_INS) | set(check_layers.TEST_STAND_INS.values()))
 RULE_TARGETS = "".join(f"add_library({name} INTERFACE)\n" for name in NAMED)
 
 CLEAN = {
@@ -24,6 +25,11 @@ CLEAN = {
     "high/CMakeLists.txt": "torq_layer(torq_high . PUBLIC torq_low)\n",
     "high/high.h": '#pragma once\n#include "low/low.h"\nnamespace torq {\nclass High {\n public:\n  Low low;\n};\n}\n',
     "high/high.cpp": '#include "high/high.h"\n',
+    # Each layer's tests: the low layer's stand on a fixture of its own layer.
+    "tests/CMakeLists.txt": "set(torq_test_links_low torq_low)\nset(torq_test_links_high torq_high)\n",
+    "tests/support/low_fixture.h": '#pragma once\n#include "low/low.h"\n',
+    "tests/low/low_test.cpp": '#include "tests/support/low_fixture.h"\n',
+    "tests/high/high_test.cpp": '#include "high/high.h"\n#include "tests/support/low_fixture.h"\n',
 }
 
 
@@ -57,6 +63,16 @@ class CheckLayersTest(unittest.TestCase):
             ("backend header", {"high/high.cpp": "#include <SDL.h>\n"}, "may include <SDL.h>"),
             ("dead layer folder", {"CMakeLists.txt": RULE_TARGETS + "torq_layer(torq_gone gone)\n"},
              "layer torq_gone names missing folder 'gone'"),
+            ("test including a higher layer", {"tests/low/low_test.cpp": '#include "high/high.h"\n'},
+             'tests/low tests torq_low, which does not link torq_high, so it may not include "high/high.h"'),
+            ("test including a higher layer through a test header",
+             {"tests/support/low_fixture.h": '#pragma once\n#include "high/high.h"\n'},
+             'may not include "high/high.h" (through tests/support/low_fixture.h)'),
+            ("test linking a higher layer",
+             {"tests/CMakeLists.txt": "set(torq_test_links_low torq_low torq_high)\nset(torq_test_links_high torq_high)\n"},
+             "torq_test_links_low links torq_high: tests/low tests torq_low, which does not link it"),
+            ("test folder of no layer", {"tests/loose/loose_test.cpp": "int x;\n"},
+             "tests/loose: no library of the build lives in loose"),
             ("rule naming a library the build lacks", {"CMakeLists.txt": "add_subdirectory(low)\n"},
              "check_layers.py names torq_http_curl, which the build does not define"),
         ]

@@ -360,6 +360,9 @@ ProgramEnd RunScenario(const RunnerOptions& options) {
   platform.onProgramBuilt = [&context, &options](Program& program) {
     context.program = &program;
     program.settings.urlOverride = options.settingsUrl;
+    // A file job ends, and its outcome is applied, within the frame that started it: the
+    // scripts answer the boxes that follow from a file right after the line that chose it.
+    program.fileJobs.SetPacing(FileWorker::Pacing::Stepped);
   };
   platform.onLoopEnded = [&](Engine&) {
     context.deviceChanges.reset();

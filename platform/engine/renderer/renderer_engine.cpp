@@ -510,23 +510,46 @@ void RendererEngine::Gfx_RenderQuad(const hgeQuad* quad) {
 
 // ---- textures ----
 
+namespace {
+
+// The file's bytes go as soon as the picture is decoded: only the pixels are kept.
+std::optional<TexturePixels> DecodePictureFile(const std::string& path) {
+  std::optional<image::DecodedImage> decoded;
+  if (const std::optional<std::vector<std::uint8_t>> bytes = image::ReadPictureFile(path.c_str())) {
+    decoded = image::DecodeImage(bytes->data(), bytes->size(), image::kMaxSide);
+  }
+  if (!decoded) return std::nullopt;
+  return TexturePixels{decoded->width, decoded->height, std::move(decoded->argb)};
+}
+
+}  // namespace
+
 HTEXTURE RendererEngine::Texture_Load(const void* data, std::size_t size, bool /*mipmap*/) {
   std::optional<image::DecodedImage> decoded = image::DecodeImage(data, size, image::kMaxSide);
   if (!decoded) {
     return 0;
   }
-  const HTEXTURE handle = nextTexture_++;
-  Texture& texture = textures_[handle];
-  texture.width = decoded->width;
-  texture.height = decoded->height;
-  texture.pixels = std::move(decoded->argb);
-  return handle;
+  return Texture_Create(TexturePixels{decoded->width, decoded->height, std::move(decoded->argb)});
 }
 
-HTEXTURE RendererEngine::Texture_Load(const char* filename, bool mipmap) {
-  const std::optional<std::vector<std::uint8_t>> bytes = image::ReadPictureFile(filename);
-  if (!bytes) return 0;
-  return Texture_Load(bytes->data(), bytes->size(), mipmap);
+HTEXTURE RendererEngine::Texture_Load(const char* filename, bool /*mipmap*/) {
+  std::optional<TexturePixels> pixels = DecodePictureFile(filename != nullptr ? filename : "");
+  return pixels ? Texture_Create(std::move(*pixels)) : 0;
+}
+
+PictureFileDecoder RendererEngine::Texture_FileDecoder() const { return DecodePictureFile; }
+
+HTEXTURE RendererEngine::Texture_Create(TexturePixels pixels) {
+  if (!image::AcceptableSize(pixels.width, pixels.height) ||
+      pixels.argb.size() != static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height)) {
+    return 0;
+  }
+  const HTEXTURE handle = nextTexture_++;
+  Texture& texture = textures_[handle];
+  texture.width = pixels.width;
+  texture.height = pixels.height;
+  texture.pixels = std::move(pixels.argb);
+  return handle;
 }
 
 void RendererEngine::Texture_Free(HTEXTURE tex) {

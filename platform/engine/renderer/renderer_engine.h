@@ -61,6 +61,8 @@ class RendererEngine : public Engine {
 
   [[nodiscard]] HTEXTURE Texture_Load(const void* data, std::size_t size, bool mipmap = false) override;
   [[nodiscard]] HTEXTURE Texture_Load(const char* filename, bool mipmap = false) override;
+  [[nodiscard]] PictureFileDecoder Texture_FileDecoder() const override;
+  [[nodiscard]] HTEXTURE Texture_Create(TexturePixels pixels) override;
   void Texture_Free(HTEXTURE tex) override;
   [[nodiscard]] int Texture_GetWidth(HTEXTURE tex, bool original = false) const override;
   [[nodiscard]] int Texture_GetHeight(HTEXTURE tex, bool original = false) const override;

@@ -11,7 +11,7 @@
 #include "formats/flash_map.h"
 #include "profiles/profile_file.h"
 #include "setup/custom_image_rules.h"
-#include "tests/profiles/independent_profile.h"
+#include "tests/support/independent_profile.h"
 #include "tests/support/pattern_picture.h"
 #include "tests/tools/torqctl/torqctl_fixture.h"
 
