@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "app/main_screen.h"
 #include "app/palette.h"
 #include "app/profile_commands.h"
-#include "app/program.h"
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
@@ -63,10 +61,9 @@ int RowHeight(const MenuItem& item, int lineHeight) {
 
 }  // namespace
 
-void ChooseContextMenuRow(Program& program, int row) {
-  ContextMenu& menu = program.slotMenu;
-  LiveConfiguration& live = program.live;
-  const int slot = menu.menuSlot;
+void ContextMenu::ChooseRow(int row) {
+  LiveConfiguration& live = live_;
+  const int slot = state_.menuSlot;
   switch (row) {
     case MENU_ROW_NOT_ACTIVE: SetActivationMode(live, slot, MODE_NOT_ACTIVE); break;
     case MENU_ROW_TOGGLE_F1: SetActivationMode(live, slot, MODE_TOGGLE_F1); break;
@@ -74,10 +71,10 @@ void ChooseContextMenuRow(Program& program, int row) {
     case MENU_ROW_TOGGLE_F2: SetActivationMode(live, slot, MODE_TOGGLE_F2); break;
     case MENU_ROW_HOLD_F2: SetActivationMode(live, slot, MODE_HOLD_F2); break;
     case MENU_ROW_ALWAYS_ACTIVE: SetActivationMode(live, slot, MODE_ALWAYS_ACTIVE); break;
-    case MENU_ROW_ICON_COLOUR: SetIconColour(live, slot, menu.hoveredSwatch); break;
-    case MENU_ROW_LOAD_PROFILE: LoadProfileCommand(program); break;
-    case MENU_ROW_SAVE_PROFILE: SaveProfileCommand(program); break;
-    case MENU_ROW_RESET_FEATURE: ResetFeatureCommand(program, slot); break;
+    case MENU_ROW_ICON_COLOUR: SetIconColour(live, slot, state_.hoveredSwatch); break;
+    case MENU_ROW_LOAD_PROFILE: commands_.LoadProfile(); break;
+    case MENU_ROW_SAVE_PROFILE: commands_.SaveProfile(); break;
+    case MENU_ROW_RESET_FEATURE: commands_.ResetFeature(slot); break;
     default: break;
   }
 }
@@ -92,7 +89,7 @@ void DrawMenuBox(const UIAtlas* atlas, int left, int top, int width, int height)
   DrawRect(atlas, left, top, width, height, kMenuOutline);
 }
 
-void PlacePicker(ContextMenu& menu, int row, int rowTop, int lineHeight) {
+void PlacePicker(ContextMenuState& menu, int row, int rowTop, int lineHeight) {
   menu.pickerLeft = menu.left + menu.width - 5;
   menu.pickerTop = rowTop - 4;
   menu.pickerWidth = PICKER_WIDTH;
@@ -108,12 +105,15 @@ bool Inside(int px, int py, int left, int top, int width, int height) {
 
 }  // namespace
 
-ContextMenu::ContextMenu() : items(kInitialRows) {}
+ContextMenu::ContextMenu(const ShellState& shell, LiveConfiguration& live, SlotMenuCommands& commands)
+    : shell_(shell), live_(live), commands_(commands) {
+  state_.items = kInitialRows;
+}
 
-void PrepareContextMenu(Program& program, int slot) {
-  ContextMenu& menu = program.slotMenu;
+void ContextMenu::Prepare(int slot) {
+  ContextMenuState& menu = state_;
   menu.menuSlot = slot;
-  const int index = program.live.record.SlotFeature(slot);
+  const int index = live_.record.SlotFeature(slot);
   const FeatureInfo* feature = FindFeature(index);
   menu.items[0].text = feature != nullptr ? feature->name : kInitialRows[0].text;
   for (int row : {MENU_ROW_TOGGLE_F1, MENU_ROW_HOLD_F1, MENU_ROW_TOGGLE_F2, MENU_ROW_HOLD_F2, MENU_ROW_ALWAYS_ACTIVE}) {
@@ -131,9 +131,9 @@ void PrepareContextMenu(Program& program, int slot) {
   }
 }
 
-void OpenContextMenu(Program& program, int x, int y) {
-  ContextMenu& menu = program.slotMenu;
-  hgeFont* font = program.shell.smallFont;
+void ContextMenu::Open(int x, int y) {
+  ContextMenuState& menu = state_;
+  hgeFont* font = shell_.smallFont;
   const int lineHeight = LineHeight(font);
   int width = MENU_MIN_WIDTH;
   int height = 10;
@@ -153,23 +153,40 @@ void OpenContextMenu(Program& program, int x, int y) {
   menu.hoveredSwatch = -1;
 }
 
-void OpenColourPicker(Program& program, int row) {
-  ContextMenu& menu = program.slotMenu;
-  const int lineHeight = LineHeight(program.shell.smallFont);
+bool ContextMenu::OpenForSlot(int slot, int x, int y) {
+  if (FindFeature(live_.record.SlotFeature(slot)) == nullptr) return false;
+  Prepare(slot);
+  Open(x, y);
+  return true;
+}
+
+void ContextMenu::OpenFromKeyboard(int slot, int x, int y) {
+  if (!OpenForSlot(slot, x, y)) return;
+  state_.highlightedItem = MENU_ROW_NOT_ACTIVE;
+  NoteKeyboardPointer();
+}
+
+void ContextMenu::NoteKeyboardPointer() {
+  state_.keyboardDriven = true;
+  state_.keyboardPointerX = shell_.mouse.x;
+  state_.keyboardPointerY = shell_.mouse.y;
+}
+
+void ContextMenu::OpenPicker(int row) {
+  ContextMenuState& menu = state_;
+  const int lineHeight = LineHeight(shell_.smallFont);
   int rowTop = menu.top;
   for (int above = 0; above < row && above < MENU_ROWS; ++above) rowTop += RowHeight(menu.items[above], lineHeight);
   PlacePicker(menu, row, rowTop, lineHeight);
 }
 
-bool ContextMenuOpen(const Program& program) { return program.slotMenu.menuOpen; }
-
-void CloseContextMenu(ContextMenu& menu) {
-  menu.menuOpen = false;
-  menu.pickerOpen = false;
+void ContextMenu::Close() {
+  state_.menuOpen = false;
+  state_.pickerOpen = false;
 }
 
-void ContextMenuInput(Program& program, const MouseSample& mouse) {
-  ContextMenu& menu = program.slotMenu;
+void ContextMenu::Input(const MouseSample& mouse) {
+  ContextMenuState& menu = state_;
   if (!menu.menuOpen) return;
   const int x = mouse.x;
   const int y = mouse.y;
@@ -194,8 +211,8 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
     }
     if (leftAlone) {
       // A click between two swatches stores -1, which draws as the first colour.
-      ChooseContextMenuRow(program, menu.pickerItem);
-      CloseContextMenu(menu);
+      ChooseRow(menu.pickerItem);
+      Close();
       return;
     }
     if (menu.hoveredSwatch != -1) return;
@@ -204,7 +221,7 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
   if (x >= menu.left && x < menu.left + menu.width) {
     menu.highlightedItem = -1;
     // The hit rows start at the menu's top edge, five pixels above where the rows are drawn.
-    const int lineHeight = LineHeight(program.shell.smallFont);
+    const int lineHeight = LineHeight(shell_.smallFont);
     int rowTop = menu.top;
     for (int row = 0; row < MENU_ROWS; ++row) {
       const MenuItem& item = menu.items[row];
@@ -221,19 +238,19 @@ void ContextMenuInput(Program& program, const MouseSample& mouse) {
 
   if (leftAlone) {
     if (menu.highlightedItem == -2) {
-      CloseContextMenu(menu);
+      Close();
     } else if (menu.highlightedItem >= 0 && menu.items[menu.highlightedItem].rowKind == MENU_ROW_COMMAND) {
-      ChooseContextMenuRow(program, menu.highlightedItem);
-      CloseContextMenu(menu);
+      ChooseRow(menu.highlightedItem);
+      Close();
     }
   }
 }
 
-void DrawContextMenu(const Program& program) {
-  const ContextMenu& menu = program.slotMenu;
+void ContextMenu::Draw() const {
+  const ContextMenuState& menu = state_;
   if (!menu.menuOpen) return;
-  hgeFont* font = program.shell.smallFont;
-  const UIAtlas* atlas = program.shell.uiAtlas;
+  hgeFont* font = shell_.smallFont;
+  const UIAtlas* atlas = shell_.uiAtlas;
   const int lineHeight = LineHeight(font);
   DrawMenuBox(atlas, menu.left, menu.top, menu.width, menu.height);
   int y = menu.top + 5;

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "app/key_bindings.h"
 #include "app/shell_state.h"
 
 namespace torq {
 
-struct Program;
+struct LiveConfiguration;
 
 enum MenuRowKind : int {
   MENU_ROW_SEPARATOR = 0,  // 16 pixels high, a 2-pixel line
@@ -44,9 +45,9 @@ enum MenuRow : int {
   // MENU_ROW_RESET_FEATURE of app/profile_commands.h).
 };
 
-struct ContextMenu {
-  ContextMenu();  // closed, with the rows of a menu never prepared
-
+// What the menu shows: its rows, where it and its colour picker are, and what is
+// highlighted. The menu keeps it; the state machine and tests read it.
+struct ContextMenuState {
   std::array<MenuItem, MENU_ROWS> items{};
   int left = 0;
   int top = 0;
@@ -69,24 +70,63 @@ struct ContextMenu {
   int keyboardPointerY = 0;
 };
 
+// What the profile rows ask of the rest of the program.
+class SlotMenuCommands {
+ public:
+  virtual void LoadProfile() = 0;
+  virtual void SaveProfile() = 0;
+  // "Reset feature to default setting" on `slot`.
+  virtual void ResetFeature(int slot) = 0;
+
+ protected:
+  ~SlotMenuCommands() = default;
+};
+
 // The one menu of the screen.
+class ContextMenu {
+ public:
+  // shell: the small font and the atlas it is measured and drawn with, and the pointer a
+  // key leaves it at. live: the slot modes and icon colours its rows set.
+  ContextMenu(const ShellState& shell, LiveConfiguration& live, SlotMenuCommands& commands);
 
-// Sets the rows for `slot`: its feature's name as the title, and the activation modes the
-// feature supports.
-void PrepareContextMenu(Program& program, int slot);
-// Opens the prepared menu with its top-left corner at (x, y), moved inside the window.
-void OpenContextMenu(Program& program, int x, int y);
-// Closes the menu and its colour picker without applying anything.
-void CloseContextMenu(ContextMenu& menu);
+  // Sets the rows for `slot`: its feature's name as the title, and the activation modes the
+  // feature supports.
+  void Prepare(int slot);
+  // Opens the prepared menu with its top-left corner at (x, y), moved inside the window.
+  void Open(int x, int y);
+  // Prepares and opens the menu of `slot` at (x, y); a slot holding no feature this program
+  // knows has no modes to offer, and gets none. True when the menu opened.
+  bool OpenForSlot(int slot, int x, int y);
+  // The same from the keyboard, with the first row highlighted.
+  void OpenFromKeyboard(int slot, int x, int y);
+  // Closes the menu and its colour picker without applying anything.
+  void Close();
 
-// What a click on `row` does (the colour row takes menu.hoveredSwatch); the menu stays
-// open for the caller to close.
-void ChooseContextMenuRow(Program& program, int row);
+  [[nodiscard]] bool IsOpen() const { return state_.menuOpen; }
+  [[nodiscard]] const ContextMenuState& State() const { return state_; }
 
-// Opens the colour picker beside `row` (the picker row), where the pointer would open it.
-void OpenColourPicker(Program& program, int row);
+  // The frame's pointer while the menu is open: it takes all of it.
+  void Input(const MouseSample& mouse);
+  // Up and Down move the highlight over the rows that do something, Return or Space
+  // chooses, Escape closes; on the colour row Right (or Return) opens the picker, whose
+  // swatches the arrows move through (app/menu_keys.cpp).
+  void Key(KeyCommand command);
+  void Draw() const;
 
-// ContextMenuOpen, ContextMenuInput and DrawContextMenu
-// are declared in app/main_screen.h, where the state machine finds them.
+ private:
+  // What a click on `row` does (the colour row takes the hovered swatch); the menu stays
+  // open for the caller to close.
+  void ChooseRow(int row);
+  // Opens the colour picker beside `row` (the picker row), where the pointer would open it.
+  void OpenPicker(int row);
+  void OpenPickerFromKeyboard(int row);
+  void ChooseFromKeyboard();
+  void NoteKeyboardPointer();
+
+  const ShellState& shell_;
+  LiveConfiguration& live_;
+  SlotMenuCommands& commands_;
+  ContextMenuState state_;
+};
 
 }  // namespace torq

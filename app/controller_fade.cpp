@@ -2,16 +2,25 @@
 
 #include "app/editor_pages.h"
 #include "app/main_screen.h"
-#include "app/program.h"
-#include "app/state_machine.h"
+#include "app/shell_state.h"
+#include "app/state_requests.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
-#include "ui/ui_panel.h"
+#include "ui/tween.h"
 
 namespace torq {
 
-void BeginControllerFadeIn(Program& program) {
-  ShellState& shell = program.shell;
+ControllerFade::ControllerFade(ShellState& shell, const LiveConfiguration& live, Tween& tween, MainScreen& mainScreen,
+                               EditorHost& editorHost, StateRequests& requests)
+    : shell_(shell),
+      live_(live),
+      tween_(tween),
+      mainScreen_(mainScreen),
+      editorHost_(editorHost),
+      requests_(requests) {}
+
+void ControllerFade::BeginFadeIn() {
+  ShellState& shell = shell_;
   if (shell.appState >= STATE_FIRMWARE_INITIALISE) {
     if (!FirmwareFailureShown(shell)) return;
     shell.firmwareBusy = false;
@@ -20,30 +29,30 @@ void BeginControllerFadeIn(Program& program) {
     shell.progressStep = nullptr;
     shell.progressHeading = nullptr;
   }
-  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(true, true);
+  mainScreen_.SetActionsEnabled(true);
   // Always from the fully faded start, even when a fade out was still running.
-  program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
-  RequestState(shell, StateRequest::FadeIn);
+  tween_.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 1.0, 0.0);
+  requests_.Request(StateRequest::FadeIn);
 }
 
-void BeginControllerFadeOut(Program& program) {
-  ShellState& shell = program.shell;
+void ControllerFade::BeginFadeOut() {
+  ShellState& shell = shell_;
   const AppState state = shell.appState;
   if (state == STATE_WAITING || state >= STATE_FIRMWARE_INITIALISE) return;
   // The buttons stay on screen, dimmed, and stop reacting.
-  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(false, true);
+  mainScreen_.SetActionsEnabled(false);
   // A drag or an open slot menu ends with the controller: the menu would keep every
   // input (and the fade) to itself, and a drag's release would land after a reconnect.
-  CancelMainScreenGestures(program);
+  mainScreen_.CancelGestures();
   // An open page goes with the controller whose record it edits: nothing is applied, and
   // its panel is deleted here because the page's own input step no longer runs.
-  if (state == STATE_EDITING_APP) AbandonEditorPage(program);
-  if (program.live.unsavedChanges) {
+  if (state == STATE_EDITING_APP) editorHost_.Abandon();
+  if (live_.unsavedChanges) {
     if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUpdatesLostWarning);
     if (shell.engine != nullptr) shell.engine->Log().WriteLine(kUpdatesLostWarning);
   }
-  program.machine.controllerTween.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
-  RequestState(shell, StateRequest::FadeOut);
+  tween_.Init(EASE_EXPO, EASE_OUT, kFadeSteps, 0.0, 1.0);
+  requests_.Request(StateRequest::FadeOut);
 }
 
 }  // namespace torq

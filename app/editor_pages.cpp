@@ -1,85 +1,105 @@
 #include "app/editor_pages.h"
 
-#include "app/main_screen.h"
-#include "app/program.h"
+#include <utility>
+
+#include "app/shell_state.h"
 #include "app/state_machine.h"
-#include "editors/editor_framework.h"
+#include "app/state_requests.h"
+#include "app/title_bar.h"
+#include "config/configuration_record.h"
+#include "editors/custom_image_editor.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_panel.h"
 
 namespace torq {
-namespace {
 
-PageContext OpenPageContext(Program& program) {
-  const MouseSample& mouse = program.shell.mouse;
-  return PageContext{.editor = program.editor,
-                     .record = program.live.record,
-                     .smallFont = program.shell.smallFont,
-                     .atlas = program.shell.uiAtlas,
-                     .live = &program.live,
-                     .dialogs = program.shell.dialogs,
-                     .customImage = program.customImageEditor.get(),
-                     .combos = &program.combos,
-                     .comboDatabase = &program.comboDatabase,
+EditorHost::EditorHost(const ShellState& shell, LiveConfiguration& live, ComboState& combos,
+                       const ComboDatabase& comboDatabase, const std::unique_ptr<CustomImageEditor>& customImage,
+                       TitleBar& titleBar, PointerHold& pointer, StateRequests& requests, EditorHostEvents& events)
+    : shell_(shell),
+      live_(live),
+      combos_(combos),
+      comboDatabase_(comboDatabase),
+      customImage_(customImage),
+      titleBar_(titleBar),
+      pointer_(pointer),
+      requests_(requests),
+      events_(events) {
+  // A picture loaded but never confirmed goes with whichever page closes next, together
+  // with the announcement of a picture in the record; so does one still being decoded (a
+  // page taken away by a controller's removal).
+  editor_.pageClosedHook = [this] {
+    if (customImage_ == nullptr) return;
+    customImage_->DropPendingLoad();
+    if (customImage_->State() == CustomImageState::Loaded) customImage_->DiscardImage(live_.record);
+  };
+}
+
+PageContext EditorHost::Context() {
+  const MouseSample& mouse = shell_.mouse;
+  return PageContext{.editor = editor_,
+                     .record = live_.record,
+                     .smallFont = shell_.smallFont,
+                     .atlas = shell_.uiAtlas,
+                     .live = &live_,
+                     .dialogs = shell_.dialogs,
+                     .customImage = customImage_.get(),
+                     .combos = &combos_,
+                     .comboDatabase = &comboDatabase_,
                      .pointerX = mouse.x,
                      .pointerY = mouse.y};
 }
 
-void EnableActionPanel(Program& program, bool enable) {
-  if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->SetState(enable, true);
+bool EditorHost::Open(int slot, int feature) {
+  focusedControl_ = -1;
+  requests_.Request(StateRequest::OpenPage);
+  const PageOpenResult opened =
+      OpenPage(Context(), slot, feature, [this](std::int32_t userData) { PressPageButton(userData); });
+  if (opened == PageOpenResult::Opened) return true;
+  if (shell_.dialogs != nullptr) shell_.dialogs->ShowError(kUnknownAppType);
+  // There is no page to show or feed: back to the main screen as a closed page would leave it.
+  requests_.Request(StateRequest::ClosePage);
+  return false;
 }
 
-}  // namespace
-
-void OpenEditorPage(Program& program, int slot, int feature) {
-  ShellState& shell = program.shell;
-  EnableActionPanel(program, false);
-  RequestState(shell, StateRequest::OpenPage);
-  const PageOpenResult opened = OpenPage(OpenPageContext(program), slot, feature,
-                                         [&program](std::int32_t userData) { OnPageButton(program, userData); });
-  if (opened == PageOpenResult::UnknownFeature) {
-    if (shell.dialogs != nullptr) shell.dialogs->ShowError(kUnknownAppType);
-    // There is no page to show or feed: back to the main screen as a closed page would leave it.
-    EnableActionPanel(program, true);
-    RequestState(shell, StateRequest::ClosePage);
-  }
-}
-
-void OnPageButton(Program& program, std::int32_t userData) {
+void EditorHost::PressPageButton(std::int32_t userData) {
   if (userData == PAGE_BUTTON_CONFIRM) {
-    ApplyPage(OpenPageContext(program));
-    program.live.unsavedChanges = true;
+    ApplyPage(Context());
+    live_.unsavedChanges = true;
   }
-  RunPageClosedHook(program.editor);
-  EnableActionPanel(program, true);
-  program.mainScreen.hoverTarget = HOVER_NOTHING;
-  program.mainScreen.helpFeature = -1;
-  RequestState(program.shell, StateRequest::ClosePage);
+  RunPageClosedHook(editor_);
+  events_.PageClosed();
+  requests_.Request(StateRequest::ClosePage);
 }
 
-void EditorPageInput(Program& program, const MouseSample& mouse) {
-  StateMachine& machine = program.machine;
-  EditorState& editor = program.editor;
-  const std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, mouse.wheel, true);
-  bool taken = false;
-  if (UIPanel* title = program.mainScreen.titlePanel.get()) taken = title->DispatchInput(event, mouse.x, mouse.y);
+void EditorHost::Input(const MouseSample& mouse) {
+  const std::int32_t event = InputEventCode(mouse.buttons, pointer_.lastHandledButtons, mouse.wheel, true);
+  bool taken = titleBar_.DispatchInput(event, mouse.x, mouse.y);
   // Both panels see every event, also when the title bar took it.
-  if (editor.editorPanel && editor.editorPanel->DispatchInput(event, mouse.x, mouse.y)) taken = true;
+  if (editor_.editorPanel && editor_.editorPanel->DispatchInput(event, mouse.x, mouse.y)) taken = true;
   if (mouse.buttons != 0) {
-    if (taken) machine.pointerTaken = 1;
+    if (taken) pointer_.pointerTaken = 1;
   } else {
-    machine.pointerTaken = 0;
+    pointer_.pointerTaken = 0;
   }
-  if (program.shell.appState != STATE_EDITING_APP) {
-    DestroyEditorPanel(editor);
-  } else if (machine.pointerTaken == 0) {
-    RunPageInputHook(OpenPageContext(program), mouse.buttons, mouse.x, mouse.y);
+  if (shell_.appState != STATE_EDITING_APP) {
+    DestroyEditorPanel(editor_);
+  } else if (pointer_.pointerTaken == 0) {
+    RunPageInputHook(Context(), mouse.buttons, mouse.x, mouse.y);
   }
-  machine.lastHandledButtons = mouse.buttons;
+  pointer_.lastHandledButtons = mouse.buttons;
 }
 
-void RenderEditorPage(Program& program) { RenderPage(OpenPageContext(program)); }
+void EditorHost::Render() { RenderPage(Context()); }
 
-void AbandonEditorPage(Program& program) { AbandonPage(program.editor); }
+void EditorHost::Abandon() { AbandonPage(editor_); }
+
+void EditorHost::DestroyPage() { DestroyEditorPanel(editor_); }
+
+void EditorHost::RegisterPage(int feature, const PageMembers& members) {
+  torq::RegisterPage(editor_, feature, members);
+}
+
+void EditorHost::SetPageClosedHook(std::function<void()> hook) { editor_.pageClosedHook = std::move(hook); }
 
 }  // namespace torq

@@ -131,8 +131,7 @@ bool NothingMovesByItself(const Program& program) {
     return false;
   }
   if (!program.machine.controllerTween.Done()) return false;
-  const MainScreenState& screen = program.mainScreen;
-  if (screen.tooltipFeature >= 0 && screen.tooltipFrames < TOOLTIP_MAX_FRAMES) return false;
+  if (program.mainScreen.TooltipCounting()) return false;
   return shell.mouse.buttons == 0;
 }
 
@@ -140,7 +139,7 @@ bool NothingMovesByItself(const Program& program) {
 // names a slot's feature in its (faded-out) help while a slot is still hovered.
 bool DrawingShowsTheRecord(const Program& program) {
   if (program.shell.appState != STATE_WAITING) return true;
-  const int hover = program.mainScreen.hoverTarget;
+  const int hover = program.mainScreen.State().hoverTarget;
   return hover >= HOVER_FIRST_SLOT && hover < HOVER_FIRST_SLOT + SLOT_COUNT;
 }
 
@@ -214,7 +213,8 @@ bool FrameFunction(Program& program) {
   if (key == 0) key = program.keyDuringControllerJob;
   program.keyDuringControllerJob = 0;
   if (const KeyCommand command = CommandForKey(key); command != KeyCommand::None && !inputWaits) {
-    if (HandleKeyCommand(program, command) == KeyOutcome::AskToEnd) return ConfirmExit(program);
+    const KeyTargets targets{shell.appState, program.slotMenu, program.editorHost, program.mainScreen};
+    if (HandleKeyCommand(targets, command) == KeyOutcome::AskToEnd) return program.titleBar.ConfirmExit();
   }
 
   int cursorX = 0, cursorY = 0;
@@ -233,8 +233,7 @@ bool FrameFunction(Program& program) {
   drag.prevCursorX = cursorX;
   drag.prevCursorY = cursorY;
   // A change of the set-up counts once the gesture that made it is over.
-  if (shell.appState == STATE_WORKING && !ContextMenuOpen(program) && !program.mainScreen.dragging &&
-      !program.focus.carrying) {
+  if (shell.appState == STATE_WORKING && !program.slotMenu.IsOpen() && !program.mainScreen.GestureUnderWay()) {
     TrackSetupChanges(program);
   }
   return false;

@@ -20,8 +20,6 @@ struct KeyboardFocus {
   // dropped (Return, Space) or put back (Escape).
   bool carrying = false;
   int carriedFeature = 0;
-  // The open page's focused control (its place in the page's Tab order), -1 for none.
-  int pageControl = -1;
   // What the focus shows as hovered while the pointer rests on nothing (a palette entry
   // 0..9 or 10 + slot, -1 none), and for how many frames: its tooltip waits as a hovered
   // entry's does.

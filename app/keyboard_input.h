@@ -4,34 +4,27 @@
 #pragma once
 
 #include "app/key_bindings.h"
+#include "status/program_status.h"
 
 namespace torq {
 
-struct Program;
-class UIBase;
+class ContextMenu;
+class EditorHost;
+class MainScreen;
 
 enum class KeyOutcome {
   Handled,   // the frame goes on
   AskToEnd,  // Escape reached the main screen: the exit question decides
 };
 
-[[nodiscard]] KeyOutcome HandleKeyCommand(Program& program, KeyCommand command);
+// The screens a key can reach, and the state that says which of them is showing.
+struct KeyTargets {
+  AppState state;
+  ContextMenu& slotMenu;
+  EditorHost& editorHost;
+  MainScreen& mainScreen;
+};
 
-// The slot menu's keys (app/menu_keys.cpp) and the page's (app/page_keys.cpp).
-void ContextMenuKey(Program& program, KeyCommand command);
-void EditorPageKey(Program& program, KeyCommand command);
-// Opens the focused slot's menu from the keyboard, the first row highlighted.
-void OpenSlotMenuFromKeyboard(Program& program, int slot);
-
-// After the frame's pointer input on the main screen: with the pointer over nothing, the
-// focused palette entry or slot shows its help and tooltip as a hovered one does.
-void ShowFocusAsHover(Program& program);
-
-// The focused control of the open page, or nullptr.
-[[nodiscard]] UIBase* FocusedPageControl(Program& program);
-
-// The focus ring over the main screen's focused control or the page's.
-void DrawMainScreenFocus(const Program& program);
-void DrawPageFocus(Program& program);
+[[nodiscard]] KeyOutcome HandleKeyCommand(const KeyTargets& targets, KeyCommand command);
 
 }  // namespace torq

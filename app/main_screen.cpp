@@ -5,9 +5,8 @@
 #include "app/context_menu.h"
 #include "app/editor_pages.h"
 #include "app/palette.h"
-#include "app/profile_commands.h"
-#include "app/program.h"
 #include "app/state_machine.h"
+#include "app/state_requests.h"
 #include "app/title_bar.h"
 #include "config/configuration_record.h"
 #include "ui/ui_button.h"
@@ -29,8 +28,31 @@ bool InsideEntry(int x, int y, int left, int top, int size) {
   return x >= left && x < left + size && y >= top && y < top + size;
 }
 
+bool HoveringSlot(int hoverTarget) {
+  return hoverTarget >= HOVER_FIRST_SLOT && hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT;
+}
+
+}  // namespace
+
+MainScreen::MainScreen(const ShellState& shell, LiveConfiguration& live, PointerHold& pointer, TitleBar& titleBar,
+                       ContextMenu& slotMenu, EditorHost& editorHost, StateRequests& requests,
+                       MainScreenCommands& commands)
+    : shell_(shell),
+      live_(live),
+      pointer_(pointer),
+      titleBar_(titleBar),
+      slotMenu_(slotMenu),
+      editorHost_(editorHost),
+      requests_(requests),
+      commands_(commands) {
+  RecomputeSlotAreas();
+}
+
+MainScreen::~MainScreen() = default;
+
 // Works out what is under the pointer and keeps the help and tooltip bookkeeping.
-void HitTest(MainScreenState& screen, int x, int y) {
+void MainScreen::HitTest(int x, int y) {
+  MainScreenState& screen = screen_;
   screen.hoverTarget = HOVER_NOTHING;
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
@@ -57,73 +79,76 @@ void HitTest(MainScreenState& screen, int x, int y) {
   }
 }
 
-bool HoveringSlot(int hoverTarget) {
-  return hoverTarget >= HOVER_FIRST_SLOT && hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT;
+void MainScreen::StartFeatureDrag(int feature, int x, int y) {
+  const UIAtlas* atlas = shell_.uiAtlas;
+  screen_.draggedFeature = feature;
+  screen_.dragging = true;
+  screen_.dragFrame = UISprite(atlas, FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
+  screen_.dragIcon = UISprite(atlas, Feature(feature).iconSprite, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
 }
 
-void StartFeatureDrag(const UIAtlas* atlas, MainScreenState& screen, int feature, int x, int y) {
-  screen.draggedFeature = feature;
-  screen.dragging = true;
-  screen.dragFrame = UISprite(atlas, FRAME_SPRITE_GREEN, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
-  screen.dragIcon = UISprite(atlas, Feature(feature).iconSprite, x, y, ALIGN_CENTRE_X | ALIGN_CENTRE_Y);
-}
-
-}  // namespace
-
-MainScreenState::MainScreenState() { RecomputeSlotAreas(*this); }
-MainScreenState::~MainScreenState() = default;
-MainScreenState::MainScreenState(MainScreenState&&) noexcept = default;
-MainScreenState& MainScreenState::operator=(MainScreenState&&) noexcept = default;
-
-void RecomputeSlotAreas(MainScreenState& screen) {
+void MainScreen::RecomputeSlotAreas() {
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const SlotArea& inDisplay = kSlotInDisplay[slot];
     // Square areas: the height follows the width.
-    screen.slotAreas[static_cast<std::size_t>(slot)] = SlotArea{
+    screen_.slotAreas[static_cast<std::size_t>(slot)] = SlotArea{
         DISPLAY_PREVIEW_LEFT + inDisplay.left, DISPLAY_PREVIEW_TOP + inDisplay.top, inDisplay.width, inDisplay.width};
   }
 }
 
-void CancelMainScreenGestures(Program& program) {
-  program.mainScreen.dragging = false;
-  program.focus.carrying = false;
-  if (ContextMenuOpen(program)) CloseContextMenu(program.slotMenu);
+void MainScreen::CancelGestures() {
+  screen_.dragging = false;
+  focus_.carrying = false;
+  if (slotMenu_.IsOpen()) slotMenu_.Close();
 }
 
-void BuildMainScreen(Program& program) {
-  ShellState& shell = program.shell;
-  MainScreenState& screen = program.mainScreen;
-  RequestState(shell, StateRequest::ShowConnectPanel);
-  shell.quitRequested = false;
-  screen.dragging = false;
-  DestroyEditorPanel(program.editor);
-  RecomputeSlotAreas(screen);
-  screen.titlePanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
-  AddTitleButtons(program, *screen.titlePanel);
-  screen.actionPanel = std::make_unique<UIPanel>(shell.uiAtlas, 0, 0);
-  AddButtons(*screen.actionPanel, kActionButtons,
-             [&program](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(program, button); });
+void MainScreen::Build() {
+  requests_.Request(StateRequest::ShowConnectPanel);
+  screen_.dragging = false;
+  RecomputeSlotAreas();
+  actionPanel_ = std::make_unique<UIPanel>(shell_.uiAtlas, 0, 0);
+  AddButtons(*actionPanel_, kActionButtons,
+             [this](UIBase* button, std::int32_t, std::int32_t) { OnActionButton(button); });
 }
 
-void DestroyMainScreen(Program& program) {
-  DestroyEditorPanel(program.editor);
-  program.mainScreen.actionPanel.reset();
-  program.mainScreen.titlePanel.reset();
+void MainScreen::Destroy() { actionPanel_.reset(); }
+
+void MainScreen::SetActionsEnabled(bool enabled) {
+  if (actionPanel_) actionPanel_->SetState(enabled, true);
 }
 
-void OnActionButton(Program& program, UIBase* button) {
+void MainScreen::OpenPage(int slot, int feature) {
+  SetActionsEnabled(false);
+  // There is no page for an unknown feature: the buttons react again at once.
+  if (!editorHost_.Open(slot, feature)) SetActionsEnabled(true);
+}
+
+void MainScreen::PageClosed() {
+  SetActionsEnabled(true);
+  screen_.hoverTarget = HOVER_NOTHING;
+  screen_.helpFeature = -1;
+}
+
+bool MainScreen::GestureUnderWay() const { return screen_.dragging || focus_.carrying; }
+
+bool MainScreen::TooltipCounting() const {
+  return screen_.tooltipFeature >= 0 && screen_.tooltipFrames < TOOLTIP_MAX_FRAMES;
+}
+
+void MainScreen::OnActionButton(const UIBase* button) {
   if (button == nullptr) return;
   switch (button->id) {
-    case ACTION_BUTTON_RESET: ResetToDefaultsCommand(program); break;
-    case ACTION_BUTTON_WRITE: WritePendingChangesCommand(program); break;
+    case ACTION_BUTTON_RESET: commands_.ResetToDefaults(); break;
+    case ACTION_BUTTON_WRITE: commands_.WritePendingChanges(); break;
     default: break;
   }
 }
 
-StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
-  StateMachine& machine = program.machine;
-  MainScreenState& screen = program.mainScreen;
-  HitTest(screen, mouse.x, mouse.y);
+StateUpdate MainScreen::Input(const MouseSample& mouse) {
+  // The pointer takes over from a feature picked up by keyboard.
+  if (mouse.buttons != 0) focus_.carrying = false;
+  MainScreenState& screen = screen_;
+  HitTest(mouse.x, mouse.y);
 
   const bool onSlot = HoveringSlot(screen.hoverTarget);
   const int hoveredSlot = screen.hoverTarget - HOVER_FIRST_SLOT;
@@ -133,41 +158,38 @@ StateUpdate MainScreenInput(Program& program, const MouseSample& mouse) {
       screen.dragIcon.SetPosition(mouse.x, mouse.y);
     } else {
       // Dropped: only a slot takes it; anywhere else the drag just ends.
-      if (onSlot) AssignFeature(program.live, hoveredSlot, screen.draggedFeature);
+      if (onSlot) AssignFeature(live_, hoveredSlot, screen.draggedFeature);
       screen.dragging = false;
-      machine.pointerTaken = 0;
+      pointer_.pointerTaken = 0;
     }
   } else if ((mouse.buttons & 2) != 0 && onSlot) {
-    // A slot holding no feature this program knows has no modes to offer.
-    if (FindFeature(program.live.record.SlotFeature(hoveredSlot)) != nullptr) {
-      PrepareContextMenu(program, hoveredSlot);
-      OpenContextMenu(program, mouse.x, mouse.y);
-    }
-    machine.pointerTaken = 1;
+    (void)slotMenu_.OpenForSlot(hoveredSlot, mouse.x, mouse.y);
+    pointer_.pointerTaken = 1;
   } else if (mouse.buttons == 0) {
-    const std::int32_t event = InputEventCode(0, machine.lastHandledButtons, 0, false);
-    if (screen.titlePanel) screen.titlePanel->DispatchInput(event, mouse.x, mouse.y);
-    if (screen.actionPanel) screen.actionPanel->DispatchInput(event, mouse.x, mouse.y);
-    machine.pointerTaken = 0;
+    const std::int32_t event = InputEventCode(0, pointer_.lastHandledButtons, 0, false);
+    (void)titleBar_.DispatchInput(event, mouse.x, mouse.y);
+    if (actionPanel_) actionPanel_->DispatchInput(event, mouse.x, mouse.y);
+    pointer_.pointerTaken = 0;
   } else {
-    bool taken = screen.titlePanel && screen.titlePanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
-    if (screen.actionPanel && screen.actionPanel->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
-    if (taken) machine.pointerTaken = 1;
+    bool taken = titleBar_.DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y);
+    if (actionPanel_ && actionPanel_->DispatchInput(UI_EVENT_PRESS, mouse.x, mouse.y)) taken = true;
+    if (taken) pointer_.pointerTaken = 1;
     if (mouse.buttons == 1 && screen.hoverTarget != HOVER_NOTHING) {
       if (onSlot) {
-        const int feature = program.live.record.SlotFeature(hoveredSlot);
+        const int feature = live_.record.SlotFeature(hoveredSlot);
         // A known feature's page takes over at once, ending this press for the screen. A
         // code this program does not know gets its message once, on the first frame only.
-        if (FindFeature(feature) != nullptr || machine.lastHandledButtons == 0)
-          OpenEditorPage(program, hoveredSlot, feature);
+        if (FindFeature(feature) != nullptr || pointer_.lastHandledButtons == 0) OpenPage(hoveredSlot, feature);
       } else {
-        StartFeatureDrag(program.shell.uiAtlas, screen, screen.hoverTarget, mouse.x, mouse.y);
-        machine.pointerTaken = 1;
+        StartFeatureDrag(screen.hoverTarget, mouse.x, mouse.y);
+        pointer_.pointerTaken = 1;
       }
     }
   }
-  machine.lastHandledButtons = mouse.buttons;
-  return PointerUpdate(program.shell.quitRequested, machine.pointerTaken);
+  pointer_.lastHandledButtons = mouse.buttons;
+  const StateUpdate update = PointerUpdate(shell_.quitRequested, pointer_.pointerTaken);
+  ShowFocusAsHover();
+  return update;
 }
 
 }  // namespace torq

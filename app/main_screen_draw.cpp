@@ -1,12 +1,13 @@
 // The main screen's drawing: palette, help panel, the controller display preview, the
-// tooltip and the dragged icon.
+// action buttons, the tooltip, the dragged icon and the focus ring.
+#include "app/focus_ring.h"
 #include "app/main_screen.h"
 #include "app/palette.h"
-#include "app/program.h"
 #include "app/program_constants.h"
 #include "config/configuration_record.h"
 #include "platform/engine/hge_font.h"
 #include "ui/draw.h"
+#include "ui/ui_panel.h"
 
 namespace torq {
 namespace {
@@ -36,16 +37,18 @@ void DrawHelp(const ShellState& shell, int alpha, std::int32_t titleSprite, cons
   }
 }
 
-void DrawTooltip(const Program& program) {
-  const UIAtlas* atlas = program.shell.uiAtlas;
-  const MainScreenState& screen = program.mainScreen;
+}  // namespace
+
+void MainScreen::DrawTooltip() const {
+  const UIAtlas* atlas = shell_.uiAtlas;
+  const MainScreenState& screen = screen_;
   if (screen.hoverTarget == HOVER_NOTHING || screen.tooltipFrames <= TOOLTIP_DELAY_FRAMES) return;
   const FeatureInfo* feature = FindFeature(screen.tooltipFeature);
-  hgeFont* font = program.shell.smallFont;
+  hgeFont* font = shell_.smallFont;
   if (feature == nullptr || font == nullptr) return;
   // Under the pointer, or under the entry the keyboard focus shows as hovered.
-  ScreenPoint anchor{program.shell.mouse.x, program.shell.mouse.y};
-  if (program.focus.hoverShown == screen.hoverTarget && screen.hoverTarget != HOVER_NOTHING) {
+  ScreenPoint anchor{shell_.mouse.x, shell_.mouse.y};
+  if (focus_.hoverShown == screen.hoverTarget && screen.hoverTarget != HOVER_NOTHING) {
     const ScreenPoint corner = PaletteEntryCorner(screen.hoverTarget);
     anchor = ScreenPoint{corner.x + PALETTE_ENTRY_SIZE / 2, corner.y + PALETTE_ENTRY_SIZE - 22};
   }
@@ -70,11 +73,9 @@ void DrawTooltip(const Program& program) {
   font->Render(static_cast<float>(left + w / 2), static_cast<float>(top), HGETEXT_CENTER, feature->name);
 }
 
-}  // namespace
-
-void DrawPalette(const Program& program, int alpha) {
-  const UIAtlas* atlas = program.shell.uiAtlas;
-  const MainScreenState& screen = program.mainScreen;
+void MainScreen::DrawPalette(int alpha) const {
+  const UIAtlas* atlas = shell_.uiAtlas;
+  const MainScreenState& screen = screen_;
   DrawSprite(atlas, PALETTE_HEADING_SPRITE, PALETTE_HEADING_X, PALETTE_HEADING_Y, alpha);
   for (int entry = 0; entry < PALETTE_ENTRIES; ++entry) {
     const ScreenPoint corner = PaletteEntryCorner(entry);
@@ -84,26 +85,25 @@ void DrawPalette(const Program& program, int alpha) {
   }
 }
 
-void DrawHelpPanel(const Program& program, int alpha) {
-  const MainScreenState& screen = program.mainScreen;
+void MainScreen::DrawHelpPanel(int alpha) const {
+  const MainScreenState& screen = screen_;
   const int shown = screen.dragging ? screen.draggedFeature : screen.helpFeature;
   if (const FeatureInfo* feature = FindFeature(shown)) {
-    DrawHelp(program.shell, alpha, feature->titleSprite, kHelpHeading, feature->helpText);
+    DrawHelp(shell_, alpha, feature->titleSprite, kHelpHeading, feature->helpText);
     return;
   }
   if (screen.hoverTarget >= HOVER_FIRST_SLOT && screen.hoverTarget < HOVER_FIRST_SLOT + SLOT_COUNT) {
     // A slot holding a code this program does not know has no help to give.
-    if (const FeatureInfo* feature =
-            FindFeature(program.live.record.SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
-      DrawHelp(program.shell, alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
+    if (const FeatureInfo* feature = FindFeature(live_.record.SlotFeature(screen.hoverTarget - HOVER_FIRST_SLOT))) {
+      DrawHelp(shell_, alpha, feature->titleSprite, kSlotHelpHeading, kSlotHelpText);
     }
   }
 }
 
-void DrawControllerPreview(const Program& program, int alpha) {
-  const UIAtlas* atlas = program.shell.uiAtlas;
-  const MainScreenState& screen = program.mainScreen;
-  const ConfigurationRecord& record = program.live.record;
+void MainScreen::DrawControllerPreview(int alpha) const {
+  const UIAtlas* atlas = shell_.uiAtlas;
+  const MainScreenState& screen = screen_;
+  const ConfigurationRecord& record = live_.record;
   const std::uint32_t black = ColourWithAlpha(alpha, 0x000000);
   FillRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT, black);
   DrawRect(atlas, DISPLAY_PREVIEW_LEFT, DISPLAY_PREVIEW_TOP, DISPLAY_PREVIEW_WIDTH, DISPLAY_PREVIEW_HEIGHT,
@@ -123,13 +123,39 @@ void DrawControllerPreview(const Program& program, int alpha) {
   }
 }
 
-void DrawTooltipAndDraggedIcon(const Program& program) {
-  const UIAtlas* atlas = program.shell.uiAtlas;
-  DrawTooltip(program);
-  const MainScreenState& screen = program.mainScreen;
+void MainScreen::DrawActionButtons() {
+  if (actionPanel_) actionPanel_->RenderChildren(255);
+}
+
+void MainScreen::DrawTooltipAndDraggedIcon() const {
+  const UIAtlas* atlas = shell_.uiAtlas;
+  DrawTooltip();
+  const MainScreenState& screen = screen_;
   if (!screen.dragging) return;
   DrawSprite(atlas, screen.dragFrame.rect, screen.dragFrame.left, screen.dragFrame.top, 255);
   DrawSprite(atlas, screen.dragIcon.rect, screen.dragIcon.left, screen.dragIcon.top, 255);
+}
+
+void MainScreen::DrawFocus() const {
+  const int target = focus_.target;
+  const UIAtlas* atlas = shell_.uiAtlas;
+  if (FocusOnSlot(target)) {
+    const SlotArea& area = screen_.slotAreas[static_cast<std::size_t>(target - FOCUS_FIRST_SLOT)];
+    DrawFocusRing(atlas, area.left, area.top, area.width, area.height);
+    if (focus_.carrying) {
+      // The picked-up feature covers the slot it would be dropped on, as a dragged one does.
+      const FeatureInfo& feature = Feature(focus_.carriedFeature);
+      DrawSprite(atlas, FRAME_SPRITE_GREEN_HOVER, area.left, area.top, 255);
+      DrawSprite(atlas, feature.iconSprite, area.left, area.top, 255);
+    }
+    return;
+  }
+  if (FocusOnPalette(target)) {
+    const ScreenPoint corner = PaletteEntryCorner(target - FOCUS_FIRST_PALETTE);
+    DrawFocusRing(atlas, corner.x, corner.y, PALETTE_ENTRY_SIZE, PALETTE_ENTRY_SIZE);
+    return;
+  }
+  if (const UIBase* button = FocusedButton()) DrawFocusRing(atlas, button->x, button->y, button->width, button->height);
 }
 
 }  // namespace torq

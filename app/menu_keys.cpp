@@ -2,18 +2,17 @@
 // something, Return or Space chooses, Escape closes; on the colour row Right (or Return)
 // opens the picker, whose swatches the arrows move through.
 #include "app/context_menu.h"
-#include "app/keyboard_input.h"
 #include "app/palette.h"
-#include "app/program.h"
+#include "config/configuration_record.h"
 
 namespace torq {
 namespace {
 
-bool Choosable(const ContextMenu& menu, int row) {
+bool Choosable(const ContextMenuState& menu, int row) {
   return row >= 0 && row < MENU_ROWS && menu.items[static_cast<std::size_t>(row)].rowKind >= MENU_ROW_COMMAND;
 }
 
-void MoveHighlight(ContextMenu& menu, int direction) {
+void MoveHighlight(ContextMenuState& menu, int direction) {
   int row = menu.highlightedItem;
   for (int tried = 0; tried < MENU_ROWS; ++tried) {
     row = ((row < 0 ? (direction > 0 ? -1 : 0) : row) + direction + MENU_ROWS) % MENU_ROWS;
@@ -24,7 +23,7 @@ void MoveHighlight(ContextMenu& menu, int direction) {
   }
 }
 
-void MoveSwatch(ContextMenu& menu, int dx, int dy) {
+void MoveSwatch(ContextMenuState& menu, int dx, int dy) {
   int swatch = menu.hoveredSwatch < 0 ? 0 : menu.hoveredSwatch;
   const int column = swatch % PICKER_COLUMNS + dx;
   const int row = swatch / PICKER_COLUMNS + dy;
@@ -32,45 +31,42 @@ void MoveSwatch(ContextMenu& menu, int dx, int dy) {
   menu.hoveredSwatch = row * PICKER_COLUMNS + column;
 }
 
-void OpenPickerFromKeyboard(Program& program, int row) {
-  ContextMenu& menu = program.slotMenu;
-  OpenColourPicker(program, row);
-  const int colour = program.live.record.IconColour(menu.menuSlot);
-  menu.hoveredSwatch = colour >= 0 && colour < ICON_COLOURS ? colour : 0;
+}  // namespace
+
+void ContextMenu::OpenPickerFromKeyboard(int row) {
+  OpenPicker(row);
+  const int colour = live_.record.IconColour(state_.menuSlot);
+  state_.hoveredSwatch = colour >= 0 && colour < ICON_COLOURS ? colour : 0;
 }
 
-void Choose(Program& program) {
-  ContextMenu& menu = program.slotMenu;
+void ContextMenu::ChooseFromKeyboard() {
+  ContextMenuState& menu = state_;
   if (menu.pickerOpen) {
-    ChooseContextMenuRow(program, menu.pickerItem);
-    CloseContextMenu(menu);
+    ChooseRow(menu.pickerItem);
+    Close();
     return;
   }
   const int row = menu.highlightedItem;
   if (!Choosable(menu, row)) return;
   if (menu.items[static_cast<std::size_t>(row)].rowKind == MENU_ROW_PICKER) {
-    OpenPickerFromKeyboard(program, row);
+    OpenPickerFromKeyboard(row);
     return;
   }
   // Closed first: a profile row opens a file chooser, and the menu is done with either way.
-  CloseContextMenu(menu);
-  ChooseContextMenuRow(program, row);
+  Close();
+  ChooseRow(row);
 }
 
-}  // namespace
-
-void ContextMenuKey(Program& program, KeyCommand command) {
-  ContextMenu& menu = program.slotMenu;
-  menu.keyboardDriven = true;
-  menu.keyboardPointerX = program.shell.mouse.x;
-  menu.keyboardPointerY = program.shell.mouse.y;
+void ContextMenu::Key(KeyCommand command) {
+  ContextMenuState& menu = state_;
+  NoteKeyboardPointer();
   switch (command) {
     case KeyCommand::Cancel:
       if (menu.pickerOpen) {
         menu.pickerOpen = false;
         menu.hoveredSwatch = -1;
       } else {
-        CloseContextMenu(menu);
+        Close();
       }
       break;
     case KeyCommand::Up:
@@ -93,11 +89,11 @@ void ContextMenuKey(Program& program, KeyCommand command) {
         MoveSwatch(menu, 1, 0);
       } else if (Choosable(menu, menu.highlightedItem) &&
                  menu.items[static_cast<std::size_t>(menu.highlightedItem)].rowKind == MENU_ROW_PICKER) {
-        OpenPickerFromKeyboard(program, menu.highlightedItem);
+        OpenPickerFromKeyboard(menu.highlightedItem);
       }
       break;
     case KeyCommand::Confirm:
-    case KeyCommand::Press: Choose(program); break;
+    case KeyCommand::Press: ChooseFromKeyboard(); break;
     default: break;
   }
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/editor_pages.h"
+#include "app/focus_ring.h"
 #include "app/keyboard_focus.h"
-#include "app/keyboard_input.h"
-#include "app/program.h"
+#include "app/shell_state.h"
 #include "editors/editor_framework.h"
 #include "ui/ui_check.h"
 #include "ui/ui_list.h"
@@ -76,19 +76,24 @@ void Move(EditorState& editor, UIBase& control, int direction, bool vertical) {
 
 }  // namespace
 
-UIBase* FocusedPageControl(Program& program) {
-  const std::vector<UIBase*> controls = PageControls(program.editor);
-  const int index = program.focus.pageControl;
+UIBase* EditorHost::FocusedControl() const {
+  const std::vector<UIBase*> controls = PageControls(editor_);
+  const int index = focusedControl_;
   if (index < 0 || index >= static_cast<int>(controls.size())) return nullptr;
   return controls[static_cast<std::size_t>(index)];
 }
 
-void EditorPageKey(Program& program, KeyCommand command) {
-  EditorState& editor = program.editor;
+void EditorHost::DrawFocus() const {
+  if (const UIBase* control = FocusedControl())
+    DrawFocusRing(shell_.uiAtlas, control->x, control->y, control->width, control->height);
+}
+
+void EditorHost::Key(KeyCommand command) {
+  EditorState& editor = editor_;
   if (!editor.editorPanel) return;
   const std::vector<UIBase*> controls = PageControls(editor);
-  int& index = program.focus.pageControl;
-  UIBase* focused = FocusedPageControl(program);
+  int& index = focusedControl_;
+  UIBase* focused = FocusedControl();
   switch (command) {
     case KeyCommand::NextControl:
     case KeyCommand::PreviousControl:
@@ -110,16 +115,16 @@ void EditorPageKey(Program& program, KeyCommand command) {
       if (focused != nullptr && focused->kind == UI_KIND_BUTTON) {
         Press(*focused);
       } else {
-        OnPageButton(program, PAGE_BUTTON_CONFIRM);
+        PressPageButton(PAGE_BUTTON_CONFIRM);
       }
       break;
-    case KeyCommand::Cancel: OnPageButton(program, PAGE_BUTTON_CANCEL); break;
+    case KeyCommand::Cancel: PressPageButton(PAGE_BUTTON_CANCEL); break;
     default: break;
   }
   // A page closed by its keys is deleted now: no widget of it is running.
-  if (program.shell.appState != STATE_EDITING_APP) {
+  if (shell_.appState != STATE_EDITING_APP) {
     DestroyEditorPanel(editor);
-    program.focus.pageControl = -1;
+    focusedControl_ = -1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/controller_fade.h"
 #include "app/journal_steps.h"
 #include "app/open_refusal.h"
+#include "app/profile_commands.h"
 #include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "controller/controller_workspace.h"
@@ -27,7 +28,7 @@ void RecordLoaded(Program& program, LoadResult loaded) {
     program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
   NoteControllerHolds(program);
   OfferJournalRestore(program, loaded);
-  RecomputeSlotAreas(program.mainScreen);
+  program.mainScreen.RecomputeSlotAreas();
 }
 
 // The connection's events drive the screens above it.
@@ -36,8 +37,8 @@ void RecordLoaded(Program& program, LoadResult loaded) {
 void InstallConnectionEvents(Program& program) {
   ConnectionEvents events;
   ControllerJobs& jobs = program.controllerJobs;
-  events.arrived = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeIn(program); }); };
-  events.removed = [&program, &jobs] { jobs.OnFrame([&program] { BeginControllerFadeOut(program); }); };
+  events.arrived = [&program, &jobs] { jobs.OnFrame([&program] { program.controllerFade.BeginFadeIn(); }); };
+  events.removed = [&program, &jobs] { jobs.OnFrame([&program] { program.controllerFade.BeginFadeOut(); }); };
   // During an update the update's own connect finds the controller in its boot program, and
   // the update goes on by itself; any other connect starts the update there.
   events.firmwareUpdateNeeded = [&program, &jobs](const std::shared_ptr<HidDevice>& /*device*/) {
@@ -53,18 +54,6 @@ void InstallConnectionEvents(Program& program) {
     jobs.OnFrame([&program, refusal] { ShowOpenRefusal(program.reporter, refusal); });
   };
   program.connection.SetEvents(std::move(events));
-}
-
-// A picture loaded but never confirmed goes with whichever page closes next, together with
-// the announcement of a picture in the record; so does one still being decoded (a page
-// taken away by a controller's removal).
-void InstallPageClosedHook(Program& program) {
-  program.editor.pageClosedHook = [&program] {
-    CustomImageEditor* picture = program.customImageEditor.get();
-    if (picture == nullptr) return;
-    picture->DropPendingLoad();
-    if (picture->State() == CustomImageState::Loaded) picture->DiscardImage(program.live.record);
-  };
 }
 
 }  // namespace
@@ -87,8 +76,36 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   shell.engine = engine;
   shell.dialogs = dialogs;
   InstallConnectionEvents(*this);
-  InstallPageClosedHook(*this);
   InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
+}
+
+void ProgramCommands::LoadProfile() { LoadProfileCommand(program_); }
+
+void ProgramCommands::SaveProfile() { SaveProfileCommand(program_); }
+
+void ProgramCommands::ResetFeature(int slot) { ResetFeatureCommand(program_, slot); }
+
+void ProgramCommands::ResetToDefaults() { ResetToDefaultsCommand(program_); }
+
+void ProgramCommands::WritePendingChanges() { WritePendingChangesCommand(program_); }
+
+void ProgramCommands::UndoSetupChange() { (void)torq::UndoSetupChange(program_); }
+
+void ProgramCommands::RedoSetupChange() { (void)torq::RedoSetupChange(program_); }
+
+void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+
+void Program::BuildScreens() {
+  shell.quitRequested = false;
+  editorHost.DestroyPage();
+  titleBar.Build();
+  mainScreen.Build();
+}
+
+void Program::DestroyScreens() {
+  editorHost.DestroyPage();
+  mainScreen.Destroy();
+  titleBar.Destroy();
 }
 
 }  // namespace torq

@@ -1,6 +1,7 @@
 // Everything the running program owns, in one object: built by the entry point once the
-// engine exists, handed by reference to every part that needs it, and destroyed at the end
-// of the run. Tests build a fresh Program per case instead of resetting shared state.
+// engine exists and destroyed at the end of the run. Its parts are wired to each other here:
+// the screens and the workers get the references they use in their constructors. Tests
+// build a fresh Program per case instead of resetting shared state.
 //
 // Members are declared in the order they depend on each other: the workers come last, so
 // they are destroyed (and their threads joined) first, before any state they read goes.
@@ -11,15 +12,18 @@
 #include <memory>
 
 #include "app/context_menu.h"
+#include "app/controller_fade.h"
 #include "app/controller_jobs.h"
+#include "app/editor_pages.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
-#include "app/keyboard_focus.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
 #include "app/setup_history.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
+#include "app/state_requests.h"
+#include "app/title_bar.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
@@ -42,6 +46,29 @@ namespace torq {
 class Dialogs;
 class Engine;
 class HidTransport;
+struct Program;
+
+// What the screens ask of the program beyond their own state, carried out on it: the
+// profile commands and the set-up history reach the live record, the combos, the picture,
+// the dialogs and the reporter at once, and a closed page hands the pointer back to the main
+// screen, which is built after the editor host. Program owns one and hands each screen the
+// part it uses.
+class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands, public EditorHostEvents {
+ public:
+  explicit ProgramCommands(Program& program) : program_(program) {}
+
+  void LoadProfile() override;
+  void SaveProfile() override;
+  void ResetFeature(int slot) override;
+  void ResetToDefaults() override;
+  void WritePendingChanges() override;
+  void UndoSetupChange() override;
+  void RedoSetupChange() override;
+  void PageClosed() override;
+
+ private:
+  Program& program_;
+};
 
 struct Program {
   // engine and dialogs are borrowed for the program's whole life (either may be null in
@@ -50,6 +77,12 @@ struct Program {
   Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
+
+  // Start-up, once the atlas and fonts are there: the waiting screen with the title bar and
+  // the main screen's buttons, no page, no drag, and the program not ending.
+  void BuildScreens();
+  // Shutdown: the editor page if any, then the main screen's buttons, then the title bar.
+  void DestroyScreens();
 
   ShellState shell;
   Reporter reporter;
@@ -74,11 +107,17 @@ struct Program {
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
-  MainScreenState mainScreen;
-  ContextMenu slotMenu;
-  EditorState editor;
+  ShellStateRequests stateRequests{shell};
+  ProgramCommands commands{*this};
+  // The screens, each with the parts of the program it reads and changes.
+  TitleBar titleBar{shell, live};
+  ContextMenu slotMenu{shell, live, commands};
+  EditorHost editorHost{shell,    live,    combos,        comboDatabase, customImageEditor,
+                        titleBar, machine, stateRequests, commands};
+  MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
+  // The connection's arrival and removal fade the screens in and out.
+  ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
   WindowDrag drag;
-  KeyboardFocus focus;
   // Undo and redo of the set-up; it lives as long as the program.
   SetupHistory setupHistory;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;

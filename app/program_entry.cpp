@@ -123,8 +123,8 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   services.loadComboDatabase();
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
-  BuildMainScreen(program);
-  program.drag.desktopMoves = engine.Window_SetDragArea(TitleBandDragArea(*program.mainScreen.titlePanel));
+  program.BuildScreens();
+  program.drag.desktopMoves = engine.Window_SetDragArea(program.titleBar.DragArea());
   ConnectFirstController(program, resources);
 }
 
@@ -151,7 +151,7 @@ void FreeInterfaceResources(Resources& resources, ShellState& shell) {
 
 void ShutDown(Program& program, Resources& resources) {
   StopControllerWork(program);
-  DestroyMainScreen(program);
+  program.DestroyScreens();
   program.services.discardImage();
   program.services.freeComboDatabase();
   FreeInterfaceResources(resources, program.shell);

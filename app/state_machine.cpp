@@ -24,8 +24,7 @@ StateUpdate WaitingInput(Program& program, const MouseSample& mouse) {
   StateMachine& machine = program.machine;
   machine.fadeLevel = 1.0;
   std::int32_t event = InputEventCode(mouse.buttons, machine.lastHandledButtons, 0, false);
-  bool taken = false;
-  if (UIPanel* panel = program.mainScreen.titlePanel.get()) taken = panel->DispatchInput(event, mouse.x, mouse.y);
+  const bool taken = program.titleBar.DispatchInput(event, mouse.x, mouse.y);
   if (mouse.buttons == 0) {
     machine.pointerTaken = 0;
   } else if (taken) {
@@ -160,9 +159,9 @@ StateUpdate UpdateAppState(Program& program) {
     if (mouse.buttons != 0) return kUpdatePointerTaken;
     machine.swallowUntilRelease = false;
   }
-  if (ContextMenuOpen(program)) {
-    ContextMenuInput(program, mouse);
-    if (!ContextMenuOpen(program)) machine.swallowUntilRelease = true;
+  if (program.slotMenu.IsOpen()) {
+    program.slotMenu.Input(mouse);
+    if (!program.slotMenu.IsOpen()) machine.swallowUntilRelease = true;
     return kUpdatePointerTaken;
   }
 
@@ -172,14 +171,10 @@ StateUpdate UpdateAppState(Program& program) {
     case STATE_CONTROLLER_TWEEN_OUT: FadeStep(program, STATE_WAITING); return kUpdatePointerFree;
     case STATE_WORKING: {
       machine.fadeLevel = 0.0;
-      // The pointer takes over from a feature picked up by keyboard.
-      if (mouse.buttons != 0) program.focus.carrying = false;
-      const StateUpdate update = MainScreenInput(program, mouse);
-      ShowFocusAsHover(program);
-      return update;
+      return program.mainScreen.Input(mouse);
     }
     case STATE_EDITING_APP:
-      EditorPageInput(program, mouse);
+      program.editorHost.Input(mouse);
       return PointerUpdate(shell.quitRequested, machine.pointerTaken);
     case STATE_FLASH_WRITE_START: StartWrite(program); return kUpdatePointerFree;
     case STATE_FLASH_WRITE_WAIT: WaitForWriteWorker(program); return kUpdatePointerFree;

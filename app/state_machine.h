@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/pointer_hold.h"
 #include "app/shell_state.h"
 #include "controller/firmware_update.h"
 #include "controller/update_worker.h"
@@ -14,16 +15,11 @@
 
 namespace torq {
 
-struct StateMachine {
+// The pointer bookkeeping (app/pointer_hold.h) is the part the screens update.
+struct StateMachine : PointerHold {
   // How far the main screen is faded out: 0 fully shown, 1 fully hidden.
   double fadeLevel = 1.0;
   Tween controllerTween;
-  // The buttons the input handlers of the waiting, working and editing states saw last,
-  // to tell a release from a plain move.
-  int lastHandledButtons = 0;
-  // 1 once a panel, a palette drag or a slot menu took the current press; cleared in every
-  // frame without a held button. While set the window is not dragged.
-  int pointerTaken = 0;
   // Set when the context menu closes: the press that closed it must not reach anything.
   bool swallowUntilRelease = false;
 };

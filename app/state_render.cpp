@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/editor_pages.h"
-#include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/program_constants.h"
@@ -101,17 +100,18 @@ void RenderAppState(Program& program) {
   DrawRect(atlas, 2, 2, 1021, 597, kBlack);
 
   DrawSprite(atlas, kDragDropPanelSprite, 461, 166, fade);
-  DrawPalette(program, fade);
-  if (state != STATE_EDITING_APP) DrawHelpPanel(program, fade);
+  MainScreen& mainScreen = program.mainScreen;
+  mainScreen.DrawPalette(fade);
+  if (state != STATE_EDITING_APP) mainScreen.DrawHelpPanel(fade);
   if (state != STATE_WAITING) {
-    DrawControllerPreview(program, fade);
-    if (UIPanel* panel = program.mainScreen.actionPanel.get()) panel->RenderChildren(255);
+    mainScreen.DrawControllerPreview(fade);
+    mainScreen.DrawActionButtons();
   }
 
   switch (state) {
     case STATE_WAITING: DrawConnectPanel(atlas); break;
-    case STATE_WORKING: DrawTooltipAndDraggedIcon(program); break;
-    case STATE_EDITING_APP: RenderEditorPage(program); break;
+    case STATE_WORKING: mainScreen.DrawTooltipAndDraggedIcon(); break;
+    case STATE_EDITING_APP: program.editorHost.Render(); break;
     case STATE_WRITING_FLASH:
     case STATE_LOADING_MACROS: DrawWritingNotice(atlas); break;
     case STATE_FLASH_READ_START:
@@ -125,11 +125,11 @@ void RenderAppState(Program& program) {
     default: break;
   }
 
-  if (UIPanel* panel = program.mainScreen.titlePanel.get()) panel->RenderChildren(255);
+  program.titleBar.Render();
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
-  if (state == STATE_WORKING && !ContextMenuOpen(program)) DrawMainScreenFocus(program);
-  if (state == STATE_EDITING_APP) DrawPageFocus(program);
-  if (ContextMenuOpen(program)) DrawContextMenu(program);
+  if (state == STATE_WORKING && !program.slotMenu.IsOpen()) mainScreen.DrawFocus();
+  if (state == STATE_EDITING_APP) program.editorHost.DrawFocus();
+  if (program.slotMenu.IsOpen()) program.slotMenu.Draw();
 }
 
 }  // namespace torq

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/program.h"
 #include "app/program_constants.h"
+#include "app/shell_state.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
 #include "ui/ui_base.h"
@@ -22,48 +22,67 @@ constexpr UIButtonLayout kTitleButtons[] = {
 };
 }  // namespace
 
-void AddTitleButtons(Program& program, UIPanel& titlePanel) {
-  AddButtons(titlePanel, kTitleButtons,
-             [&program](UIBase* button, std::int32_t, std::int32_t) { OnTitleButton(program, button); });
+TitleBar::TitleBar(ShellState& shell, const LiveConfiguration& live) : shell_(shell), live_(live) {}
+
+TitleBar::~TitleBar() = default;
+
+void TitleBar::Build() {
+  panel_ = std::make_unique<UIPanel>(shell_.uiAtlas, 0, 0);
+  AddButtons(*panel_, kTitleButtons, [this](UIBase* button, std::int32_t, std::int32_t) { OnButton(button); });
 }
 
-WindowDragArea TitleBandDragArea(const UIPanel& titlePanel) {
+void TitleBar::Destroy() { panel_.reset(); }
+
+bool TitleBar::DispatchInput(std::int32_t event, int x, int y) { return panel_ && panel_->DispatchInput(event, x, y); }
+
+void TitleBar::Render() {
+  if (panel_) panel_->RenderChildren(255);
+}
+
+UIBase* TitleBar::Button(TitleButtonId id) const {
+  if (!panel_) return nullptr;
+  for (UIBase* child = panel_->FirstChild(); child != nullptr; child = child->next.get()) {
+    if (child->id == id) return child;
+  }
+  return nullptr;
+}
+
+WindowDragArea TitleBar::DragArea() const {
   WindowDragArea area;
   area.band = WindowRect{0, 0, kWindowWidth, kDragBandHeight};
-  for (const UIBase* button = titlePanel.FirstChild(); button != nullptr; button = button->next.get()) {
+  if (!panel_) return area;
+  for (const UIBase* button = panel_->FirstChild(); button != nullptr; button = button->next.get()) {
     area.buttons.push_back(WindowRect{button->x, button->y, button->width, button->height});
   }
   return area;
 }
 
-void OnTitleButton(Program& program, UIBase* button) {
+void TitleBar::OnButton(const UIBase* button) {
   if (button == nullptr) return;
-  ShellState& shell = program.shell;
   switch (button->id) {
     case TITLE_BUTTON_CLOSE:
-      if (ConfirmExit(program)) shell.quitRequested = true;
+      if (ConfirmExit()) shell_.quitRequested = true;
       break;
     case TITLE_BUTTON_MINIMISE:
-      if (shell.engine != nullptr) shell.engine->Window_Minimise();
+      if (shell_.engine != nullptr) shell_.engine->Window_Minimise();
       break;
-    case TITLE_BUTTON_SUPPORT: OpenSupportPage(program); break;
-    case TITLE_BUTTON_ABOUT: ShowAboutBox(program); break;
+    case TITLE_BUTTON_SUPPORT: OpenSupportPage(); break;
+    case TITLE_BUTTON_ABOUT: ShowAboutBox(); break;
     default: break;
   }
 }
 
-bool ConfirmExit(Program& program) {
-  ShellState& shell = program.shell;
-  const AppState state = shell.appState;
+bool TitleBar::ConfirmExit() const {
+  const AppState state = shell_.appState;
   // Ending the program in the middle of a write or a firmware update could leave the
   // controller half programmed: those states finish first.
   // A failed firmware update has nothing left to finish: it ends as the main screen does.
-  if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION && !FirmwareFailureShown(shell)) {
+  if (state >= STATE_WRITING_FLASH && state <= STATE_FIRMWARE_FINAL_NOTIFICATION && !FirmwareFailureShown(shell_)) {
     return false;
   }
-  if (!program.live.unsavedChanges) return true;
-  if (shell.dialogs == nullptr) return false;
-  return shell.dialogs->AskYesNo(kExitQuestion);
+  if (!live_.unsavedChanges) return true;
+  if (shell_.dialogs == nullptr) return false;
+  return shell_.dialogs->AskYesNo(kExitQuestion);
 }
 
 std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded) {
@@ -77,16 +96,14 @@ std::string AboutBoxText(int controllerFirmware, bool alreadyUpgraded) {
   return text;
 }
 
-void ShowAboutBox(Program& program) {
-  ShellState& shell = program.shell;
-  if (shell.dialogs == nullptr) return;
-  shell.dialogs->ShowInformation(AboutBoxText(shell.controllerFirmware, shell.alreadyUpgraded));
+void TitleBar::ShowAboutBox() const {
+  if (shell_.dialogs == nullptr) return;
+  shell_.dialogs->ShowInformation(AboutBoxText(shell_.controllerFirmware, shell_.alreadyUpgraded));
 }
 
-void OpenSupportPage(Program& program) {
-  ShellState& shell = program.shell;
-  if (shell.dialogs == nullptr) return;
-  (void)shell.dialogs->OpenUrl(shell.supportPageUrl);
+void TitleBar::OpenSupportPage() const {
+  if (shell_.dialogs == nullptr) return;
+  (void)shell_.dialogs->OpenUrl(shell_.supportPageUrl);
 }
 
 }  // namespace torq

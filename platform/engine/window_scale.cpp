@@ -33,6 +33,8 @@ int ChooseWindowScale(const ScaleEnvironment& environment, int windowWidth, int 
     scale = std::clamp(*environment.requested, 1, kMaxWindowScale);
   } else if (const std::optional<int> desktop = DesktopScale(environment.desktopScale)) {
     scale = *desktop;
+  } else if (environment.desktopScaleFactor >= 1) {
+    scale = std::min(environment.desktopScaleFactor, kMaxWindowScale);
   } else if (environment.displayDpi >= kHighDensityDpi) {
     scale = 2;
   }

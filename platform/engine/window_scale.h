@@ -20,11 +20,14 @@ struct ScaleEnvironment {
   float displayDpi = 0.0f;             // 0: not known
   int screenWidth = 0;                 // the usable screen area; 0: not known
   int screenHeight = 0;
+  // The desktop's own whole scale where it names one otherwise than GDK_SCALE (Windows: the
+  // monitor's scale setting, its dpi / 96, rounded down); 0: none.
+  int desktopScaleFactor = 0;
 };
 
 // The scale for a window of windowWidth x windowHeight: the one asked for, else the
-// desktop's (GDK_SCALE, then 2 on a high-density screen), else 1; a scale whose window would
-// not fit the known screen falls back to the largest that does (at least 1).
+// desktop's (GDK_SCALE, or the desktop's own factor, then 2 on a high-density screen), else 1; a scale whose window
+// would not fit the known screen falls back to the largest that does (at least 1).
 [[nodiscard]] int ChooseWindowScale(const ScaleEnvironment& environment, int windowWidth, int windowHeight);
 
 // A --scale value: a whole number from 1 to 4, nothing else.

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "app/program_entry.h"
 #include "platform/dialogs/win32/win32_dialogs.h"
+#include "platform/engine/win32/win32_engine.h"
 #include "platform/engine/window_engine.h"
 #include "platform/files/state_directory.h"
 #include "programs/single_instance.h"
@@ -16,14 +17,16 @@ std::optional<InstanceLock> ClaimDesktopInstance(std::FILE* errors) {
   return ClaimSingleInstance(nullptr, dialogs, errors);
 }
 
-// The Win32 window shows the picture at its own size: a --scale asked for is not applied
-// there yet.
 ProgramEnd RunDesktopProgram(std::shared_ptr<HidTransport> transport, std::string settingsUrl, std::optional<int> scale,
                              Dialogs* dialogsOverride) {
-  (void)scale;
   Win32Dialogs dialogs;
   ProgramPlatform platform;
-  platform.createEngine = [](int version) { return hgeCreate(version); };
+  platform.createEngine = [scale](int version) -> std::unique_ptr<Engine> {
+    if (version != HGE_VERSION) return nullptr;
+    auto engine = std::make_unique<Win32Engine>();
+    engine->SetScaleRequest(scale);
+    return engine;
+  };
   platform.dialogs = dialogsOverride != nullptr ? dialogsOverride : &dialogs;
   platform.transport = std::move(transport);
   platform.stateFolder = UserStateDirectory();

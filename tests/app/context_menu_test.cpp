@@ -21,18 +21,18 @@ class Menu : public MainScreenTest {
     if (y < 0) y = SlotY(slot);
     Frame(x, y, 2);
     Frame(x, y, 0);
-    ASSERT_TRUE(ContextMenuOpen(*program));
+    ASSERT_TRUE(program->slotMenu.IsOpen());
   }
   int LineHeight() const { return static_cast<int>(smallFont->GetHeight()); }
   // The hit band of a row: rows start at the menu's top edge.
   int RowTop(int row) const {
-    const ContextMenu& menu = program->slotMenu;
+    const ContextMenuState& menu = program->slotMenu.State();
     int y = menu.top;
     for (int r = 0; r < row; ++r) y += menu.items[r].rowKind == MENU_ROW_SEPARATOR ? 16 : LineHeight();
     return y;
   }
   int RowMiddleY(int row) const { return RowTop(row) + LineHeight() / 2; }
-  int MenuMiddleX() const { return program->slotMenu.left + program->slotMenu.width / 2; }
+  int MenuMiddleX() const { return program->slotMenu.State().left + program->slotMenu.State().width / 2; }
   // A left click at (x, y) while the menu is open, then the release it swallows.
   void MenuClick(int x, int y) {
     Frame(x, y, 0);
@@ -43,8 +43,8 @@ class Menu : public MainScreenTest {
 
 TEST_F(Menu, RightPressOnASlotOpensItAtThePointer) {
   EXPECT_EQ(Frame(460, 60, 2), kUpdatePointerTaken);
-  ASSERT_TRUE(ContextMenuOpen(*program));
-  const ContextMenu& menu = program->slotMenu;
+  ASSERT_TRUE(program->slotMenu.IsOpen());
+  const ContextMenuState& menu = program->slotMenu.State();
   EXPECT_EQ(menu.menuSlot, 0);
   EXPECT_EQ(menu.left, 460);
   EXPECT_EQ(menu.top, 60);
@@ -60,7 +60,7 @@ TEST_F(Menu, RightPressOnASlotOpensItAtThePointer) {
 
 TEST_F(Menu, RightPressAwayFromTheSlotsOpensNothing) {
   Frame(300, 300, 2);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
 }
 
 TEST_F(Menu, RowsOfferOnlyTheModesTheFeatureSupports) {
@@ -75,8 +75,8 @@ TEST_F(Menu, RowsOfferOnlyTheModesTheFeatureSupports) {
                         {FEATURE_REVERSE_Y_AXIS, "33333"}};
   for (const Case& c : cases) {
     program->live.record.slots[2].featureCode = static_cast<std::uint8_t>(200 + c.feature);
-    PrepareContextMenu(*program, 2);
-    const ContextMenu& menu = program->slotMenu;
+    program->slotMenu.Prepare(2);
+    const ContextMenuState& menu = program->slotMenu.State();
     std::string kinds;
     for (int row : {4, 5, 7, 8, 10}) kinds += static_cast<char>('0' + menu.items[row].rowKind);
     EXPECT_EQ(kinds, c.kinds) << "feature " << c.feature;
@@ -99,7 +99,7 @@ TEST_F(Menu, EachModeRowSetsItsBits) {
     program->live.unsavedChanges = false;
     OpenOnSlot(3);
     MenuClick(MenuMiddleX(), RowMiddleY(c.row));
-    EXPECT_FALSE(ContextMenuOpen(*program)) << "row " << c.row;
+    EXPECT_FALSE(program->slotMenu.IsOpen()) << "row " << c.row;
     EXPECT_EQ(program->live.record.slotMode[3], c.expected) << "row " << c.row;
     EXPECT_TRUE(program->live.unsavedChanges);
   }
@@ -109,7 +109,7 @@ TEST_F(Menu, TheClickThatClosesTheMenuReachesNothingElse) {
   OpenOnSlot(0);
   Frame(MenuMiddleX(), RowMiddleY(10), 0);
   EXPECT_EQ(Frame(MenuMiddleX(), RowMiddleY(10), 1), kUpdatePointerTaken);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   EXPECT_TRUE(program->machine.swallowUntilRelease);
   // Still held and now over a slot: no editor opens.
   EXPECT_EQ(Frame(SlotX(3), SlotY(3), 1), kUpdatePointerTaken);
@@ -124,14 +124,14 @@ TEST_F(Menu, DisabledRowsAndTheTitleDoNothing) {
   OpenOnSlot(1);
   for (int row : {0, 1, 4, 5, 7, 8}) {
     MenuClick(MenuMiddleX(), RowMiddleY(row));
-    EXPECT_TRUE(ContextMenuOpen(*program)) << "row " << row;
+    EXPECT_TRUE(program->slotMenu.IsOpen()) << "row " << row;
   }
   EXPECT_EQ(program->live.record.slotMode[1], before);
 }
 
 TEST_F(Menu, HitRowsStartAtTheMenusTopEdge) {
   OpenOnSlot(2);
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   Frame(MenuMiddleX(), RowTop(2));  // "Not active" starts right there, not five pixels lower
   EXPECT_EQ(menu.highlightedItem, 2);
   Frame(MenuMiddleX(), RowTop(2) - 1);  // the separator above
@@ -140,27 +140,27 @@ TEST_F(Menu, HitRowsStartAtTheMenusTopEdge) {
 
 TEST_F(Menu, ClickAboveOrBelowStaysOpenClickBesideCloses) {
   OpenOnSlot(2);
-  const ContextMenu menu = program->slotMenu;
+  const ContextMenuState menu = program->slotMenu.State();
   const std::uint8_t mode = program->live.record.slotMode[2];
   MenuClick(MenuMiddleX(), menu.top - 3);
-  EXPECT_TRUE(ContextMenuOpen(*program));
+  EXPECT_TRUE(program->slotMenu.IsOpen());
   MenuClick(MenuMiddleX(), menu.top + menu.height + 20);
-  EXPECT_TRUE(ContextMenuOpen(*program));
+  EXPECT_TRUE(program->slotMenu.IsOpen());
   MenuClick(menu.left - 1, RowMiddleY(2));
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   OpenOnSlot(2);
   MenuClick(menu.left + menu.width, RowMiddleY(2));
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   EXPECT_EQ(program->live.record.slotMode[2], mode);
 }
 
 TEST_F(Menu, OpenedNearTheEdgesEndsFivePixelsInside) {
-  OpenContextMenu(*program, 1000, 590);
-  const ContextMenu& menu = program->slotMenu;
+  program->slotMenu.Open(1000, 590);
+  const ContextMenuState& menu = program->slotMenu.State();
   EXPECT_EQ(menu.left + menu.width, 1019);
   EXPECT_EQ(menu.top + menu.height, 595);
   // Just short of the edge it stays where it was asked.
-  OpenContextMenu(*program, 1023 - menu.width, 599 - menu.height);
+  program->slotMenu.Open(1023 - menu.width, 599 - menu.height);
   EXPECT_EQ(menu.left, 1023 - menu.width);
   EXPECT_EQ(menu.top, 599 - menu.height);
 }
@@ -170,13 +170,13 @@ class Picker : public Menu {
   void OpenPicker(int slot) {
     OpenOnSlot(slot);
     Frame(MenuMiddleX(), RowMiddleY(12));
-    ASSERT_TRUE(program->slotMenu.pickerOpen);
+    ASSERT_TRUE(program->slotMenu.State().pickerOpen);
   }
 };
 
 TEST_F(Picker, OpensBesideItsRowAndClosesOnAnotherRow) {
   OpenPicker(0);
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   EXPECT_EQ(menu.pickerItem, 12);
   EXPECT_EQ(menu.pickerLeft, menu.left + menu.width - 5);
   EXPECT_EQ(menu.pickerTop, RowTop(12) - 4);
@@ -196,21 +196,21 @@ TEST_F(Picker, SwatchClickStoresItsColour) {
   const Case cases[] = {{0, false, 0}, {8, false, 8}, {0, true, 9}, {4, true, 13}, {8, true, 17}};
   for (const Case& c : cases) {
     OpenPicker(1);
-    const ContextMenu& menu = program->slotMenu;
+    const ContextMenuState& menu = program->slotMenu.State();
     const int x = menu.pickerLeft + 6 + 32 * c.column + 14;
     const int y = menu.pickerTop + (c.lowerRow ? menu.pickerHeight - 3 : 2);
     Frame(x, y);
     EXPECT_EQ(menu.hoveredSwatch, c.colour);
     EXPECT_EQ(menu.highlightedItem, 12);
     MenuClick(x, y);
-    EXPECT_FALSE(ContextMenuOpen(*program));
+    EXPECT_FALSE(program->slotMenu.IsOpen());
     EXPECT_EQ(program->live.record.IconColour(1), c.colour);
   }
 }
 
 TEST_F(Picker, TheMiddleLineBelongsToTheUpperRow) {
   OpenPicker(1);
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   const int x = menu.pickerLeft + 6 + 32 * 3 + 14;
   const int middle = menu.pickerTop + menu.pickerHeight / 2;
   Frame(x, middle);
@@ -221,13 +221,13 @@ TEST_F(Picker, TheMiddleLineBelongsToTheUpperRow) {
 
 TEST_F(Picker, ClickBetweenSwatchesStoresMinusOneAndDrawsTheFirstColour) {
   OpenPicker(3);
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   const int x = menu.pickerLeft + menu.pickerWidth - 1;  // right of the last column
   const int y = menu.pickerTop + 10;
   Frame(x, y);
   EXPECT_EQ(menu.hoveredSwatch, -1);
   MenuClick(x, y);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   EXPECT_EQ(program->live.record.IconColour(3), -1);
   Render();
   const std::uint32_t minusOne = engine.PixelAt(499 + 2, 104 + 27);
@@ -237,8 +237,8 @@ TEST_F(Picker, ClickBetweenSwatchesStoresMinusOneAndDrawsTheFirstColour) {
 }
 
 TEST_F(Picker, NearTheRightEdgeItMovesToLeft723) {
-  OpenContextMenu(*program, 800, 100);
-  const ContextMenu& menu = program->slotMenu;
+  program->slotMenu.Open(800, 100);
+  const ContextMenuState& menu = program->slotMenu.State();
   ASSERT_GE(menu.left + menu.width - 5 + 296, 1019);
   Frame(MenuMiddleX(), RowMiddleY(12));
   EXPECT_TRUE(menu.pickerOpen);
@@ -247,7 +247,7 @@ TEST_F(Picker, NearTheRightEdgeItMovesToLeft723) {
 
 TEST_F(Picker, PickerIsDrawnWithEveryRowAndTheHoveredSwatchOutlined) {
   OpenPicker(0);
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   const int x = menu.pickerLeft + 6 + 32 * 2 + 14;
   const int y = menu.pickerTop + 10;
   Frame(x, y);
@@ -262,7 +262,7 @@ TEST_F(Menu, SaveProfileAsksForAFileAndLoadProfileToo) {
   dialogs.QueueFile(std::nullopt);
   OpenOnSlot(0);
   MenuClick(MenuMiddleX(), RowMiddleY(15));
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].kind, DialogCall::Kind::FileDialog);
   EXPECT_EQ(dialogs.Calls()[0].fileKind, FileDialogKind::Save);
@@ -279,7 +279,7 @@ TEST_F(Menu, ResetFeatureRestoresTheSlotsDefaults) {
   program->live.record.rapidFire[2].rateIndex = 6;
   OpenOnSlot(2);
   MenuClick(MenuMiddleX(), RowMiddleY(17));
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   EXPECT_EQ(program->live.record.IconColour(2), 0);
   EXPECT_EQ(program->live.record.rapidFire[2].rateIndex, DefaultRecord().rapidFire[2].rateIndex);
 }
@@ -288,7 +288,7 @@ TEST_F(Menu, HighlightBarFollowsCommandRows) {
   OpenOnSlot(0);
   Frame(MenuMiddleX(), RowMiddleY(10));
   Render();
-  const ContextMenu& menu = program->slotMenu;
+  const ContextMenuState& menu = program->slotMenu.State();
   EXPECT_EQ(engine.PixelAt(menu.left + 5, RowTop(10) + 5 + 1), 0xFFA0A000u);
   EXPECT_EQ(engine.PixelAt(menu.left + 5, RowTop(2) + 5 + 1), 0xFF303030u);
   // The shadow is below and to the right of the body.

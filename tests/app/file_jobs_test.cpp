@@ -28,7 +28,7 @@ class FileJobsInTheWindow : public ShellFixture {
     AssignFeature(program->live, kSlot, FEATURE_CUSTOM_IMAGE);
     program->shell.controllerConnected = true;
     program->shell.appState = STATE_WORKING;
-    OpenEditorPage(*program, kSlot, FEATURE_CUSTOM_IMAGE);
+    program->editorHost.Open(kSlot, FEATURE_CUSTOM_IMAGE);
     ASSERT_EQ(program->shell.appState, STATE_EDITING_APP);
   }
 
@@ -69,7 +69,7 @@ TEST_F(FileJobsInTheWindow, FramesGoOnWhileABigPictureDecodesAndThePageWaitsForI
   ClickAt(kCancelX, kCancelY);
   EXPECT_FALSE(Frame());
   EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
-  EXPECT_NE(program->editor.editorPanel, nullptr);
+  EXPECT_NE(program->editorHost.Pages().editorPanel, nullptr);
   EXPECT_EQ(Picture().State(), CustomImageState::None);
   EXPECT_TRUE(program->fileJobs.Busy());
 
@@ -107,7 +107,7 @@ TEST_F(FileJobsInTheWindow, ARefusalIsShownWhenTheDecodeEndsAndAClosedPageGetsNo
   ASSERT_TRUE(WritePatternPng(photo, 640, 480));
   dialogs.QueueFile(photo);
   (void)Picture().LoadImage(dialogs, program->live.record);
-  AbandonEditorPage(*program);
+  program->editorHost.Abandon();
   FinishFileJobs(program->fileJobs);
   EXPECT_FALSE(Picture().Decoding());
   EXPECT_EQ(Picture().State(), CustomImageState::None);

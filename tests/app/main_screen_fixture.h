@@ -46,7 +46,7 @@ class MainScreenTest : public ProgramFixture {
     shell.smallFont = smallFont.get();
     shell.largeFont = largeFont.get();
     shell.uiAtlas = &atlas;
-    BuildMainScreen(*program);
+    program->BuildScreens();
     program->live.record = DefaultRecord();
     shell.controllerConnected = true;
     shell.appState = STATE_WORKING;
@@ -54,7 +54,7 @@ class MainScreenTest : public ProgramFixture {
   }
 
   void TearDown() override {
-    DestroyMainScreen(*program);
+    program->DestroyScreens();
     atlas.Destroy();
     program->shell.smallFont = nullptr;
     program->shell.largeFont = nullptr;

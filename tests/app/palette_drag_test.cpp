@@ -28,21 +28,21 @@ TEST_F(HitTest, PaletteEntriesAndSlotsByTheirEdges) {
   };
   for (const Case& c : cases) {
     Frame(c.x, c.y);
-    EXPECT_EQ(program->mainScreen.hoverTarget, c.target) << c.x << "," << c.y;
+    EXPECT_EQ(program->mainScreen.State().hoverTarget, c.target) << c.x << "," << c.y;
   }
 }
 
 TEST_F(HitTest, TooltipCountStartsAtZeroAndRestartsOnAnotherIcon) {
   for (int frame = 1; frame <= 61; ++frame) Frame(PaletteX(4), PaletteY(4));
-  EXPECT_EQ(program->mainScreen.tooltipFeature, 4);
-  EXPECT_EQ(program->mainScreen.tooltipFrames, 60);  // not yet above the delay
+  EXPECT_EQ(program->mainScreen.State().tooltipFeature, 4);
+  EXPECT_EQ(program->mainScreen.State().tooltipFrames, 60);  // not yet above the delay
   Frame(PaletteX(4), PaletteY(4));
-  EXPECT_EQ(program->mainScreen.tooltipFrames, 61);
+  EXPECT_EQ(program->mainScreen.State().tooltipFrames, 61);
   Frame(PaletteX(5), PaletteY(5));
-  EXPECT_EQ(program->mainScreen.tooltipFeature, 5);
-  EXPECT_EQ(program->mainScreen.tooltipFrames, 0);
+  EXPECT_EQ(program->mainScreen.State().tooltipFeature, 5);
+  EXPECT_EQ(program->mainScreen.State().tooltipFrames, 0);
   for (int frame = 0; frame < 200; ++frame) Frame(PaletteX(5), PaletteY(5));
-  EXPECT_EQ(program->mainScreen.tooltipFrames, 100);
+  EXPECT_EQ(program->mainScreen.State().tooltipFrames, 100);
 }
 
 TEST_F(HitTest, TooltipIsDrawnOnlyAfterTheDelayAndNeverOverASlot) {
@@ -56,16 +56,16 @@ TEST_F(HitTest, TooltipIsDrawnOnlyAfterTheDelayAndNeverOverASlot) {
   EXPECT_GT(tooltipPixels(), before + 300);
 
   for (int frame = 0; frame < 100; ++frame) Frame(SlotX(0), SlotY(0));
-  EXPECT_EQ(program->mainScreen.tooltipFrames, 0);
-  EXPECT_EQ(program->mainScreen.tooltipFeature, -1);
+  EXPECT_EQ(program->mainScreen.State().tooltipFrames, 0);
+  EXPECT_EQ(program->mainScreen.State().tooltipFeature, -1);
 }
 
 TEST_F(HitTest, TooltipStaysInsideTheWindow) {
-  // Entry 4's tooltip near the right edge would run past it without the clamp.
+  // Entry 4's tooltip near the right edge would run past it without the clamp: shown after
+  // 80 frames over the entry, then drawn at a pointer that has moved to the corner since.
+  for (int frame = 0; frame <= 80; ++frame) Frame(PaletteX(4), PaletteY(4));
+  ASSERT_EQ(program->mainScreen.State().tooltipFrames, 80);
   program->shell.mouse = MouseSample{1020, 590, 0, 0};
-  program->mainScreen.hoverTarget = 4;
-  program->mainScreen.tooltipFeature = 4;
-  program->mainScreen.tooltipFrames = 80;
   Render();
   const int width = static_cast<int>(smallFont->GetStringWidth("Button Remapping")) + 22;
   const int height = static_cast<int>(smallFont->GetHeight());
@@ -76,13 +76,13 @@ TEST_F(HitTest, TooltipStaysInsideTheWindow) {
 
 TEST_F(HitTest, HelpKeepsThePaletteFeatureOverEmptyScreenButNotASlot) {
   Frame(PaletteX(3), PaletteY(3));
-  EXPECT_EQ(program->mainScreen.helpFeature, 3);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, 3);
   Frame(300, 560);
-  EXPECT_EQ(program->mainScreen.helpFeature, 3);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, 3);
   Frame(SlotX(1), SlotY(1));
-  EXPECT_EQ(program->mainScreen.helpFeature, -1);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, -1);
   Frame(300, 560);
-  EXPECT_EQ(program->mainScreen.helpFeature, -1);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, -1);
 }
 
 TEST_F(HitTest, HelpPanelShowsTextOnlyWhenThereIsSomethingToSay) {
@@ -124,15 +124,15 @@ TEST_F(Drag, RapidFireOntoSlotThreeTakesTheSlotWithModeAndColourReset) {
   // Entry 2 at (745, 352), slot 3 at (499, 104).
   Frame(745, 352);
   EXPECT_EQ(Frame(745, 352, 1), kUpdatePointerTaken);
-  EXPECT_TRUE(program->mainScreen.dragging);
-  EXPECT_EQ(program->mainScreen.draggedFeature, 2);
+  EXPECT_TRUE(program->mainScreen.State().dragging);
+  EXPECT_EQ(program->mainScreen.State().draggedFeature, 2);
   EXPECT_EQ(Frame(600, 200, 1), kUpdatePointerTaken);
-  EXPECT_EQ(program->mainScreen.dragIcon.left, 600 - 27);
-  EXPECT_EQ(program->mainScreen.dragIcon.top, 200 - 27);
+  EXPECT_EQ(program->mainScreen.State().dragIcon.left, 600 - 27);
+  EXPECT_EQ(program->mainScreen.State().dragIcon.top, 200 - 27);
   Frame(499, 104, 1);
   EXPECT_EQ(record.slots[3].featureCode, 203);  // nothing before the release
   EXPECT_EQ(Frame(499, 104, 0), kUpdatePointerFree);
-  EXPECT_FALSE(program->mainScreen.dragging);
+  EXPECT_FALSE(program->mainScreen.State().dragging);
   EXPECT_EQ(record.slots[3].featureCode, 202);
   EXPECT_EQ(record.slotMode[3], (0xFF & 0x90) | 0x10);
   EXPECT_EQ(record.IconColour(3), 0);
@@ -165,21 +165,21 @@ TEST_F(Drag, ReleasedAwayFromTheSlotsChangesNothing) {
   DragAndDrop(2, 300, 300);
   DragAndDrop(2, PaletteX(6), PaletteY(6));
   EXPECT_EQ(RecordBytes(), before);
-  EXPECT_FALSE(program->mainScreen.dragging);
+  EXPECT_FALSE(program->mainScreen.State().dragging);
 }
 
 TEST_F(Drag, RightButtonOnThePaletteStartsNoDrag) {
   Frame(PaletteX(2), PaletteY(2), 2);
-  EXPECT_FALSE(program->mainScreen.dragging);
+  EXPECT_FALSE(program->mainScreen.State().dragging);
   Frame(PaletteX(2), PaletteY(2), 3);
-  EXPECT_FALSE(program->mainScreen.dragging);
+  EXPECT_FALSE(program->mainScreen.State().dragging);
 }
 
 TEST_F(Drag, HelpFollowsTheDraggedFeature) {
   Frame(PaletteX(6), PaletteY(6), 1);
   Frame(SlotX(0), SlotY(0), 1);
-  EXPECT_EQ(program->mainScreen.helpFeature, -1);  // over a slot
-  EXPECT_EQ(program->mainScreen.draggedFeature, 6);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, -1);  // over a slot
+  EXPECT_EQ(program->mainScreen.State().draggedFeature, 6);
   Render();
   // The help panel shows the dragged feature's title and text.
   EXPECT_GT(CountPixels(28, 336, 420, 200, 0xFFFFFFFF), 200);
@@ -189,19 +189,19 @@ TEST_F(Drag, ADragTheControllerTookAlongIsNotDroppedLater) {
   Frame(PaletteX(2), PaletteY(2), 1);
   Frame(SlotX(3), SlotY(3), 1);
   // The controller leaves: the fade out runs and the release happens there.
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   Frame(SlotX(3), SlotY(3), 0);
   program->shell.appState = STATE_WORKING;
   Frame(SlotX(3), SlotY(3), 0);
   EXPECT_EQ(program->live.record.slots[3].featureCode, 203);
-  EXPECT_FALSE(program->mainScreen.dragging);
+  EXPECT_FALSE(program->mainScreen.State().dragging);
 }
 
 TEST_F(Drag, AMenuOpenWhenTheControllerLeavesIsClosed) {
   Frame(SlotX(1), SlotY(1), 2);
-  ASSERT_TRUE(ContextMenuOpen(*program));
-  BeginControllerFadeOut(*program);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  ASSERT_TRUE(program->slotMenu.IsOpen());
+  program->controllerFade.BeginFadeOut();
+  EXPECT_FALSE(program->slotMenu.IsOpen());
 }
 
 TEST_F(Drag, DraggedIconIsDrawnCentredOnThePointer) {

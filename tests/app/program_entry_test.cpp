@@ -132,7 +132,7 @@ class ProgramEntryTest : public ::testing::Test {
         program->deviceChanges.DeviceArrived("/dev/hidraw7");
       }
       // The main screen exists by now, waiting for a controller.
-      EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
+      EXPECT_NE(program->titleBar.Panel(), nullptr);
       EXPECT_EQ(program->shell.appState, STATE_WAITING);
       return std::make_unique<DeviceChangeWatch>();
     };
@@ -144,7 +144,7 @@ class ProgramEntryTest : public ::testing::Test {
     services.closeController = [this] {
       calls->push_back("close-controller");
       EXPECT_FALSE(program->live.unsavedChanges);
-      EXPECT_NE(program->mainScreen.titlePanel.get(), nullptr);
+      EXPECT_NE(program->titleBar.Panel(), nullptr);
     };
     auto lifetime = std::make_shared<ProgramLifetime>([this] {
       callsWhenProgramEnded = calls->size();
@@ -152,7 +152,7 @@ class ProgramEntryTest : public ::testing::Test {
     });
     services.discardImage = [this, lifetime] {
       calls->push_back("discard-image");
-      EXPECT_EQ(program->mainScreen.titlePanel.get(), nullptr);
+      EXPECT_EQ(program->titleBar.Panel(), nullptr);
       EXPECT_FALSE(program->shell.controllerConnected);
     };
     services.freeComboDatabase = [this] {

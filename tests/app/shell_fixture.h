@@ -87,11 +87,11 @@ class ShellFixture : public ProgramFixture {
     ASSERT_TRUE(largeFont->IsValid());
     program->shell.smallFont = smallFont.get();
     program->shell.largeFont = largeFont.get();
-    BuildMainScreen(*program);
+    program->BuildScreens();
   }
 
   void TearDown() override {
-    DestroyMainScreen(*program);
+    program->DestroyScreens();
     atlas.Destroy();
     program->shell.uiAtlas = nullptr;
     program->shell.smallFont = nullptr;

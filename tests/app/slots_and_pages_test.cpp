@@ -28,7 +28,7 @@ class Page : public MainScreenTest {
     std::ranges::copy(program->live.record.Bytes(), bytes.begin());
     return bytes;
   }
-  bool ActionPanelEnabled() { return program->mainScreen.actionPanel.get()->FirstChild()->enabled; }
+  bool ActionPanelEnabled() { return program->mainScreen.ActionPanel()->FirstChild()->enabled; }
   // A press on the slot, held for a frame more, then released.
   void PressSlot(int slot) {
     Frame(SlotX(slot), SlotY(slot));
@@ -39,11 +39,11 @@ class Page : public MainScreenTest {
 TEST_F(Page, LeftPressOnASlotOpensItsPageInTheFirstFrame) {
   PressSlot(2);
   EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
-  EXPECT_EQ(program->editor.editSlot, 2);
-  EXPECT_EQ(program->editor.editFeature, FEATURE_RAPID_FIRE);
-  ASSERT_NE(program->editor.editorPanel, nullptr);
+  EXPECT_EQ(program->editorHost.Pages().editSlot, 2);
+  EXPECT_EQ(program->editorHost.Pages().editFeature, FEATURE_RAPID_FIRE);
+  ASSERT_NE(program->editorHost.Pages().editorPanel, nullptr);
   EXPECT_FALSE(ActionPanelEnabled());
-  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->visible);
+  EXPECT_TRUE(program->mainScreen.ActionPanel()->FirstChild()->visible);
 }
 
 TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
@@ -53,10 +53,10 @@ TEST_F(Page, CancelLeavesTheRecordAndTheUnsavedFlagAlone) {
   Frame(SlotX(1), SlotY(1), 0);
   Click(kCancelX, kPageButtonY);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
-  EXPECT_EQ(program->editor.editorPanel, nullptr);  // deleted right after the dispatch
+  EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);  // deleted right after the dispatch
   EXPECT_TRUE(ActionPanelEnabled());
-  EXPECT_EQ(program->mainScreen.hoverTarget, -1);
-  EXPECT_EQ(program->mainScreen.helpFeature, -1);
+  EXPECT_EQ(program->mainScreen.State().hoverTarget, -1);
+  EXPECT_EQ(program->mainScreen.State().helpFeature, -1);
   EXPECT_EQ(RecordBytes(), before);
   EXPECT_FALSE(program->live.unsavedChanges);
 }
@@ -77,7 +77,21 @@ TEST_F(Page, ConfirmDraggedOffBeforeTheReleaseKeepsThePageOpen) {
   Frame(kConfirmX + 100, kPageButtonY, 1);
   Frame(kConfirmX + 100, kPageButtonY, 0);
   EXPECT_EQ(program->shell.appState, STATE_EDITING_APP);
-  EXPECT_NE(program->editor.editorPanel, nullptr);
+  EXPECT_NE(program->editorHost.Pages().editorPanel, nullptr);
+}
+
+// A focus walked by keyboard on one page once outlived it when the pointer closed it, and
+// the next page opened by the pointer showed its ring on a control nobody had chosen.
+TEST_F(Page, APageOpenedByThePointerStartsWithNothingFocused) {
+  PressSlot(2);
+  Frame(SlotX(2), SlotY(2), 0);
+  program->editorHost.Key(KeyCommand::NextControl);
+  ASSERT_NE(program->editorHost.FocusedControl(), nullptr);
+  Click(kCancelX, kPageButtonY);
+  ASSERT_EQ(program->shell.appState, STATE_WORKING);
+  PressSlot(1);
+  ASSERT_EQ(program->shell.appState, STATE_EDITING_APP);
+  EXPECT_EQ(program->editorHost.FocusedControl(), nullptr);
 }
 
 TEST_F(Page, PageIsDrawnWithItsBoxTitleAndButtons) {
@@ -96,8 +110,8 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
   members.render = [](PageContext&) { calls.push_back("render"); };
   members.apply = [](PageContext&) { calls.push_back("apply"); };
   members.inputHook = [](PageContext&, int, int, int) { calls.push_back("hook"); };
-  RegisterPage(program->editor, FEATURE_LOW_RECOIL, members);
-  program->editor.pageClosedHook = ([] { calls.push_back("closed"); });
+  program->editorHost.RegisterPage(FEATURE_LOW_RECOIL, members);
+  program->editorHost.SetPageClosedHook([] { calls.push_back("closed"); });
   PressSlot(3);                  // Low Recoil
   Frame(SlotX(3), SlotY(3), 1);  // a press no widget took: the hook runs
   Frame(20, 20, 0);
@@ -109,16 +123,16 @@ TEST_F(Page, RegisteredPageMembersRunInTheirOrder) {
 
 TEST_F(Page, ControllerLeavingClosesThePageWithoutApplying) {
   int closed = 0;
-  program->editor.pageClosedHook = ([&closed] { ++closed; });
+  program->editorHost.SetPageClosedHook([&closed] { ++closed; });
   program->live.unsavedChanges = false;
   const auto before = RecordBytes();
   PressSlot(2);  // Rapid Fire
   Frame(SlotX(2), SlotY(2), 0);
   Click(24 + 22, 296 + 24);  // the A button on
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
-  EXPECT_EQ(program->editor.editorPanel, nullptr);
-  EXPECT_EQ(program->editor.pageChecks[0], nullptr);
+  EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);
+  EXPECT_EQ(program->editorHost.Pages().pageChecks[0], nullptr);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(RecordBytes(), before);
   EXPECT_FALSE(program->live.unsavedChanges);
@@ -139,14 +153,14 @@ TEST_F(UnknownSlot, LeftPressTellsOnceAndStaysOnTheMainScreen) {
   EXPECT_EQ(dialogs.Calls()[0].text, "Unknown app type");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
-  EXPECT_EQ(program->editor.editorPanel, nullptr);
-  EXPECT_TRUE(program->mainScreen.actionPanel.get()->FirstChild()->enabled);
+  EXPECT_EQ(program->editorHost.Pages().editorPanel, nullptr);
+  EXPECT_TRUE(program->mainScreen.ActionPanel()->FirstChild()->enabled);
 }
 
 TEST_F(UnknownSlot, RightPressOpensNoMenuAndTheSlotShowsItsBareFrame) {
   program->live.record.slots[1].featureCode = 150;
   Frame(SlotX(1), SlotY(1), 2);
-  EXPECT_FALSE(ContextMenuOpen(*program));
+  EXPECT_FALSE(program->slotMenu.IsOpen());
   Frame(SlotX(1), SlotY(1), 0);
   Render();
   std::vector<std::uint32_t> bare;

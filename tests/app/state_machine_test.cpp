@@ -46,7 +46,7 @@ TEST(FadeOpacity, TruncatesTowardZero) {
 }
 
 TEST_F(StateMachineTest, FadeInRunsThirtyFramesThenTheMainScreen) {
-  BeginControllerFadeIn(*program);
+  program->controllerFade.BeginFadeIn();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
   ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   // Expo out from 1 to 0: the first step is already most of the way.
@@ -64,11 +64,11 @@ TEST_F(StateMachineTest, FadeInKeepsUnsavedChangesAndIsRefusedDuringFirmwareStat
   program->live.unsavedChanges = true;
   program->shell.appState = STATE_FIRMWARE_UPDATE;
   program->shell.firmwareBusy = true;
-  BeginControllerFadeIn(*program);
+  program->controllerFade.BeginFadeIn();
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
   EXPECT_TRUE(program->shell.firmwareBusy);
   program->shell.appState = STATE_EDITING_APP;
-  BeginControllerFadeIn(*program);
+  program->controllerFade.BeginFadeIn();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
   EXPECT_TRUE(program->live.unsavedChanges);
 }
@@ -80,8 +80,8 @@ TEST_F(StateMachineTest, FailedFirmwareUpdateGivesWayToTheNextController) {
   program->shell.firmwareBusy = true;
   program->shell.firmwareFailed = true;
   program->shell.progressStep = "Software reset failed";
-  EXPECT_TRUE(ConfirmExit(*program));
-  BeginControllerFadeIn(*program);
+  EXPECT_TRUE(program->titleBar.ConfirmExit());
+  program->controllerFade.BeginFadeIn();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
   EXPECT_FALSE(program->shell.firmwareBusy);
   EXPECT_FALSE(program->shell.firmwareFailed);
@@ -92,7 +92,7 @@ TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
   program->shell.appState = STATE_WORKING;
   program->live.unsavedChanges = true;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text, "WARNING : CONTROLLER UPDATES LOST!");
@@ -108,7 +108,7 @@ TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
        {STATE_WAITING, STATE_FIRMWARE_INITIALISE, STATE_FIRMWARE_FINAL_NOTIFICATION, STATE_UPDATE_ERROR}) {
     program->shell.appState = state;
     program->live.unsavedChanges = true;
-    BeginControllerFadeOut(*program);
+    program->controllerFade.BeginFadeOut();
     EXPECT_EQ(program->shell.appState, state);
   }
   EXPECT_TRUE(dialogs.Calls().empty());
@@ -117,16 +117,16 @@ TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
     const auto state = static_cast<AppState>(number);
     program->shell.appState = state;
     program->live.unsavedChanges = false;
-    BeginControllerFadeOut(*program);
+    program->controllerFade.BeginFadeOut();
     EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT) << number;
   }
 }
 
 TEST_F(StateMachineTest, ArrivalDuringTheFadeOutRestartsTheFadeInFromItsStart) {
   program->shell.appState = STATE_WORKING;
-  BeginControllerFadeOut(*program);
+  program->controllerFade.BeginFadeOut();
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
-  BeginControllerFadeIn(*program);
+  program->controllerFade.BeginFadeIn();
   ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
   EXPECT_DOUBLE_EQ(program->machine.fadeLevel, std::pow(2.0, -1.0 / 3.0));
 }

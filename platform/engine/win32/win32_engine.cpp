@@ -1,6 +1,10 @@
 #include "platform/engine/win32/win32_engine.h"
 
+#include "platform/engine/win32/gdi_handles.h"
+#include "platform/engine/win32/monitor_dpi.h"
+#include "platform/engine/win32/monitor_scale.h"
 #include "platform/engine/window_engine.h"
+#include "platform/engine/window_scale.h"
 #include "platform/files/win32/wide_text.h"
 
 // clang-format off
@@ -17,6 +21,7 @@ namespace torq {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"TorqCustomizerWindow";
+// The program's icon in the executable's resources (programs/win32/program.rc.in).
 constexpr int kIconResource = 1;
 // Posted by System_Wake: it carries nothing, its arrival ends an idle wait.
 constexpr UINT kWakeMessage = WM_APP + 1;
@@ -36,6 +41,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+void Win32Engine::WindowDestroyer::operator()(void* window) const {
+  // The window's last messages must not reach an engine that is going away.
+  SetWindowLongPtrW(AsWindow(window), GWLP_USERDATA, 0);
+  DestroyWindow(AsWindow(window));
+}
+
 std::unique_ptr<Engine> hgeCreate(int version) {
   if (version != HGE_VERSION) return nullptr;
   return std::make_unique<Win32Engine>();
@@ -46,7 +57,7 @@ Win32Engine::~Win32Engine() { Release(); }
 bool Win32Engine::System_Initiate(bool captionedWindow) {
   if (initiated_) return true;
   // The window draws its own pixels at their size: the desktop must not stretch them.
-  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  BecomePerMonitorDpiAware();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -54,6 +65,11 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+  // The title bar and the task bar's small icon from the icon's own small picture, not the
+  // large one shrunk.
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                      LR_DEFAULTCOLOR | LR_SHARED));
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   windowClass.lpszClassName = kWindowClass;
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -64,12 +80,18 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
   // minimise and restore it.
   const DWORD style = captionedWindow ? (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
                                       : (WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX);
-  RECT frame{0, 0, settings_.screenWidth, settings_.screenHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, 0);
+  style_ = style;
+  // The window opens on the primary monitor, at the scale that monitor's density gives.
+  const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  dpi_ = MonitorDpi(monitor);
+  scale_ = ChooseMonitorWindowScale(scaleRequest_, monitor, dpi_, settings_.screenWidth, settings_.screenHeight, style);
+  const RECT frame = OuterRectForClient(settings_.screenWidth * scale_, settings_.screenHeight * scale_, style, dpi_);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  (void)GetMonitorInfoW(monitor, &info);
+  const RECT& work = info.rcWork;
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
   const HWND window = CreateWindowExW(0, kWindowClass, WideText(settings_.title).c_str(), style, left, top, width,
@@ -78,8 +100,15 @@ bool Win32Engine::System_Initiate(bool captionedWindow) {
     std::fprintf(stderr, "The window cannot be opened (error %lu).\n", GetLastError());
     return false;
   }
-  window_ = window;
+  window_.reset(window);
   wakeWindow_ = window;
+  // Where the window really landed tells its density best (the call for it came with
+  // Windows 10); a monitor of another density gives it that monitor's scale.
+  if (const unsigned dpi = WindowDpi(window); dpi != dpi_) {
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    OnDpiChanged(dpi, placed.left, placed.top);
+  }
   if (!CreateCanvas()) {
     System_Shutdown();
     return false;
@@ -101,11 +130,11 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       leftDown_ = leftPressedSinceFrame_ = true;
       // Held buttons keep the pointer's messages coming outside the window, so that a drag
       // goes on when the pointer runs ahead of the window.
-      SetCapture(AsWindow(window_));
+      SetCapture(AsWindow(window_.get()));
       return true;
     case WM_RBUTTONDOWN:
       rightDown_ = rightPressedSinceFrame_ = true;
-      SetCapture(AsWindow(window_));
+      SetCapture(AsWindow(window_.get()));
       return true;
     case WM_LBUTTONUP:
       leftDown_ = false;
@@ -120,7 +149,8 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       // The title band less its buttons answers as a caption, so that the desktop moves
       // the window itself (and snaps it as it does its own).
       POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      if (!dragArea_ || ScreenToClient(AsWindow(window_), &point) == 0 || !dragArea_->Contains(point.x, point.y))
+      if (!dragArea_ || ScreenToClient(AsWindow(window_.get()), &point) == 0 ||
+          !dragArea_->Contains(UnscaledCoordinate(point.x, scale_), UnscaledCoordinate(point.y, scale_)))
         return false;
       result = HTCAPTION;
       return true;
@@ -143,14 +173,37 @@ bool Win32Engine::HandleMessage(unsigned message, std::uintptr_t wParam, std::in
       return true;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
-      BeginPaint(AsWindow(window_), &paint);
-      EndPaint(AsWindow(window_), &paint);
+      BeginPaint(AsWindow(window_.get()), &paint);
+      EndPaint(AsWindow(window_.get()), &paint);
       // What the desktop showed of the window is gone: the next frame is presented whole.
       ForceRedraw();
       PresentWholeCanvas();
       return true;
     }
     case WM_ERASEBKGND: result = 1; return true;
+    case WM_DPICHANGED: {
+      // The desktop's suggested rectangle keeps the window under the pointer; its size is
+      // the desktop's guess, the window's own follows from the scale.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      OnDpiChanged(LOWORD(wParam), suggested->left, suggested->top);
+      result = 0;
+      return true;
+    }
+    case WM_GETDPISCALEDSIZE: {
+      // Asked while the window is dragged onto a monitor of another density: the size it
+      // will take there, so that the desktop keeps the pointer on the same spot of it
+      // instead of stretching the old size by the densities' ratio.
+      const auto dpi = static_cast<unsigned>(wParam);
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      const int scale = ScaleForDensity(dpi, cursor.x, cursor.y);
+      const RECT frame = OuterRectForClient(settings_.screenWidth * scale, settings_.screenHeight * scale, style_, dpi);
+      auto* size = reinterpret_cast<SIZE*>(lParam);
+      size->cx = frame.right - frame.left;
+      size->cy = frame.bottom - frame.top;
+      result = TRUE;
+      return true;
+    }
     case WM_SIZE:
       if (wParam == SIZE_RESTORED) ForceRedraw();
       return false;
@@ -174,13 +227,13 @@ void Win32Engine::SamplePointer() {
   POINT cursor{};
   GetCursorPos(&cursor);
   POINT client = cursor;
-  ScreenToClient(AsWindow(window_), &client);
+  ScreenToClient(AsWindow(window_.get()), &client);
   RECT area{};
-  GetClientRect(AsWindow(window_), &area);
-  const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_);
-  input_.mouseOver = inside || GetCapture() == AsWindow(window_);
-  input_.mouseX = static_cast<float>(client.x);
-  input_.mouseY = static_cast<float>(client.y);
+  GetClientRect(AsWindow(window_.get()), &area);
+  const bool inside = PtInRect(&area, client) != 0 && WindowFromPoint(cursor) == AsWindow(window_.get());
+  input_.mouseOver = inside || GetCapture() == AsWindow(window_.get());
+  input_.mouseX = static_cast<float>(UnscaledCoordinate(client.x, scale_));
+  input_.mouseY = static_cast<float>(UnscaledCoordinate(client.y, scale_));
   input_.leftButton = leftDown_ || leftPressedSinceFrame_;
   input_.rightButton = rightDown_ || rightPressedSinceFrame_;
   leftPressedSinceFrame_ = false;
@@ -224,10 +277,34 @@ void Win32Engine::System_Wake() {
   if (void* window = wakeWindow_.load()) (void)PostMessageW(AsWindow(window), kWakeMessage, 0, 0);
 }
 
+int Win32Engine::ScaleForDensity(unsigned dpi, int x, int y) const {
+  if (scaleRequest_) return scale_;
+  const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
+  return ChooseMonitorWindowScale(std::nullopt, monitor, dpi, settings_.screenWidth, settings_.screenHeight, style_);
+}
+
+void Win32Engine::OnDpiChanged(unsigned dpi, int left, int top) {
+  dpi_ = dpi;
+  scale_ = ScaleForDensity(dpi, left, top);
+  ApplyScale(left, top);
+}
+
+void Win32Engine::ApplyScale(int left, int top) {
+  const RECT frame = OuterRectForClient(settings_.screenWidth * scale_, settings_.screenHeight * scale_, style_, dpi_);
+  SetWindowPos(AsWindow(window_.get()), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  // Every pixel is shown anew at the new size.
+  ForceRedraw();
+  PresentWholeCanvas();
+}
+
 void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damage) {
   if (window_ == nullptr || canvas.Empty() || damage.empty()) return;
-  const HDC device = GetDC(AsWindow(window_));
-  if (device == nullptr) return;
+  const WindowDeviceContext device(AsWindow(window_.get()));
+  if (device.Get() == nullptr) return;
+  // Each pixel becomes a whole scale x scale block, as on every other backend: no
+  // smoothing between neighbours.
+  SetStretchBltMode(device.Get(), COLORONCOLOR);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = canvas.PitchWords();
@@ -238,27 +315,24 @@ void Win32Engine::Present(const Canvas& canvas, std::span<const PixelRect> damag
   for (const PixelRect& r : damage) {
     // The source rectangle's y counts from the picture's last row even for a top-down DIB.
     const int sourceY = canvas.Height() - (r.y + r.h);
-    StretchDIBits(device, r.x, r.y, r.w, r.h, r.x, sourceY, r.w, r.h, canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(device.Get(), r.x * scale_, r.y * scale_, r.w * scale_, r.h * scale_, r.x, sourceY, r.w, r.h,
+                  canvas.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
-  ReleaseDC(AsWindow(window_), device);
 }
 
 void Win32Engine::System_Shutdown() {
   SetPresenter(nullptr);
   DestroyCanvas();
-  if (window_ != nullptr) {
-    wakeWindow_ = nullptr;
-    SetWindowLongPtrW(AsWindow(window_), GWLP_USERDATA, 0);
-    DestroyWindow(AsWindow(window_));
-    window_ = nullptr;
-  }
+  wakeWindow_ = nullptr;
+  window_.reset();
   windowHandle_ = 0;
+  scale_ = 1;
   initiated_ = false;
   CloseLog();
 }
 
 void Win32Engine::OnTitleChanged() {
-  if (window_ != nullptr) SetWindowTextW(AsWindow(window_), WideText(settings_.title).c_str());
+  if (window_ != nullptr) SetWindowTextW(AsWindow(window_.get()), WideText(settings_.title).c_str());
 }
 
 void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) const {
@@ -266,22 +340,27 @@ void Win32Engine::Window_GetRect(int& left, int& top, int& width, int& height) c
   width = settings_.screenWidth;
   height = settings_.screenHeight;
   RECT rect{};
-  if (window_ != nullptr && GetWindowRect(AsWindow(window_), &rect) != 0) {
+  RECT client{};
+  if (window_ != nullptr && GetWindowRect(AsWindow(window_.get()), &rect) != 0 &&
+      GetClientRect(AsWindow(window_.get()), &client) != 0) {
     left = rect.left;
     top = rect.top;
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    // The size is the picture's: what the client area shows, before the enlargement.
+    width = client.right / scale_;
+    height = client.bottom / scale_;
   }
 }
 
 void Win32Engine::Window_Move(int left, int top, int width, int height) {
   if (window_ == nullptr) return;
+  // The size asked for is the picture's; the window shows it enlarged inside its frame.
+  const RECT frame = OuterRectForClient(width * scale_, height * scale_, style_, dpi_);
   const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (width > 0 && height > 0 ? 0 : SWP_NOSIZE);
-  SetWindowPos(AsWindow(window_), nullptr, left, top, width, height, flags);
+  SetWindowPos(AsWindow(window_.get()), nullptr, left, top, frame.right - frame.left, frame.bottom - frame.top, flags);
 }
 
 void Win32Engine::Window_Minimise() {
-  if (window_ != nullptr) ShowWindow(AsWindow(window_), SW_MINIMIZE);
+  if (window_ != nullptr) ShowWindow(AsWindow(window_.get()), SW_MINIMIZE);
 }
 
 void Win32Engine::Input_GetCursorScreenPos(int& x, int& y) const {

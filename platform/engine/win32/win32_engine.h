@@ -3,11 +3,18 @@
 // drawn by the engine's own rasteriser into the same canvas as headless and copied to the
 // window with StretchDIBits, the rectangles a frame changed only. A resting frame lets the
 // loop wait for the window's next message (System_AllowIdleWait); System_Wake ends the wait.
+//
+// On a dense monitor the window shows the picture enlarged by a whole number (window_scale.h),
+// each pixel a scale x scale block, and takes the scale of each monitor it is moved to; the
+// pointer, the drag area and the window's size stay in the picture's pixels for the program.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <span>
+
+#include "platform/engine/window_drag_area.h"
 
 #include "platform/engine/renderer/renderer_engine.h"
 
@@ -28,6 +35,12 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
   bool Window_SetDragArea(const WindowDragArea& area) override;
   void Input_GetCursorScreenPos(int& x, int& y) const override;
 
+  // The enlargement the player asked for (1 to 4), kept on every monitor; none: each
+  // monitor's own. Takes effect at System_Initiate.
+  void SetScaleRequest(std::optional<int> scale) { scaleRequest_ = scale; }
+  // The scale the window shows the picture at now; 1 before it opens.
+  [[nodiscard]] int WindowScale() const { return scale_; }
+
   // The window procedure's work, on the window's thread.
   [[nodiscard]] bool HandleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam,
                                    std::intptr_t& result);
@@ -39,10 +52,26 @@ class Win32Engine final : public RendererEngine, private CanvasPresenter {
   void Present(const Canvas& canvas, std::span<const PixelRect> damage) override;
   void PumpMessages();
   void SamplePointer();
+  // The window moved to a monitor of another density: it takes that monitor's scale (or
+  // keeps the one asked for) at the place the desktop suggests.
+  void OnDpiChanged(unsigned dpi, int left, int top);
+  // The scale the window takes at a density on the monitor holding the screen point (x, y):
+  // the one asked for, if any, else that monitor's.
+  [[nodiscard]] int ScaleForDensity(unsigned dpi, int x, int y) const;
+  // Sizes the window so that its client area holds the picture at scale_.
+  void ApplyScale(int left, int top);
 
-  void* window_ = nullptr;  // HWND
-  // Where a press moves the window (WM_NCHITTEST answers HTCAPTION there), in the window's
-  // pixels, which are the picture's.
+  // The window (an HWND), destroyed with its owner or at System_Shutdown.
+  struct WindowDestroyer {
+    void operator()(void* window) const;
+  };
+  std::unique_ptr<void, WindowDestroyer> window_;
+  unsigned long style_ = 0;  // the window's style (DWORD)
+  unsigned dpi_ = 96;        // the density of the monitor the window is on
+  std::optional<int> scaleRequest_;
+  int scale_ = 1;
+  // Where a press moves the window (WM_NCHITTEST answers HTCAPTION there), in the
+  // picture's pixels.
   std::optional<WindowDragArea> dragArea_;
   // The window as System_Wake sees it from other threads; null before and after it lives.
   std::atomic<void*> wakeWindow_{nullptr};

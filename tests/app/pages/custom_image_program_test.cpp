@@ -48,9 +48,9 @@ class CustomImageProgram : public ProgramFixture {
 
   CustomImageEditor& Picture() { return *program->customImageEditor; }
   void OpenPage() {
-    OpenEditorPage(*program, kSlot, FEATURE_CUSTOM_IMAGE);
-    ASSERT_TRUE(program->editor.editorPanel != nullptr &&
-                HasWidget(*program->editor.editorPanel, LOAD_IMAGE_BUTTON_ID));
+    program->editorHost.Open(kSlot, FEATURE_CUSTOM_IMAGE);
+    ASSERT_TRUE(program->editorHost.Pages().editorPanel != nullptr &&
+                HasWidget(*program->editorHost.Pages().editorPanel, LOAD_IMAGE_BUTTON_ID));
   }
   // The page's own button would ask the chooser for this file.
   void LoadOnPage() {
@@ -60,8 +60,8 @@ class CustomImageProgram : public ProgramFixture {
     Picture().PanStep(1, 150, 380);
   }
   void ClosePage(std::int32_t button) {
-    OnPageButton(*program, button);
-    DestroyEditorPanel(program->editor);
+    program->editorHost.PressPageButton(button);
+    program->editorHost.DestroyPage();
   }
   // A picture confirmed on its page, the page closed, and the page open again.
   void ConfirmedAndReopened() {
@@ -92,7 +92,7 @@ const KeepCase kKeepCases[] = {
      CustomImageState::Applied},
     {"cancel", [](CustomImageProgram& t) { t.ClosePage(PAGE_BUTTON_CANCEL); }, CustomImageState::None,
      CustomImageState::Applied},
-    {"controller_removed_while_open", [](CustomImageProgram& t) { AbandonEditorPage(t.Owner()); },
+    {"controller_removed_while_open", [](CustomImageProgram& t) { t.Owner().editorHost.Abandon(); },
      CustomImageState::None, CustomImageState::Applied},
     {"shutdown", [](CustomImageProgram& t) { t.Owner().services.discardImage(); }, CustomImageState::None,
      CustomImageState::None},
@@ -126,7 +126,7 @@ TEST_P(CustomImageKeeps, OnlyAConfirmedPictureOutlivesItsPage) {
       EXPECT_EQ(Picture().OffsetY(), 20);
       EXPECT_TRUE(program->customImage == ExpectedWindow(50, 20));
     }
-    DestroyEditorPanel(program->editor);
+    program->editorHost.DestroyPage();
   }
 }
 
@@ -177,11 +177,11 @@ TEST_F(CustomImageProgram, WithoutAnEngineThePageHasNoPicture) {
   Program bare(nullptr, &dialogs, nullptr);
   EXPECT_EQ(bare.customImageEditor, nullptr);
   AssignFeature(bare.live, kSlot, FEATURE_CUSTOM_IMAGE);
-  OpenEditorPage(bare, kSlot, FEATURE_CUSTOM_IMAGE);
-  ASSERT_NE(bare.editor.editorPanel, nullptr);
-  EXPECT_FALSE(HasWidget(*bare.editor.editorPanel, LOAD_IMAGE_BUTTON_ID));
-  OnPageButton(bare, PAGE_BUTTON_CONFIRM);
-  DestroyEditorPanel(bare.editor);
+  bare.editorHost.Open(kSlot, FEATURE_CUSTOM_IMAGE);
+  ASSERT_NE(bare.editorHost.Pages().editorPanel, nullptr);
+  EXPECT_FALSE(HasWidget(*bare.editorHost.Pages().editorPanel, LOAD_IMAGE_BUTTON_ID));
+  bare.editorHost.PressPageButton(PAGE_BUTTON_CONFIRM);
+  bare.editorHost.DestroyPage();
   bare.services.discardImage();
   EXPECT_EQ(bare.live.record.SizeFlags() & kPictureBits, 0);
 }

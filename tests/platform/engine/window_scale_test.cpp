@@ -27,6 +27,10 @@ TEST(WindowScale, ChoosesTheAskedTheDesktopsOrTheDensitysScaleThatFits) {
       {"2048 x 1200 fits exactly", {2, nullptr, 0, 2048, 1200}, 2},
       {"one pixel short", {2, nullptr, 0, 2047, 1200}, 1},
       {"nothing fits: still 1", {2, nullptr, 0, 800, 480}, 1},
+      {"the desktop's own factor (300 %)", {std::nullopt, nullptr, 288, 3840, 2160, 3}, 3},
+      {"the desktop's factor 1 beats the density", {std::nullopt, nullptr, 192, 3840, 2160, 1}, 1},
+      {"GDK_SCALE beats the desktop's factor", {std::nullopt, "2", 288, 3840, 2160, 3}, 2},
+      {"the desktop's factor, cut to what fits", {std::nullopt, nullptr, 384, 3840, 2160, 4}, 3},
   };
   for (const Case& c : cases) EXPECT_EQ(ChooseWindowScale(c.environment, 1024, 600), c.expected) << c.what;
 }
