@@ -7,10 +7,11 @@
 // OnFrame and run by the frame thread, in order. Progress goes through the program's
 // progress values (StatusProgress), which the progress panel reads each frame.
 //
-// Two paces: a job the frame used to wait for (the connect, the record-only write) keeps
-// the frame away from what it writes: the frame only draws until it ends, and its posted
-// events run when the frame takes its end. A job that always ran beside the frames (the
-// full write, the firmware update) lets the frame go on, and its events run each frame.
+// A job the frame used to wait for (the connect, the record-only write) keeps the frame
+// away from what it writes: the frame only draws until it ends, and its posted events run
+// when the frame takes its end. A job that always ran beside the frames (the full write,
+// the firmware update) lets the frame go on, and its events run each frame, except while
+// it loads the record the screens draw (the update's reconnect).
 #pragma once
 
 #include <condition_variable>
