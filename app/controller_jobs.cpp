@@ -41,10 +41,15 @@ void ControllerJobs::Wake() const {
 }
 
 bool ControllerJobs::Start(JobPace pace, std::function<ControllerJobEnd()> body) {
+  return Begin(pace, pace == JobPace::FrameWaits, std::move(body));
+}
+
+bool ControllerJobs::Begin(JobPace pace, bool loadsRecord, std::function<ControllerJobEnd()> body) {
   std::unique_lock lock(mutex_);
   if (underWay_ || stopping_) return false;
   underWay_ = true;
   pace_ = pace;
+  loadsRecord_ = loadsRecord;
   next_ = std::move(body);
   changed_.notify_all();
   if (pace != JobPace::BesideFrames) WaitForRelease(lock, releases_);
@@ -98,7 +103,9 @@ bool ControllerJobs::StartConnect(std::string path) {
 }
 
 bool ControllerJobs::StartRecordOnlyWrite() {
-  return Start(JobPace::FrameWaits, [this]() -> ControllerJobEnd {
+  // The write reads the record and stamps only its header words, which no screen draws: the
+  // writing notice over the main screen keeps being drawn while the controller takes it.
+  return Begin(JobPace::FrameWaits, false, [this]() -> ControllerJobEnd {
     if (journal_.keep) journal_.keep(false);
     const bool written = service_.WriteRecordAlone().Ok();
     if (journal_.end) journal_.end(written);
@@ -137,7 +144,7 @@ bool ControllerJobs::FrameWaiting() const {
 
 bool ControllerJobs::RecordInFlux() const {
   std::lock_guard lock(mutex_);
-  return recordWork_ > 0 || (underWay_ && pace_ == JobPace::FrameWaits);
+  return recordWork_ > 0 || (underWay_ && loadsRecord_);
 }
 
 void ControllerJobs::AddRecordWork(int count) {

@@ -83,7 +83,8 @@ class ControllerJobs {
   // state machine's next look already sees it; its box on failure and its outcome come from
   // the worker, as the window has always shown them.
   bool StartFullWrite();
-  // Any other job body, for the firmware update and tests.
+  // Any other job body, for the firmware update and tests; one the frame waits for counts as
+  // loading the record.
   bool Start(JobPace pace, std::function<ControllerJobEnd()> body);
 
   // A job is under way or its end is still to be taken.
@@ -91,7 +92,7 @@ class ControllerJobs {
   // A job of the FrameWaits pace is under way or its end is still to be taken.
   [[nodiscard]] bool FrameWaiting() const;
 
-  // A job is writing the live record and combos the screens draw: a FrameWaits job, or
+  // A job is writing the live record and combos the screens draw: a connect, or
   // record work handed to a job that runs beside the frames (the firmware update's
   // reconnect). The frame counts the work in before the job may start it, so it never
   // draws the record while the job writes it; the worker counts it out once done.
@@ -131,6 +132,8 @@ class ControllerJobs {
   void FrameMayGoOn();
 
  private:
+  // Start, saying whether the job loads the record the screens draw (RecordInFlux).
+  bool Begin(JobPace pace, bool loadsRecord, std::function<ControllerJobEnd()> body);
   void WorkerLoop();
   void Wake() const;
   // With frameWaitsForJobs_: waits (lock held) until the job calls FrameMayGoOn after
@@ -152,6 +155,7 @@ class ControllerJobs {
   std::deque<std::function<void()>> events_;
   std::uint64_t releases_ = 0;  // FrameMayGoOn calls
   int recordWork_ = 0;          // AddRecordWork's count
+  bool loadsRecord_ = false;    // the job under way loads the record (a connect)
   bool stopping_ = false;
   bool frameWaitsForJobs_ = false;
   std::function<void()> wake_;

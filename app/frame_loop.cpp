@@ -241,9 +241,9 @@ bool FrameFunction(Program& program) {
 
 bool RenderFunction(Program& program) {
   Engine& engine = *program.shell.engine;
-  // A connect writes the record and a record-only write stamps it. A picture that draws the
-  // record waits: the window keeps its last one until the job is done with it, as it did
-  // while the frame itself waited for the controller.
+  // A connect loads the record. A picture that draws the record waits: the window keeps its
+  // last one until the job is done with it, as it did while the frame itself waited for the
+  // controller.
   const bool recordBusy = program.controllerJobs.RecordInFlux() && DrawingShowsTheRecord(program);
   if (!recordBusy && engine.Gfx_BeginScene()) {
     RenderAppState(program);
