@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/file_wait.h"
-#include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -207,7 +206,7 @@ bool FrameFunction(Program& program) {
   if (shell.syncWriteRequested && program.controllerJobs.StartRecordOnlyWrite()) {
     if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   }
-  AskPendingJournalRestore(program);
+  program.journalSteps.AskPendingRestore(WindowAtRest(program));
   const bool inputWaits = InputWaitsForFiles(program);
   int key = engine.Input_GetKey();
   if (key == 0) key = program.keyDuringControllerJob;

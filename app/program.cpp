@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/controller_fade.h"
-#include "app/journal_steps.h"
 #include "app/open_refusal.h"
 #include "app/profile_commands.h"
 #include "app/setup_undo.h"
@@ -13,13 +12,6 @@
 namespace torq {
 namespace {
 
-// The write journal around each write (app/journal_steps.h), kept and ended by the write's job.
-WriteJournalHooks JournalHooks(Program& program) {
-  return WriteJournalHooks{
-      [&program](bool fullUpdate) { KeepWriteJournal(program, fullUpdate ? WriteKind::Full : WriteKind::RecordOnly); },
-      [&program](bool completed) { EndWriteJournal(program, completed); }};
-}
-
 // The live record now holds the controller's (or the defaults).
 void RecordLoaded(Program& program, LoadResult loaded) {
   // The block gave back ids only; matched with the database they get the bodies and texts
@@ -27,7 +19,7 @@ void RecordLoaded(Program& program, LoadResult loaded) {
   if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
     program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
   NoteControllerHolds(program);
-  OfferJournalRestore(program, loaded);
+  program.journalSteps.OfferRestore(loaded);
   program.mainScreen.RecomputeSlotAreas();
 }
 
@@ -66,8 +58,8 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter),
       controllerService(ControllerServiceParts{connection, live, combos, shell, reporter, updater, firmware}),
-      firmwareUpdate(controllerService, controllerJobs, shell, reporter, JournalHooks(*this)),
-      controllerJobs(controllerService, shell, reporter, JournalHooks(*this)) {
+      firmwareUpdate(controllerService, controllerJobs, shell, reporter, journalSteps.Hooks()),
+      controllerJobs(controllerService, shell, reporter, journalSteps.Hooks()) {
   // Made once every member is, the file worker it decodes on included.
   if (engine != nullptr) {
     customImageEditor = std::make_unique<CustomImageEditor>(*engine, customImage, fileJobs, &customImageHeld);

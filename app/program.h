@@ -17,6 +17,7 @@
 #include "app/editor_pages.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/journal_steps.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
 #include "app/setup_history.h"
@@ -101,9 +102,6 @@ struct Program {
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
-  // A journal was found at the last connect and is still to be offered back (when the
-  // window next rests on the main screen); until then writes leave it as it is.
-  bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
@@ -132,6 +130,9 @@ struct Program {
   int keyDuringControllerJob = 0;
   ProgramServices services;
   ControllerConnection connection;
+  // The journal around each write, for the controller the connection holds.
+  JournalSteps journalSteps{journal, JournalledSetup{live, combos, customImage, customImageHeld}, connection, shell,
+                            reporter};
   ControllerUpdater updater;
   FirmwareUpdater firmware;
   ControllerService controllerService;
