@@ -14,7 +14,6 @@
 #include "app/program.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
-#include "app/setup_undo.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/window_rest.h"
@@ -57,7 +56,7 @@ JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return JobFrame::EndProgram;
     }
-    NoteControllerHolds(program);
+    program.setupUndo.NoteControllerHolds();
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
   } else if (const auto* firmware = std::get_if<FirmwareUpdateEnded>(&end)) {
     // Arrivals the update never took are connected as any other.
@@ -233,7 +232,7 @@ bool FrameFunction(Program& program) {
   drag.prevCursorY = cursorY;
   // A change of the set-up counts once the gesture that made it is over.
   if (shell.appState == STATE_WORKING && !program.slotMenu.IsOpen() && !program.mainScreen.GestureUnderWay()) {
-    TrackSetupChanges(program);
+    program.setupUndo.TrackChanges();
   }
   return false;
 }

@@ -5,7 +5,6 @@
 #include "app/controller_fade.h"
 #include "app/open_refusal.h"
 #include "app/profile_commands.h"
-#include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "controller/controller_workspace.h"
 
@@ -18,7 +17,7 @@ void RecordLoaded(Program& program, LoadResult loaded) {
   // a later rebuild of the block and its images needs.
   if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
     program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
-  NoteControllerHolds(program);
+  program.setupUndo.NoteControllerHolds();
   program.journalSteps.OfferRestore(loaded);
   program.mainScreen.RecomputeSlotAreas();
 }
@@ -52,7 +51,7 @@ void InstallConnectionEvents(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
-      services(DefaultProgramServices(*this)),
+      services(DefaultProgramServices(ServiceParts())),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
@@ -81,11 +80,16 @@ void ProgramCommands::ResetToDefaults() { ResetToDefaultsCommand(program_); }
 
 void ProgramCommands::WritePendingChanges() { WritePendingChangesCommand(program_); }
 
-void ProgramCommands::UndoSetupChange() { (void)torq::UndoSetupChange(program_); }
+void ProgramCommands::UndoSetupChange() { (void)program_.setupUndo.Undo(); }
 
-void ProgramCommands::RedoSetupChange() { (void)torq::RedoSetupChange(program_); }
+void ProgramCommands::RedoSetupChange() { (void)program_.setupUndo.Redo(); }
 
 void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+
+ProgramServiceParts Program::ServiceParts() {
+  return ProgramServiceParts{settingsFetch,     settings,        shell,      comboDatabase,  reporter,      customImageEditor,
+                             customImageHeld,   live,            connection, deviceChanges, controllerJobs};
+}
 
 void Program::BuildScreens() {
   shell.quitRequested = false;

@@ -20,7 +20,7 @@
 #include "app/journal_steps.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
-#include "app/setup_history.h"
+#include "app/setup_undo.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "app/state_requests.h"
@@ -85,6 +85,9 @@ struct Program {
   // Shutdown: the editor page if any, then the main screen's buttons, then the title bar.
   void DestroyScreens();
 
+  // What the program's own services (DefaultProgramServices) work on.
+  [[nodiscard]] ProgramServiceParts ServiceParts();
+
   ShellState shell;
   Reporter reporter;
   LiveConfiguration live;
@@ -117,7 +120,7 @@ struct Program {
   ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
   WindowDrag drag;
   // Undo and redo of the set-up; it lives as long as the program.
-  SetupHistory setupHistory;
+  SetupUndo setupUndo{live, combos, customImage};
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.
