@@ -4,7 +4,6 @@
 
 #include "app/controller_fade.h"
 #include "app/open_refusal.h"
-#include "app/profile_commands.h"
 #include "combos/combo_selection.h"
 #include "controller/controller_workspace.h"
 
@@ -51,6 +50,7 @@ void InstallConnectionEvents(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
+      profileCommands(ProfileCommandParts{live, combos, reporter, dialogs, fileJobs, stateRequests, services}),
       services(DefaultProgramServices(ServiceParts())),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
@@ -70,21 +70,21 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 
-void ProgramCommands::LoadProfile() { LoadProfileCommand(program_); }
+void ProgramCommands::LoadProfile() { profiles_.Load(); }
 
-void ProgramCommands::SaveProfile() { SaveProfileCommand(program_); }
+void ProgramCommands::SaveProfile() { profiles_.Save(); }
 
-void ProgramCommands::ResetFeature(int slot) { ResetFeatureCommand(program_, slot); }
+void ProgramCommands::ResetFeature(int slot) { profiles_.ResetFeature(slot); }
 
-void ProgramCommands::ResetToDefaults() { ResetToDefaultsCommand(program_); }
+void ProgramCommands::ResetToDefaults() { profiles_.ResetToDefaults(); }
 
-void ProgramCommands::WritePendingChanges() { WritePendingChangesCommand(program_); }
+void ProgramCommands::WritePendingChanges() { profiles_.WritePendingChanges(); }
 
-void ProgramCommands::UndoSetupChange() { (void)program_.setupUndo.Undo(); }
+void ProgramCommands::UndoSetupChange() { (void)setupUndo_.Undo(); }
 
-void ProgramCommands::RedoSetupChange() { (void)program_.setupUndo.Redo(); }
+void ProgramCommands::RedoSetupChange() { (void)setupUndo_.Redo(); }
 
-void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+void ProgramCommands::PageClosed() { mainScreen_.PageClosed(); }
 
 ProgramServiceParts Program::ServiceParts() {
   return ProgramServiceParts{settingsFetch,     settings,        shell,      comboDatabase,  reporter,      customImageEditor,

@@ -19,6 +19,7 @@
 #include "app/frame_loop.h"
 #include "app/journal_steps.h"
 #include "app/main_screen.h"
+#include "app/profile_commands.h"
 #include "app/program_services.h"
 #include "app/setup_undo.h"
 #include "app/shell_state.h"
@@ -47,16 +48,16 @@ namespace torq {
 class Dialogs;
 class Engine;
 class HidTransport;
-struct Program;
 
-// What the screens ask of the program beyond their own state, carried out on it: the
-// profile commands and the set-up history reach the live record, the combos, the picture,
-// the dialogs and the reporter at once, and a closed page hands the pointer back to the main
-// screen, which is built after the editor host. Program owns one and hands each screen the
-// part it uses.
+// What the screens ask of the program beyond their own state: the profile commands and the
+// set-up history reach the live record, the combos, the picture, the dialogs and the
+// reporter at once, and a closed page hands the pointer back to the main screen, which is
+// built after the editor host. Program owns one and hands each screen the part it uses.
 class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands, public EditorHostEvents {
  public:
-  explicit ProgramCommands(Program& program) : program_(program) {}
+  // All three outlive the commands; the main screen need not be built yet.
+  ProgramCommands(ProfileCommands& profiles, SetupUndo& setupUndo, MainScreen& mainScreen)
+      : profiles_(profiles), setupUndo_(setupUndo), mainScreen_(mainScreen) {}
 
   void LoadProfile() override;
   void SaveProfile() override;
@@ -68,7 +69,9 @@ class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands
   void PageClosed() override;
 
  private:
-  Program& program_;
+  ProfileCommands& profiles_;
+  SetupUndo& setupUndo_;
+  MainScreen& mainScreen_;
 };
 
 struct Program {
@@ -109,7 +112,9 @@ struct Program {
   SettingsFetch settingsFetch;
   StateMachine machine;
   ShellStateRequests stateRequests{shell};
-  ProgramCommands commands{*this};
+  // The slot menu's profile rows and the main screen's action buttons.
+  ProfileCommands profileCommands;
+  ProgramCommands commands{profileCommands, setupUndo, mainScreen};
   // The screens, each with the parts of the program it reads and changes.
   TitleBar titleBar{shell, live};
   ContextMenu slotMenu{shell, live, commands};
