@@ -8,7 +8,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/file_wait.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
@@ -206,7 +205,7 @@ bool FrameFunction(Program& program) {
     if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   }
   program.journalSteps.AskPendingRestore(WindowAtRest(program));
-  const bool inputWaits = InputWaitsForFiles(program);
+  const bool inputWaits = program.fileWait.InputWaits();
   int key = engine.Input_GetKey();
   if (key == 0) key = program.keyDuringControllerJob;
   program.keyDuringControllerJob = 0;
@@ -219,7 +218,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  const StateUpdate update = inputWaits ? WaitForFiles(program) : UpdateAppState(program);
+  const StateUpdate update = inputWaits ? program.fileWait.Wait() : UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;

@@ -87,8 +87,8 @@ void ProgramCommands::RedoSetupChange() { (void)setupUndo_.Redo(); }
 void ProgramCommands::PageClosed() { mainScreen_.PageClosed(); }
 
 ProgramServiceParts Program::ServiceParts() {
-  return ProgramServiceParts{settingsFetch,     settings,        shell,      comboDatabase,  reporter,      customImageEditor,
-                             customImageHeld,   live,            connection, deviceChanges, controllerJobs};
+  return ProgramServiceParts{settingsFetch,   settings, shell,      comboDatabase, reporter,      customImageEditor,
+                             customImageHeld, live,     connection, deviceChanges, controllerJobs};
 }
 
 void Program::BuildScreens() {

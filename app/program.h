@@ -15,6 +15,7 @@
 #include "app/controller_fade.h"
 #include "app/controller_jobs.h"
 #include "app/editor_pages.h"
+#include "app/file_wait.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
 #include "app/journal_steps.h"
@@ -111,6 +112,8 @@ struct Program {
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
+  // Input waits while the file worker has the player's file.
+  FileWait fileWait{fileJobs, shell, machine};
   ShellStateRequests stateRequests{shell};
   // The slot menu's profile rows and the main screen's action buttons.
   ProfileCommands profileCommands;
