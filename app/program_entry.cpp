@@ -134,7 +134,6 @@ void StopControllerWork(Program& program) {
   program.controllerJobs.Stop();
   program.live.unsavedChanges = false;
   program.updater.Join();
-  program.firmware.Join();
   program.services.closeController();
   program.shell.controllerConnected = false;
   program.shell.controllerFirmware = 0;

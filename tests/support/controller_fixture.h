@@ -40,7 +40,6 @@ class ControllerFixture : public LinkFixture {
 
   void TearDown() override {
     workspace->updater.Join();
-    workspace->firmware.Join();
     device.reset();
     deviceChanges.reset();
   }

@@ -544,7 +544,6 @@ Outcome ControllerSession::Finish() {
   if (ControllerWorkspace* workspace = state_->workspace.get()) {
     workspace->connection.ControllerRemoved();
     workspace->updater.Join();
-    workspace->firmware.Join();
   }
   if (state_->virtualLoaded) return state_->store.Save();
   return Outcome::Success();

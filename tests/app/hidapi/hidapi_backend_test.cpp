@@ -58,7 +58,6 @@ class HidapiBackend : public ProgramFixture {
 
   void TearDown() override {
     program->updater.Join();
-    program->firmware.Join();
     deviceChanges_.reset();
     program.reset();
     transport_.reset();
