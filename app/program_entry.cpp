@@ -133,7 +133,6 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
 void StopControllerWork(Program& program) {
   program.controllerJobs.Stop();
   program.live.unsavedChanges = false;
-  program.updater.Join();
   program.services.closeController();
   program.shell.controllerConnected = false;
   program.shell.controllerFirmware = 0;
