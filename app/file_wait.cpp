@@ -1,17 +1,18 @@
 #include "app/file_wait.h"
 
-#include "app/program.h"
+#include "app/shell_state.h"
+#include "platform/jobs/file_worker.h"
 
 namespace torq {
 
-bool InputWaitsForFiles(const Program& program) {
-  if (!program.fileJobs.Busy()) return false;
-  const AppState state = program.shell.appState;
+bool FileWait::InputWaits() const {
+  if (!files_.Busy()) return false;
+  const AppState state = shell_.appState;
   return state == STATE_WAITING || state == STATE_WORKING || state == STATE_EDITING_APP;
 }
 
-StateUpdate WaitForFiles(Program& program) {
-  if (program.shell.mouse.buttons != 0) program.machine.swallowUntilRelease = true;
+StateUpdate FileWait::Wait() {
+  if (shell_.mouse.buttons != 0) machine_.swallowUntilRelease = true;
   return kUpdatePointerTaken;
 }
 

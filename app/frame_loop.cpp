@@ -8,14 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "app/file_wait.h"
-#include "app/journal_steps.h"
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
-#include "app/setup_undo.h"
 #include "app/state_machine.h"
 #include "app/title_bar.h"
 #include "app/window_rest.h"
@@ -58,7 +55,7 @@ JobFrame ApplyJobEnd(Program& program, const ControllerJobEnd& end) {
       shell.dialogs->ShowError(kRecordWriteFailed);
       return JobFrame::EndProgram;
     }
-    NoteControllerHolds(program);
+    program.setupUndo.NoteControllerHolds();
     RequestState(shell, StateRequest::RecordOnlyWriteDone);
   } else if (const auto* firmware = std::get_if<FirmwareUpdateEnded>(&end)) {
     // Arrivals the update never took are connected as any other.
@@ -207,8 +204,8 @@ bool FrameFunction(Program& program) {
   if (shell.syncWriteRequested && program.controllerJobs.StartRecordOnlyWrite()) {
     if (const std::optional<bool> held = FrameHeldByJob(program, TakeControllerJobEnd(program))) return *held;
   }
-  AskPendingJournalRestore(program);
-  const bool inputWaits = InputWaitsForFiles(program);
+  program.journalSteps.AskPendingRestore(WindowAtRest(program));
+  const bool inputWaits = program.fileWait.InputWaits();
   int key = engine.Input_GetKey();
   if (key == 0) key = program.keyDuringControllerJob;
   program.keyDuringControllerJob = 0;
@@ -221,7 +218,7 @@ bool FrameFunction(Program& program) {
   engine.Input_GetCursorScreenPos(cursorX, cursorY);
   shell.mouse = SampleMouse(engine);
 
-  const StateUpdate update = inputWaits ? WaitForFiles(program) : UpdateAppState(program);
+  const StateUpdate update = inputWaits ? program.fileWait.Wait() : UpdateAppState(program);
   if (update == kUpdateQuit) return true;
 
   const MouseSample& mouse = shell.mouse;
@@ -234,7 +231,7 @@ bool FrameFunction(Program& program) {
   drag.prevCursorY = cursorY;
   // A change of the set-up counts once the gesture that made it is over.
   if (shell.appState == STATE_WORKING && !program.slotMenu.IsOpen() && !program.mainScreen.GestureUnderWay()) {
-    TrackSetupChanges(program);
+    program.setupUndo.TrackChanges();
   }
   return false;
 }

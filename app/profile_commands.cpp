@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
+#include "app/program_services.h"
+#include "app/state_requests.h"
 #include "combos/combo_block.h"
 #include "config/configuration_record.h"
 #include "platform/dialogs/dialogs.h"
@@ -14,64 +15,62 @@
 #include "profiles/profile_file.h"
 #include "profiles/profile_storage.h"
 #include "setup/slot_settings.h"
+#include "status/reporter.h"
 
 namespace torq {
 
-void LoadProfileCommand(Program& program) {
-  Dialogs* dialogs = program.shell.dialogs;
+void ProfileCommands::Load() {
   const std::optional<std::string> path =
-      dialogs != nullptr ? dialogs->OpenFile(kProfileFilter, kProfileExtension) : std::nullopt;
+      parts_.dialogs != nullptr ? parts_.dialogs->OpenFile(kProfileFilter, kProfileExtension) : std::nullopt;
   if (!path) {
-    program.live.unsavedChanges = true;
+    parts_.live.unsavedChanges = true;
     return;
   }
   // The file is read on the file worker; the record changes, and a refusal is shown, on the
   // frame thread once the read has ended.
-  program.fileJobs.Start<Result<std::vector<std::uint8_t>>>([path = *path] { return ReadProfileFile(path); },
-                                                            [&program](Result<std::vector<std::uint8_t>> bytes) {
-                                                              if (bytes) {
-                                                                (void)LoadProfileBytes(*bytes, program.live,
-                                                                                       program.reporter);
-                                                              } else {
-                                                                ReportProfileError(program.reporter, bytes.GetError());
-                                                              }
-                                                              program.live.unsavedChanges = true;
-                                                            },
-                                                            FileWorker::AtEnd::Abandon);
+  parts_.fileJobs.Start<Result<std::vector<std::uint8_t>>>([path = *path] { return ReadProfileFile(path); },
+                                                           [parts = parts_](Result<std::vector<std::uint8_t>> bytes) {
+                                                             if (bytes) {
+                                                               (void)LoadProfileBytes(*bytes, parts.live,
+                                                                                      parts.reporter);
+                                                             } else {
+                                                               ReportProfileError(parts.reporter, bytes.GetError());
+                                                             }
+                                                             parts.live.unsavedChanges = true;
+                                                           },
+                                                           FileWorker::AtEnd::Abandon);
 }
 
-void SaveProfileCommand(Program& program) {
-  Dialogs* dialogs = program.shell.dialogs;
-  if (dialogs == nullptr) return;
-  const std::optional<std::string> path = dialogs->SaveFile(kProfileFilter, kProfileExtension);
+void ProfileCommands::Save() {
+  if (parts_.dialogs == nullptr) return;
+  const std::optional<std::string> path = parts_.dialogs->SaveFile(kProfileFilter, kProfileExtension);
   if (!path) return;
   // The profile is the record as it stands now; the worker writes that copy.
-  program.fileJobs.Start<Result<void>>(
-      [path = *path, file = BuildProfile(program.live.record)] { return WriteProfileFile(path, file); },
-      [&program](const Result<void>& written) {
-        if (!written) ReportProfileError(program.reporter, written.GetError());
+  parts_.fileJobs.Start<Result<void>>(
+      [path = *path, file = BuildProfile(parts_.live.record)] { return WriteProfileFile(path, file); },
+      [&reporter = parts_.reporter](const Result<void>& written) {
+        if (!written) ReportProfileError(reporter, written.GetError());
       },
       FileWorker::AtEnd::Finish);
 }
 
-void ResetFeatureCommand(Program& program, int slot) {
-  if (ResetSlotFeature(program.live, &program.combos, slot)) {
-    if (const auto& discard = program.services.discardImage) discard();
+void ProfileCommands::ResetFeature(int slot) {
+  if (ResetSlotFeature(parts_.live, &parts_.combos, slot)) {
+    if (const auto& discard = parts_.services.discardImage) discard();
   }
 }
 
-void ResetToDefaultsCommand(Program& program) {
-  if (!program.reporter.Ask(kResetAllQuestion)) return;
-  program.live.record = DefaultRecord();
-  program.live.MarkAllDirty();
+void ProfileCommands::ResetToDefaults() {
+  if (!parts_.reporter.Ask(kResetAllQuestion)) return;
+  parts_.live.record = DefaultRecord();
+  parts_.live.MarkAllDirty();
 }
 
-void WritePendingChangesCommand(Program& program) {
-  LiveConfiguration& live = program.live;
+void ProfileCommands::WritePendingChanges() {
+  LiveConfiguration& live = parts_.live;
   if (!live.unsavedChanges) return;
   live.unsavedChanges = false;
-  ShellState& shell = program.shell;
-  RequestState(shell, live.configDirty ? StateRequest::Write : StateRequest::RecordOnlyWrite);
+  parts_.stateRequests.Request(live.configDirty ? StateRequest::Write : StateRequest::RecordOnlyWrite);
 }
 
 }  // namespace torq

@@ -3,22 +3,12 @@
 #include <utility>
 
 #include "app/controller_fade.h"
-#include "app/journal_steps.h"
 #include "app/open_refusal.h"
-#include "app/profile_commands.h"
-#include "app/setup_undo.h"
 #include "combos/combo_selection.h"
 #include "controller/controller_workspace.h"
 
 namespace torq {
 namespace {
-
-// The write journal around each write (app/journal_steps.h), kept and ended by the write's job.
-WriteJournalHooks JournalHooks(Program& program) {
-  return WriteJournalHooks{
-      [&program](bool fullUpdate) { KeepWriteJournal(program, fullUpdate ? WriteKind::Full : WriteKind::RecordOnly); },
-      [&program](bool completed) { EndWriteJournal(program, completed); }};
-}
 
 // The live record now holds the controller's (or the defaults).
 void RecordLoaded(Program& program, LoadResult loaded) {
@@ -26,8 +16,8 @@ void RecordLoaded(Program& program, LoadResult loaded) {
   // a later rebuild of the block and its images needs.
   if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
     program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
-  NoteControllerHolds(program);
-  OfferJournalRestore(program, loaded);
+  program.setupUndo.NoteControllerHolds();
+  program.journalSteps.OfferRestore(loaded);
   program.mainScreen.RecomputeSlotAreas();
 }
 
@@ -60,14 +50,15 @@ void InstallConnectionEvents(Program& program) {
 
 Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport> transport)
     : reporter(engine != nullptr ? &engine->Log() : nullptr, dialogs),
-      services(DefaultProgramServices(*this)),
+      profileCommands(ProfileCommandParts{live, combos, reporter, dialogs, fileJobs, stateRequests, services}),
+      services(DefaultProgramServices(ServiceParts())),
       connection(ConnectionTarget{live, combos, shell, reporter},
                  LinkContext{reporter.logSink(), &shell.progressPercent, std::move(transport)}),
       updater(UpdateTarget{live, combos, customImage, customImageHeld, shell, reporter}),
       firmware(shell, reporter),
       controllerService(ControllerServiceParts{connection, live, combos, shell, reporter, updater, firmware}),
-      firmwareUpdate(controllerService, controllerJobs, shell, reporter, JournalHooks(*this)),
-      controllerJobs(controllerService, shell, reporter, JournalHooks(*this)) {
+      firmwareUpdate(controllerService, controllerJobs, shell, reporter, journalSteps.Hooks()),
+      controllerJobs(controllerService, shell, reporter, journalSteps.Hooks()) {
   // Made once every member is, the file worker it decodes on included.
   if (engine != nullptr) {
     customImageEditor = std::make_unique<CustomImageEditor>(*engine, customImage, fileJobs, &customImageHeld);
@@ -79,21 +70,26 @@ Program::Program(Engine* engine, Dialogs* dialogs, std::shared_ptr<HidTransport>
   InstallComboImageRenderer(updater, combos, comboArtwork, shell.ellipsisWidth, reporter);
 }
 
-void ProgramCommands::LoadProfile() { LoadProfileCommand(program_); }
+void ProgramCommands::LoadProfile() { profiles_.Load(); }
 
-void ProgramCommands::SaveProfile() { SaveProfileCommand(program_); }
+void ProgramCommands::SaveProfile() { profiles_.Save(); }
 
-void ProgramCommands::ResetFeature(int slot) { ResetFeatureCommand(program_, slot); }
+void ProgramCommands::ResetFeature(int slot) { profiles_.ResetFeature(slot); }
 
-void ProgramCommands::ResetToDefaults() { ResetToDefaultsCommand(program_); }
+void ProgramCommands::ResetToDefaults() { profiles_.ResetToDefaults(); }
 
-void ProgramCommands::WritePendingChanges() { WritePendingChangesCommand(program_); }
+void ProgramCommands::WritePendingChanges() { profiles_.WritePendingChanges(); }
 
-void ProgramCommands::UndoSetupChange() { (void)torq::UndoSetupChange(program_); }
+void ProgramCommands::UndoSetupChange() { (void)setupUndo_.Undo(); }
 
-void ProgramCommands::RedoSetupChange() { (void)torq::RedoSetupChange(program_); }
+void ProgramCommands::RedoSetupChange() { (void)setupUndo_.Redo(); }
 
-void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+void ProgramCommands::PageClosed() { mainScreen_.PageClosed(); }
+
+ProgramServiceParts Program::ServiceParts() {
+  return ProgramServiceParts{settingsFetch,   settings, shell,      comboDatabase, reporter,      customImageEditor,
+                             customImageHeld, live,     connection, deviceChanges, controllerJobs};
+}
 
 void Program::BuildScreens() {
   shell.quitRequested = false;

@@ -15,11 +15,14 @@
 #include "app/controller_fade.h"
 #include "app/controller_jobs.h"
 #include "app/editor_pages.h"
+#include "app/file_wait.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/journal_steps.h"
 #include "app/main_screen.h"
+#include "app/profile_commands.h"
 #include "app/program_services.h"
-#include "app/setup_history.h"
+#include "app/setup_undo.h"
 #include "app/shell_state.h"
 #include "app/state_machine.h"
 #include "app/state_requests.h"
@@ -46,16 +49,16 @@ namespace torq {
 class Dialogs;
 class Engine;
 class HidTransport;
-struct Program;
 
-// What the screens ask of the program beyond their own state, carried out on it: the
-// profile commands and the set-up history reach the live record, the combos, the picture,
-// the dialogs and the reporter at once, and a closed page hands the pointer back to the main
-// screen, which is built after the editor host. Program owns one and hands each screen the
-// part it uses.
+// What the screens ask of the program beyond their own state: the profile commands and the
+// set-up history reach the live record, the combos, the picture, the dialogs and the
+// reporter at once, and a closed page hands the pointer back to the main screen, which is
+// built after the editor host. Program owns one and hands each screen the part it uses.
 class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands, public EditorHostEvents {
  public:
-  explicit ProgramCommands(Program& program) : program_(program) {}
+  // All three outlive the commands; the main screen need not be built yet.
+  ProgramCommands(ProfileCommands& profiles, SetupUndo& setupUndo, MainScreen& mainScreen)
+      : profiles_(profiles), setupUndo_(setupUndo), mainScreen_(mainScreen) {}
 
   void LoadProfile() override;
   void SaveProfile() override;
@@ -67,7 +70,9 @@ class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands
   void PageClosed() override;
 
  private:
-  Program& program_;
+  ProfileCommands& profiles_;
+  SetupUndo& setupUndo_;
+  MainScreen& mainScreen_;
 };
 
 struct Program {
@@ -83,6 +88,9 @@ struct Program {
   void BuildScreens();
   // Shutdown: the editor page if any, then the main screen's buttons, then the title bar.
   void DestroyScreens();
+
+  // What the program's own services (DefaultProgramServices) work on.
+  [[nodiscard]] ProgramServiceParts ServiceParts();
 
   ShellState shell;
   Reporter reporter;
@@ -101,14 +109,15 @@ struct Program {
   SettingsDocumentState settings;
   // Where writes are journalled; the entry point names its folder (none: nothing kept).
   WriteJournal journal;
-  // A journal was found at the last connect and is still to be offered back (when the
-  // window next rests on the main screen); until then writes leave it as it is.
-  bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
   StateMachine machine;
+  // Input waits while the file worker has the player's file.
+  FileWait fileWait{fileJobs, shell, machine};
   ShellStateRequests stateRequests{shell};
-  ProgramCommands commands{*this};
+  // The slot menu's profile rows and the main screen's action buttons.
+  ProfileCommands profileCommands;
+  ProgramCommands commands{profileCommands, setupUndo, mainScreen};
   // The screens, each with the parts of the program it reads and changes.
   TitleBar titleBar{shell, live};
   ContextMenu slotMenu{shell, live, commands};
@@ -119,7 +128,7 @@ struct Program {
   ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
   WindowDrag drag;
   // Undo and redo of the set-up; it lives as long as the program.
-  SetupHistory setupHistory;
+  SetupUndo setupUndo{live, combos, customImage};
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.
@@ -132,6 +141,9 @@ struct Program {
   int keyDuringControllerJob = 0;
   ProgramServices services;
   ControllerConnection connection;
+  // The journal around each write, for the controller the connection holds.
+  JournalSteps journalSteps{journal, JournalledSetup{live, combos, customImage, customImageHeld}, connection, shell,
+                            reporter};
   ControllerUpdater updater;
   FirmwareUpdater firmware;
   ControllerService controllerService;

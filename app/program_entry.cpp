@@ -133,8 +133,6 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
 void StopControllerWork(Program& program) {
   program.controllerJobs.Stop();
   program.live.unsavedChanges = false;
-  program.updater.Join();
-  program.firmware.Join();
   program.services.closeController();
   program.shell.controllerConnected = false;
   program.shell.controllerFirmware = 0;

@@ -1,9 +1,10 @@
 // What start-up, shutdown and the frame's device changes call in the other parts of the
 // program, gathered in one replaceable table so that tests can watch the order and the
 // scenario runner can run the real program around them. The program's own table is
-// DefaultProgramServices(program); a test replaces entries of program.services.
+// DefaultProgramServices(parts); a test replaces entries of program.services.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -12,7 +13,16 @@
 
 namespace torq {
 
-struct Program;
+class ComboDatabase;
+class ControllerConnection;
+class ControllerJobs;
+class CustomImageEditor;
+class DeviceChangeQueue;
+struct LiveConfiguration;
+class Reporter;
+class SettingsFetch;
+struct SettingsDocumentState;
+struct ShellState;
 
 struct ProgramServices {
   // The settings document: the fetch starts at start-up and runs beside the window; each
@@ -39,7 +49,24 @@ struct ProgramServices {
   std::function<void()> discardImage;
 };
 
-// The real parts of the program, working on program.
-[[nodiscard]] ProgramServices DefaultProgramServices(Program& program);
+// The parts of the program the real services work on; all of them outlive the table.
+struct ProgramServiceParts {
+  SettingsFetch& settingsFetch;
+  SettingsDocumentState& settings;
+  ShellState& shell;
+  ComboDatabase& comboDatabase;
+  const Reporter& reporter;
+  // The picture's editor (none without an engine) and the flag that says a picture of the
+  // player's is held.
+  const std::unique_ptr<CustomImageEditor>& customImageEditor;
+  std::atomic<bool>& customImageHeld;
+  LiveConfiguration& live;
+  ControllerConnection& connection;
+  DeviceChangeQueue& deviceChanges;
+  ControllerJobs& controllerJobs;
+};
+
+// The real parts of the program, working on parts.
+[[nodiscard]] ProgramServices DefaultProgramServices(const ProgramServiceParts& parts);
 
 }  // namespace torq

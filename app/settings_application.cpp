@@ -2,17 +2,17 @@
 
 #include <optional>
 
-#include "app/program.h"
+#include "app/shell_state.h"
 #include "online/settings_document.h"
 
 namespace torq {
 
-void ApplySettingsDocument(Program& program) {
-  const std::optional<SettingsFromDocument> found = ReadSettingsDocument(program.settings);
+void ApplySettingsDocument(SettingsDocumentState& settings, ShellState& shell) {
+  const std::optional<SettingsFromDocument> found = ReadSettingsDocument(settings);
   if (!found) return;
-  program.shell.downloadPageUrl = found->downloadPageUrl;
-  program.shell.supportPageUrl = found->supportPageUrl;
-  if (found->updateAvailable) program.shell.updateAvailable = true;
+  shell.downloadPageUrl = found->downloadPageUrl;
+  shell.supportPageUrl = found->supportPageUrl;
+  if (found->updateAvailable) shell.updateAvailable = true;
 }
 
 }  // namespace torq

@@ -2,66 +2,62 @@
 
 #include <memory>
 
-#include "app/program.h"
+#include "combos/combo_block.h"
 
 namespace torq {
-namespace {
 
-void MakeLive(Program& program, const SetupSnapshot& step) {
-  LiveConfiguration& live = program.live;
-  live.record = step.record;
-  program.combos.active = step.combos;
-  program.combos.checkedCount = step.checkedCount;
-  program.combos.checkedBytes = step.checkedBytes;
-  if (step.customImage) program.customImage = *step.customImage;
-  if (program.setupHistory.ControllerHolds(step)) {
-    live.unsavedChanges = false;
-    live.configDirty = false;
-    for (auto& dirty : live.slotDirty) dirty = false;
+void SetupUndo::MakeLive(const SetupSnapshot& step) {
+  live_.record = step.record;
+  combos_.active = step.combos;
+  combos_.checkedCount = step.checkedCount;
+  combos_.checkedBytes = step.checkedBytes;
+  if (step.customImage) customImage_ = *step.customImage;
+  if (history_.ControllerHolds(step)) {
+    live_.unsavedChanges = false;
+    live_.configDirty = false;
+    for (auto& dirty : live_.slotDirty) dirty = false;
   } else {
-    live.MarkAllDirty();
+    live_.MarkAllDirty();
   }
 }
 
-}  // namespace
-
-SetupSnapshot CurrentSetup(const Program& program) {
+SetupSnapshot SetupUndo::CurrentSetup() const {
   SetupSnapshot setup;
-  setup.record = program.live.record;
-  setup.combos = program.combos.active;
-  setup.checkedCount = program.combos.checkedCount;
-  setup.checkedBytes = program.combos.checkedBytes;
+  setup.record = live_.record;
+  setup.combos = combos_.active;
+  setup.checkedCount = combos_.checkedCount;
+  setup.checkedBytes = combos_.checkedBytes;
   // The picture is shared with the current step while it is the same.
-  const SetupSnapshot* current = program.setupHistory.Current();
-  if (current != nullptr && current->customImage && *current->customImage == program.customImage) {
+  const SetupSnapshot* current = history_.Current();
+  if (current != nullptr && current->customImage && *current->customImage == customImage_) {
     setup.customImage = current->customImage;
   } else {
-    setup.customImage = std::make_shared<const CustomImageBuffer>(program.customImage);
+    setup.customImage = std::make_shared<const CustomImageBuffer>(customImage_);
   }
   return setup;
 }
 
-void TrackSetupChanges(Program& program) { program.setupHistory.Record(CurrentSetup(program)); }
+void SetupUndo::TrackChanges() { history_.Record(CurrentSetup()); }
 
-void NoteControllerHolds(Program& program) {
-  const SetupSnapshot held = CurrentSetup(program);
-  program.setupHistory.SetControllerSetup(held);
-  program.setupHistory.Record(held);
+void SetupUndo::NoteControllerHolds() {
+  const SetupSnapshot held = CurrentSetup();
+  history_.SetControllerSetup(held);
+  history_.Record(held);
 }
 
-bool UndoSetupChange(Program& program) {
+bool SetupUndo::Undo() {
   // A change made since the last look is a step of its own before it can be undone.
-  TrackSetupChanges(program);
-  const std::optional<SetupSnapshot> step = program.setupHistory.Undo();
+  TrackChanges();
+  const std::optional<SetupSnapshot> step = history_.Undo();
   if (!step) return false;
-  MakeLive(program, *step);
+  MakeLive(*step);
   return true;
 }
 
-bool RedoSetupChange(Program& program) {
-  const std::optional<SetupSnapshot> step = program.setupHistory.Redo();
+bool SetupUndo::Redo() {
+  const std::optional<SetupSnapshot> step = history_.Redo();
   if (!step) return false;
-  MakeLive(program, *step);
+  MakeLive(*step);
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "app/keyboard_input.h"
 #include "app/main_screen.h"
 #include "app/program.h"
-#include "app/setup_undo.h"
 #include "config/configuration_record.h"
 #include "controller/firmware_sequence.h"
 #include "controller/firmware_update.h"
@@ -60,7 +59,7 @@ void WaitForWriteWorker(Program& program) {
   // The job stores the write's outcome as its last step.
   if (WriteRunning(shell)) return;
   // A failed update stops the program after its message; its journal stays for next time.
-  if (!WriteFailed(shell)) NoteControllerHolds(program);
+  if (!WriteFailed(shell)) program.setupUndo.NoteControllerHolds();
   shell.appState = shell.savedState.load();
   if (shell.showUpdatedNotice) {
     shell.showUpdatedNotice = false;

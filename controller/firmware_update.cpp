@@ -139,7 +139,6 @@ void FirmwareUpdater::Begin() {
   status_.firmwareFailed = false;
   std::lock_guard lock(mutex_);
   resetDevice_.reset();
-  if (thread_.joinable()) finishing_.push_back(std::move(thread_));
 }
 
 ControllerResult<void> FirmwareUpdater::Run(const std::shared_ptr<HidDevice>& device,
@@ -152,17 +151,6 @@ ControllerResult<void> FirmwareUpdater::Run(const std::shared_ptr<HidDevice>& de
   return result;
 }
 
-void FirmwareUpdater::Start(std::shared_ptr<HidDevice> device) {
-  Begin();
-  running_.fetch_add(1);
-  std::thread worker([this, device = std::move(device)] {
-    (void)Reprogram(device);  // the window follows it through the status values
-    running_.fetch_sub(1);
-  });
-  std::lock_guard lock(mutex_);
-  thread_ = std::move(worker);
-}
-
 bool FirmwareUpdater::ResetConnectionGone(const std::shared_ptr<HidDevice>& connected) const {
   std::shared_ptr<HidDevice> reset;
   {
@@ -170,17 +158,6 @@ bool FirmwareUpdater::ResetConnectionGone(const std::shared_ptr<HidDevice>& conn
     reset = resetDevice_;
   }
   return reset != nullptr && connected != reset;
-}
-
-void FirmwareUpdater::Join() {
-  std::vector<std::thread> finished;
-  {
-    std::lock_guard lock(mutex_);
-    finished = std::move(finishing_);
-    finishing_.clear();
-    if (thread_.joinable()) finished.push_back(std::move(thread_));
-  }
-  for (std::thread& worker : finished) worker.join();
 }
 
 }  // namespace torq

@@ -1,6 +1,6 @@
 // Reprogramming the controller with the firmware image the tool carries.
 //
-// The update runs on a worker thread: erase the application area, write the body, let the
+// The update runs on the caller's thread: erase the application area, write the body, let the
 // controller compute the checksum of what it received and compare it with ours, write the
 // header last and reset the controller. Without the header the controller's boot code never
 // starts the application, so an update that fails anywhere leaves a controller that comes
@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "controller/controller_error.h"
@@ -55,27 +54,22 @@ constexpr int kFirmwareFailurePauseMs = 15000;
 // Fails when either fails; progressStep then says which, as the error does.
 [[nodiscard]] ControllerResult<void> ClearFirmwareId(const std::shared_ptr<HidDevice>& device, ProgramStatus& status);
 
-// Runs firmware updates on a worker thread and remembers the controller a successful one
-// reset. It reads and writes only the program's status and log, which outlive it; its
-// destructor joins every thread it started.
+// Runs firmware updates on the caller's thread (the window's controller worker, or torqctl)
+// and remembers the controller a successful one reset. It reads and writes only the
+// program's status and log, which outlive it. The window and torqctl run the whole update
+// through ControllerService::UpdateFirmware, which calls Run.
 class FirmwareUpdater {
  public:
   FirmwareUpdater(ProgramStatus& status, const Reporter& reporter) : status_(status), reporter_(reporter) {}
-  ~FirmwareUpdater() { Join(); }
   FirmwareUpdater(const FirmwareUpdater&) = delete;
   FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-  // Sets the firmware heading and starts Reprogram on its own thread with device, for a
-  // caller that follows the update through the status values alone. The window and torqctl
-  // run the whole update through ControllerService::UpdateFirmware, which calls Run.
-  void Start(std::shared_ptr<HidDevice> device);
-
-  // The same update on the calling thread, for callers that wait for it. begun (when given)
+  // The update on the calling thread. begun (when given)
   // runs once the heading is set and the update counts as running, before its first request.
   [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device,
                                            const std::function<void()>& begun = {});
 
-  // The thread body, also run directly by the controller service: reports through the
+  // The reprogramming itself, also run directly by the controller service: reports through the
   // progress values, the log and firmwareBusy, which it clears only when the update
   // succeeded, and returns the failed step with its address. Ends after the closing pause.
   [[nodiscard]] ControllerResult<void> Reprogram(const std::shared_ptr<HidDevice>& device);
@@ -87,12 +81,8 @@ class FirmwareUpdater {
   // reset ends.
   [[nodiscard]] bool ResetConnectionGone(const std::shared_ptr<HidDevice>& connected) const;
 
-  // True while a firmware thread is running, its closing pause included.
+  // True while Run runs (on another thread than the one asking), its closing pause included.
   [[nodiscard]] bool Running() const { return running_.load() > 0; }
-
-  // Waits until every started firmware thread has ended, earlier ones still in their
-  // closing pause included.
-  void Join();
 
  private:
   // Sets the heading, clears the last failure and forgets the last reset controller.
@@ -100,12 +90,7 @@ class FirmwareUpdater {
 
   ProgramStatus& status_;
   const Reporter& reporter_;
-  mutable std::mutex mutex_;  // guards the threads and resetDevice_
-  std::thread thread_;
-  // Earlier workers that may still be in their closing pause (up to 15 s after a failure).
-  // A new update does not wait for them: they touch nothing shared any more, and the main
-  // thread that starts the update must not stall.
-  std::vector<std::thread> finishing_;
+  mutable std::mutex mutex_;  // guards resetDevice_
   // The controller a successful update reset. Held (not only remembered) so that a new
   // connection can never reuse its address and look like the old one.
   std::shared_ptr<HidDevice> resetDevice_;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "assets/embedded_assets.h"
@@ -302,28 +301,6 @@ ControllerResult<void> ControllerUpdater::WriteAll(const std::shared_ptr<HidDevi
   if (device) device->overallProgress = false;
   ClearDirtyFlags();
   return result;
-}
-
-void ControllerUpdater::Run(const std::shared_ptr<HidDevice>& device) {
-  ProgramStatus& shell = target_.status;
-  const bool written = WriteAll(device, statusProgress_).Ok();
-  if (!written) target_.reporter.ShowError(kUpdateFailedText);
-  shell.writeOutcome = written ? WriteOutcome::Written : WriteOutcome::Failed;
-}
-
-void ControllerUpdater::Start(std::shared_ptr<HidDevice> device) {
-  // A previous run has normally stored its outcome already and is at most returning. It is
-  // joined before this run counts as running, so that a run that is still ending (its
-  // controller pulled out) cannot store its outcome over this one's.
-  Join();
-
-  target_.status.progressHeading = kWriteHeading;
-  target_.status.writeOutcome = WriteOutcome::Running;
-  thread_ = std::thread([this, device = std::move(device)] { Run(device); });
-}
-
-void ControllerUpdater::Join() {
-  if (thread_.joinable()) thread_.join();
 }
 
 ControllerResult<void> ControllerUpdater::WriteRecordOnly(const std::shared_ptr<HidDevice>& device) {

@@ -2,19 +2,15 @@
 //
 // Two forms: when only record fields changed, the record alone is written
 // (WriteRecordOnly). When something the controller shows on its screen changed,
-// configDirty is set and the full update runs on a worker thread: the record, then for
+// configDirty is set and the full update runs: the record, then for
 // every slot marked in slotDirty its screen images, then the combo block and the combo
 // images when a marked slot holds Combo Sequences, then the custom picture when a marked
 // slot holds Custom Image. One progress bar covers all of it.
 //
-// The write itself (WriteAll) runs on the caller's thread and reports through a progress sink
-// and its result (the window calls both through the controller service on its controller
-// worker); Start runs it on a thread of its own, which shares with the
-// main thread only atomic values: the program's progress values, the write's outcome
-// and the record's dirty flags. It keeps its own reference to
-// the controller for the whole run, so a removal makes its transfers fail instead of freeing
-// the device under it. The ControllerUpdater that starts it joins it before the state it
-// reads goes away.
+// The write runs on the caller's thread (the window calls it through the controller service
+// on its controller worker, torqctl on its own) and reports through a progress sink and its
+// result. The caller keeps its own reference to the controller for the whole run, so a
+// removal makes its transfers fail instead of freeing the device under it.
 #pragma once
 
 #include <array>
@@ -24,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <thread>
 
 #include "config/configuration_record.h"
 #include "controller/controller_error.h"
@@ -125,26 +120,14 @@ struct UpdateRun {
 class ControllerUpdater {
  public:
   explicit ControllerUpdater(UpdateTarget target) : target_(target), statusProgress_(target.status) {}
-  ~ControllerUpdater() { Join(); }
   ControllerUpdater(const ControllerUpdater&) = delete;
   ControllerUpdater& operator=(const ControllerUpdater&) = delete;
-
-  // Sets the write heading, counts the write as running and starts the update on its own
-  // thread with device. The state machine then waits for the write's outcome.
-  void Start(std::shared_ptr<HidDevice> device);
-
-  // The thread body: WriteAll with the program's progress values, then a message box on
-  // failure, and the write's outcome, stored last.
-  void Run(const std::shared_ptr<HidDevice>& device);
 
   // The full update on the calling thread: the record, then the marked slots' pictures, the
   // combo block and images and the custom picture, then the closing version read. Shows no
   // box; the error names the step and the address that failed. The dirty flags are cleared
   // either way.
   [[nodiscard]] ControllerResult<void> WriteAll(const std::shared_ptr<HidDevice>& device, ProgressSink& progress);
-
-  // Waits until a started update thread has ended. Safe to call when none was started.
-  void Join();
 
   // The record-only write, on the calling thread: writes the record, then (on success)
   // reads the firmware version once and pauses. The dirty flags are cleared either way.
@@ -173,7 +156,6 @@ class ControllerUpdater {
 
   UpdateTarget target_;
   StatusProgress statusProgress_;
-  std::thread thread_;  // started and joined by the main thread only
   ComboImageRenderer comboImageRenderer_;
   ImageBufferAllocator allocator_;
 };

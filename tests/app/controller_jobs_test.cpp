@@ -76,7 +76,7 @@ class ConnectBesideTheFrame : public ShellFixture {
   void SetUp() override {
     ShellFixture::SetUp();
     program->controllerJobs.SetFrameWaitsForJobs(false);
-    const ProgramServices real = DefaultProgramServices(*program);
+    const ProgramServices real = DefaultProgramServices(program->ServiceParts());
     program->services.connectController = real.connectController;
     program->services.controllerRemoved = [this, real] {
       removedWhileBusy.push_back(program->controllerJobs.Busy());

@@ -43,7 +43,7 @@ class Profiles : public ProgramFixture {
 TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   ClearFlags();
   dialogs.QueueFile(std::nullopt);  // cancelled
-  LoadProfileCommand(*program);
+  program->profileCommands.Load();
   EXPECT_TRUE(program->live.unsavedChanges);
   EXPECT_FALSE(program->live.configDirty);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
@@ -57,7 +57,7 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
   // frame that takes the read's end, not before.
   ClearFlags();
   dialogs.QueueFile((directory_ / "missing.profile").string());
-  LoadProfileCommand(*program);
+  program->profileCommands.Load();
   EXPECT_TRUE(program->fileJobs.Busy());
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(program->live.unsavedChanges);
@@ -70,12 +70,12 @@ TEST_F(Profiles, LoadCommandUsesTheProfileDialogAndAlwaysMarksUnsaved) {
 
 TEST_F(Profiles, SaveCommandWritesWhereTheDialogSays) {
   dialogs.QueueFile(std::nullopt);
-  SaveProfileCommand(*program);
+  program->profileCommands.Save();
   EXPECT_FALSE(program->fileJobs.Busy());
   EXPECT_TRUE(fs::is_empty(directory_));
   const fs::path path = directory_ / "chosen.profile";
   dialogs.QueueFile(path.string());
-  SaveProfileCommand(*program);
+  program->profileCommands.Save();
   FinishFileJobs(program->fileJobs);
   EXPECT_EQ(dialogs.Calls().back().fileKind, FileDialogKind::Save);
   EXPECT_EQ(dialogs.Calls().back().filter, kProfileFilter);
@@ -105,7 +105,7 @@ TEST_F(FeatureReset, ComboSequencesEmptiesTheActiveList) {
   std::memset(program->live.record.comboReserved, 0xAB, sizeof program->live.record.comboReserved);
   program->live.unsavedChanges = false;
 
-  ResetFeatureCommand(*program, 1);
+  program->profileCommands.ResetFeature(1);
   EXPECT_EQ(program->combos.active.count, 0);
   EXPECT_EQ(program->combos.active.ids[0], 0u);
   EXPECT_EQ(program->combos.active.bodies[1], nullptr);
@@ -128,7 +128,7 @@ TEST_F(FeatureReset, AutoFireResetsEverySlotsRecord) {
   program->live.record.fireRates[0][0] = 99;
   program->live.record.fireRates[2][0] = 98;
   AssignFeature(program->live, 0, FEATURE_AUTO_FIRE);
-  ResetFeatureCommand(*program, 0);
+  program->profileCommands.ResetFeature(0);
   for (int slot = 0; slot < SLOT_COUNT; ++slot)
     EXPECT_EQ(std::memcmp(&program->live.record.autoFire[slot], &DefaultRecord().autoFire[slot], 6), 0) << slot;
   EXPECT_EQ(program->live.record.fireRates[0][0], 25);
@@ -141,9 +141,9 @@ TEST_F(FeatureReset, CustomImageDiscardsThePicture) {
   program->services.discardImage = [&discardCount] { ++discardCount; };
   AssignFeature(program->live, 2, FEATURE_CUSTOM_IMAGE);
   program->live.record.SetSizeFlags(0x360C);
-  ResetFeatureCommand(*program, 0);  // Sniper Mode: the picture stays
+  program->profileCommands.ResetFeature(0);  // Sniper Mode: the picture stays
   EXPECT_EQ(discardCount, 0);
-  ResetFeatureCommand(*program, 2);
+  program->profileCommands.ResetFeature(2);
   EXPECT_EQ(discardCount, 1);
   EXPECT_EQ(program->live.record.SizeFlags(), 0x060C);
 }
@@ -153,7 +153,7 @@ class ResetAndWriteCommands : public ProgramFixture {};
 TEST_F(ResetAndWriteCommands, ResetToDefaultsAsksFirst) {
   program->live.record.lowRecoil[0][0] = 5;
   dialogs.QueueAnswer(MessageAnswer::No);
-  ResetToDefaultsCommand(*program);
+  program->profileCommands.ResetToDefaults();
   EXPECT_EQ(program->live.record.lowRecoil[0][0], 5);
   EXPECT_FALSE(program->live.unsavedChanges);
   ASSERT_EQ(Boxes(), std::vector<std::string>{kResetAllQuestion});
@@ -162,7 +162,7 @@ TEST_F(ResetAndWriteCommands, ResetToDefaultsAsksFirst) {
 
   program->combos.active.count = 3;
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  ResetToDefaultsCommand(*program);
+  program->profileCommands.ResetToDefaults();
   EXPECT_EQ(std::memcmp(&program->live.record, &DefaultRecord(), CONFIG_RECORD_SIZE), 0);
   EXPECT_TRUE(program->live.configDirty);
   EXPECT_TRUE(program->live.unsavedChanges);
@@ -172,13 +172,13 @@ TEST_F(ResetAndWriteCommands, ResetToDefaultsAsksFirst) {
 
 TEST_F(ResetAndWriteCommands, WriteTakesTheFullOrTheRecordOnlyPath) {
   program->shell.appState = STATE_WORKING;
-  WritePendingChangesCommand(*program);  // nothing pending
+  program->profileCommands.WritePendingChanges();  // nothing pending
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
   EXPECT_FALSE(program->shell.syncWriteRequested);
 
   program->live.unsavedChanges = true;
   program->live.configDirty = true;
-  WritePendingChangesCommand(*program);
+  program->profileCommands.WritePendingChanges();
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
   EXPECT_EQ(program->shell.savedState, STATE_WORKING);
   EXPECT_FALSE(program->shell.syncWriteRequested);
@@ -188,7 +188,7 @@ TEST_F(ResetAndWriteCommands, WriteTakesTheFullOrTheRecordOnlyPath) {
   program->shell.savedState = STATE_WAITING;
   program->live.unsavedChanges = true;
   program->live.configDirty = false;
-  WritePendingChangesCommand(*program);
+  program->profileCommands.WritePendingChanges();
   EXPECT_EQ(program->shell.appState, STATE_WRITING_FLASH);
   EXPECT_EQ(program->shell.savedState, STATE_WORKING);
   EXPECT_TRUE(program->shell.syncWriteRequested);

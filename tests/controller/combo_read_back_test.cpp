@@ -57,8 +57,7 @@ class ComboReadBack : public ControllerFixture {
     workspace->connection.WriteRadioState(nullptr);
     ASSERT_TRUE(workspace->status.controllerConnected.load());
     workspace->live.MarkAllDirty();
-    StartWrite(workspace->connection.Device());
-    workspace->updater.Join();
+    ASSERT_TRUE(WriteAll(workspace->connection.Device()).Ok());
     EXPECT_TRUE(MessageBoxes().empty());
   }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -116,11 +118,8 @@ class UpdateWorkerThreaded : public ControllerFixture {
     workspace->live.record = DefaultRecord();
   }
 
-  void RunWorkerToEnd() {
-    StartWrite(device);
-    EXPECT_EQ(workspace->status.appState.load(), STATE_FLASH_WRITE_WAIT);
-    workspace->updater.Join();
-  }
+  // The full update on this thread, to its end.
+  [[nodiscard]] ControllerResult<void> RunWorkerToEnd() { return WriteAll(device); }
 
   void ExpectRunEnded() const {
     const LiveConfiguration& live = workspace->live;
@@ -136,22 +135,22 @@ TEST_F(UpdateWorkerThreaded, NoDirtySlotWritesOnlyTheRecord) {
   setup.controller->ClearTrace();
   EXPECT_EQ(UploadByteCount(workspace->live, workspace->combos, workspace->customImageHeld), 0);
 
-  // Watch the bar while the worker runs: nothing moves it before "Complete". The worker
-  // sets the step before the percentage, so reading them the other way round is safe.
-  StartWrite(device);
+  // Watch the bar while the write runs on another thread, as on the window's controller
+  // worker: nothing moves it before "Complete". The write sets the step before the
+  // percentage, so reading them the other way round is safe.
+  std::future<ControllerResult<void>> write = std::async(std::launch::async, [this] { return WriteAll(device); });
   bool movedEarly = false;
-  while (WriteRunning(workspace->status)) {
+  while (write.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
     const int percent = workspace->status.progressPercent;
     const char* step = workspace->status.progressStep;
     if (percent != 0 && (step == nullptr || std::string(step) != "Complete")) movedEarly = true;
   }
-  workspace->updater.Join();
+  const ControllerResult<void> written = write.get();
   EXPECT_FALSE(movedEarly);
 
   EXPECT_STREQ(workspace->status.progressStep.load(), "Complete");
   EXPECT_EQ(workspace->status.progressPercent.load(), 100);
-  EXPECT_STREQ(workspace->status.progressHeading.load(), "Please Wait - Do NOT unplug your controller!");
-  EXPECT_FALSE(WriteFailed(workspace->status));
+  EXPECT_TRUE(written.Ok());
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   // The default record as the controller receives it.
@@ -250,7 +249,7 @@ class FullUpdateThreaded : public UpdateWorkerThreaded {
 TEST_F(FullUpdateThreaded, WritesEveryMarkedSlotThenCombosThenTheCustomPicture) {
   EXPECT_EQ(UploadByteCount(workspace->live, workspace->combos, workspace->customImageHeld),
             22528 + 17424 + 40960 + 8192 + 20480);
-  RunWorkerToEnd();
+  EXPECT_TRUE(RunWorkerToEnd().Ok());
 
   EXPECT_STREQ(workspace->status.progressStep.load(), "Complete");
   EXPECT_EQ(workspace->status.progressPercent.load(), 100);
@@ -273,7 +272,7 @@ TEST_F(FullUpdateThreaded, CombosReadBackWithoutBodiesAreLeftOnTheController) {
   active.names[0] = nullptr;
   active.gameTitles[0] = nullptr;
   EXPECT_EQ(UploadByteCount(workspace->live, workspace->combos, workspace->customImageHeld), 22528 + 17424 + 40960);
-  RunWorkerToEnd();
+  EXPECT_TRUE(RunWorkerToEnd().Ok());
   EXPECT_TRUE(MessageBoxes().empty());
   EXPECT_TRUE(Untouched(0x75000, 8192));
   EXPECT_TRUE(Untouched(0xA5000, 0x5000));
@@ -289,7 +288,7 @@ TEST_F(FullUpdateThreaded, WithoutAHeldPictureTheControllersPictureStays) {
   workspace->customImage.fill(0);
   EXPECT_EQ(UploadByteCount(workspace->live, workspace->combos, workspace->customImageHeld),
             22528 + 17424 + 8192 + 20480);
-  RunWorkerToEnd();
+  EXPECT_TRUE(RunWorkerToEnd().Ok());
   EXPECT_TRUE(MessageBoxes().empty());
   ExpectRunEnded();
   EXPECT_TRUE(SlotWritten(1));
@@ -311,22 +310,20 @@ void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.what; }
 
 class FullUpdateFailureThreaded : public FullUpdateThreaded, public ::testing::WithParamInterface<FailureRow> {};
 
-TEST_P(FullUpdateFailureThreaded, ShowsTheBoxStopsAndEndsTheRun) {
+TEST_P(FullUpdateFailureThreaded, FailsWithTheUpdateTextStopsAndEndsTheRun) {
   const FailureRow& row = GetParam();
   if (row.fault) setup.controller->InjectFault(*row.fault);
   if (row.failAllocation)
     workspace->updater.SetImageBufferAllocator([](std::size_t) { return std::unique_ptr<std::uint8_t[]>(); });
 
-  RunWorkerToEnd();
+  const ControllerResult<void> written = RunWorkerToEnd();
 
-  const auto boxes = MessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text,
+  // The text the window's box shows (its box and outcome: tests/app/controller_jobs_test).
+  ASSERT_FALSE(written.Ok());
+  EXPECT_EQ(written.GetError().Reason(),
             "An error occurred when updating your controller\nplease remove your controller and restart the "
             "application\n");
-  EXPECT_EQ(boxes[0].caption, "Torq Customizer");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Error);
-  EXPECT_TRUE(WriteFailed(workspace->status));
+  EXPECT_TRUE(MessageBoxes().empty()) << "the write itself shows no box";
   ExpectRunEnded();
   EXPECT_EQ(SlotWritten(1), row.slot1Written);
   EXPECT_EQ(ComboBlockWritten(), row.comboBlockWritten);
@@ -357,9 +354,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FullUpdateThreaded, CustomPictureWriteFailureIsReported) {
   // The answer to the picture's first chunk is lost.
   setup.controller->InjectFault({FaultKind::DropAnswer, CMD_WRITE_MEMORY, CUSTOM_IMAGE_ADDRESS});
-  RunWorkerToEnd();
-  EXPECT_EQ(MessageBoxes().size(), 1u);
-  EXPECT_TRUE(WriteFailed(workspace->status));
+  const ControllerResult<void> written = RunWorkerToEnd();
+  ASSERT_FALSE(written.Ok());
+  EXPECT_EQ(written.GetError().Reason(), kUpdateFailedText);
   EXPECT_TRUE(ComboImageWritten());
   EXPECT_FALSE(CustomPictureWritten());
   ExpectRunEnded();

@@ -46,8 +46,7 @@ TEST_F(CustomPictureWrite, TheDraggedWindowLandsAtItsAddressAndTheRecordAnnounce
   editor->PanStep(1, 150, 380);
   editor->Apply(workspace->live, 2);
 
-  StartWrite(device);
-  workspace->updater.Join();
+  ASSERT_TRUE(WriteAll(device).Ok());
 
   EXPECT_TRUE(MessageBoxes().empty());
   const CustomImageBuffer expected = ExpectedWindow(50, 20);
@@ -78,8 +77,7 @@ TEST_F(CustomPictureWrite, AColourChangeAfterARestartLeavesThePictureByteForByte
   workspace->connection.WriteRadioState(nullptr);
   ASSERT_TRUE(workspace->status.controllerConnected);
   SetIconColour(workspace->live, 2, 5);
-  StartWrite(workspace->connection.Device());
-  workspace->updater.Join();
+  ASSERT_TRUE(WriteAll(workspace->connection.Device()).Ok());
 
   EXPECT_TRUE(MessageBoxes().empty());
   EXPECT_EQ(Flash(CUSTOM_IMAGE_ADDRESS, CUSTOM_IMAGE_SIZE), picture);

@@ -14,6 +14,7 @@
 #include "connection/controller_connection.h"
 #include "controller/controller_workspace.h"
 #include "controller/firmware_update.h"
+#include "controller/status_progress.h"
 #include "controller/update_worker.h"
 #include "device/hid_device.h"
 #include "platform/dialogs/scripted/scripted_dialogs.h"
@@ -39,8 +40,6 @@ class ControllerFixture : public LinkFixture {
   }
 
   void TearDown() override {
-    workspace->updater.Join();
-    workspace->firmware.Join();
     device.reset();
     deviceChanges.reset();
   }
@@ -52,11 +51,11 @@ class ControllerFixture : public LinkFixture {
   virtual VirtualControllerOptions Options() { return {}; }
   virtual LinkMode Mode() { return LinkMode::Instant; }
 
-  // What the window's state machine does to write the configuration: the update starts on
-  // the controller, and the state waits for it.
-  void StartWrite(std::shared_ptr<HidDevice> controller) {
-    workspace->updater.Start(std::move(controller));
-    workspace->status.appState = STATE_FLASH_WRITE_WAIT;
+  // The full update on this thread, as the controller service runs it on the window's
+  // controller worker: the write itself, reporting to the workspace's progress values.
+  [[nodiscard]] ControllerResult<void> WriteAll(const std::shared_ptr<HidDevice>& controller) {
+    StatusProgress progress(workspace->status);
+    return workspace->updater.WriteAll(controller, progress);
   }
 
   [[nodiscard]] std::vector<std::uint8_t> Flash(std::uint32_t address, std::size_t length) const {
@@ -78,7 +77,7 @@ class ControllerFixture : public LinkFixture {
   }
 
   ScriptedDialogs dialogs;
-  // Declared after the dialogs it reports to, so its workers are joined before they go.
+  // Declared after the dialogs it reports to.
   std::unique_ptr<ControllerWorkspace> workspace;
   std::shared_ptr<HidDevice> device;
 };

@@ -543,8 +543,6 @@ bool ControllerSession::InterruptStoppedWrite() const { return state_->interrupt
 Outcome ControllerSession::Finish() {
   if (ControllerWorkspace* workspace = state_->workspace.get()) {
     workspace->connection.ControllerRemoved();
-    workspace->updater.Join();
-    workspace->firmware.Join();
   }
   if (state_->virtualLoaded) return state_->store.Save();
   return Outcome::Success();

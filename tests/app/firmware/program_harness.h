@@ -81,8 +81,6 @@ class ProgramHarness {
       return engine;
     };
     platform.onLoopEnded = [this](Engine&) {
-      program_->updater.Join();
-      program_->firmware.Join();
       const ShellState& shell = program_->shell;
       end.firmwareBusy = shell.firmwareBusy;
       end.stopAfterError = WriteFailed(shell);

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -26,10 +28,23 @@
 namespace torq::testing {
 namespace {
 
-// The write the state machine starts when the write button asks for the full update.
+// The write the state machine starts when the write button asks for the full update, on
+// the controller worker.
 void StartWrite(Program& program) {
-  program.updater.Start(program.connection.Device());
+  ASSERT_TRUE(program.controllerJobs.StartFullWrite());
   program.shell.appState = STATE_FLASH_WRITE_WAIT;
+}
+
+// The write's end, as the frame takes it (at most 30 s): whether it went through.
+std::optional<bool> WaitForWrite(Program& program) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (const std::optional<ControllerJobEnd> end = program.controllerJobs.TakeEnd()) {
+      if (const auto* write = std::get_if<FullWriteEnded>(&*end)) return write->written;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
 }
 
 class HidapiBackend : public ProgramFixture {
@@ -57,8 +72,6 @@ class HidapiBackend : public ProgramFixture {
   }
 
   void TearDown() override {
-    program->updater.Join();
-    program->firmware.Join();
     deviceChanges_.reset();
     program.reset();
     transport_.reset();
@@ -138,7 +151,7 @@ TEST_F(HidapiBackend, FullUpdateReachesTheControllersFlash) {
   program->live.configDirty = true;
   program->live.slotDirty[0] = true;
   StartWrite(*program);
-  program->updater.Join();
+  EXPECT_EQ(WaitForWrite(*program), std::optional<bool>(true));
   EXPECT_TRUE(BoxCalls().empty());
   EXPECT_FALSE(WriteFailed(program->shell));
 
@@ -189,7 +202,8 @@ TEST_F(HidapiBackend, UnplugInTheMiddleOfABatchAndAReplugAreSeenAndHandled) {
   ASSERT_TRUE(emulation_->WaitPresent(false, 30000));
   ASSERT_TRUE(DispatchUntil(DeviceChange::Kind::Removal));
   EXPECT_FALSE(program->shell.controllerConnected);
-  program->updater.Join();  // its remaining exchanges failed on the dead node
+  // Its remaining exchanges failed on the dead node.
+  EXPECT_EQ(WaitForWrite(*program), std::optional<bool>(false));
 
   ASSERT_TRUE(controller_->Plug());
   ASSERT_TRUE(emulation_->WaitPresent(true, 5000));

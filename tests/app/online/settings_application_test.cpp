@@ -29,7 +29,7 @@ class SettingsDocumentTest : public testing::ProgramFixture {
   }
   void Apply(const std::string& text) {
     program->settings.text = text;
-    ApplySettingsDocument(*program);
+    ApplySettingsDocument(program->settings, program->shell);
   }
   testing::DirectConnection direct_;  // no proxy from the machine's environment
 };
@@ -100,7 +100,7 @@ TEST_F(SettingsDocumentTest, FetchThenApplyFromTheServer) {
   server.SetReply({200, Document("<version>103</version><download>https://example.test/new</download>")});
   program->settings.urlOverride = (server.Url());
   ASSERT_TRUE(FetchSettingsDocument(program->settings));
-  ApplySettingsDocument(*program);
+  ApplySettingsDocument(program->settings, program->shell);
   EXPECT_TRUE(program->shell.updateAvailable);
   EXPECT_EQ(program->shell.downloadPageUrl, "https://example.test/new");
   EXPECT_EQ(program->shell.supportPageUrl, "");

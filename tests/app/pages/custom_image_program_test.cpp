@@ -96,8 +96,8 @@ const KeepCase kKeepCases[] = {
      CustomImageState::None, CustomImageState::Applied},
     {"shutdown", [](CustomImageProgram& t) { t.Owner().services.discardImage(); }, CustomImageState::None,
      CustomImageState::None},
-    {"reset_feature", [](CustomImageProgram& t) { ResetFeatureCommand(t.Owner(), kSlot); }, CustomImageState::None,
-     CustomImageState::None},
+    {"reset_feature", [](CustomImageProgram& t) { t.Owner().profileCommands.ResetFeature(kSlot); },
+     CustomImageState::None, CustomImageState::None},
 };
 
 TEST_P(CustomImageKeeps, OnlyAConfirmedPictureOutlivesItsPage) {
@@ -143,7 +143,7 @@ TEST_F(CustomImageProgram, AProfileLoadLeavesThePicture) {
   ASSERT_TRUE(SaveProfileTo(dir.File("plain.profile"), saved, program->reporter));
 
   dialogs.QueueFile(dir.File("plain.profile"));
-  LoadProfileCommand(*program);
+  program->profileCommands.Load();
   FinishFileJobs(program->fileJobs);
 
   EXPECT_EQ(program->live.record.SizeFlags(), RECORD_SIZE_VALUE);
