@@ -2,7 +2,7 @@
 // on the file worker (Program::fileJobs).
 #pragma once
 
-#include "app/state_machine.h"
+#include "app/state_update.h"
 
 namespace torq {
 

@@ -114,7 +114,8 @@ void OfferJournalRestore(Program& program, LoadResult loaded) {
 
 void AskPendingJournalRestore(Program& program) {
   if (!program.journalRestorePending) return;
-  if (program.shell.appState != STATE_WORKING || !program.shell.controllerConnected || !WindowAtRest(program)) return;
+  if (program.shell.appState != STATE_WORKING || !program.shell.controllerConnected || !program.windowRest.AtRest())
+    return;
   program.journalRestorePending = false;
   const std::optional<ControllerIdentity> controller = ConnectedController(program);
   if (!controller) return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/controller_fade.h"
+#include "app/file_wait.h"
 #include "app/journal_steps.h"
 #include "app/open_refusal.h"
 #include "app/profile_commands.h"
@@ -94,6 +95,16 @@ void ProgramCommands::UndoSetupChange() { (void)torq::UndoSetupChange(program_);
 void ProgramCommands::RedoSetupChange() { (void)torq::RedoSetupChange(program_); }
 
 void ProgramCommands::PageClosed() { program_.mainScreen.PageClosed(); }
+
+void ProgramLoopSteps::ControllerHoldsSetup() { NoteControllerHolds(program_); }
+
+void ProgramLoopSteps::AskPendingJournalRestore() { torq::AskPendingJournalRestore(program_); }
+
+bool ProgramLoopSteps::InputWaitsForFiles() { return torq::InputWaitsForFiles(program_); }
+
+StateUpdate ProgramLoopSteps::WaitForFiles() { return torq::WaitForFiles(program_); }
+
+void ProgramLoopSteps::TrackSetupChanges() { torq::TrackSetupChanges(program_); }
 
 void Program::BuildScreens() {
   shell.quitRequested = false;

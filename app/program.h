@@ -13,10 +13,14 @@
 
 #include "app/context_menu.h"
 #include "app/controller_fade.h"
+#include "app/controller_job_ends.h"
 #include "app/controller_jobs.h"
+#include "app/device_change_handler.h"
 #include "app/editor_pages.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/loop_steps.h"
+#include "app/machine_state.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
 #include "app/setup_history.h"
@@ -24,6 +28,7 @@
 #include "app/state_machine.h"
 #include "app/state_requests.h"
 #include "app/title_bar.h"
+#include "app/window_rest.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
@@ -70,6 +75,22 @@ class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands
   Program& program_;
 };
 
+// What the window's loop asks of the program's other parts (app/loop_steps.h), carried out
+// on it: the set-up history, the write journal and the file wait reach across the program.
+class ProgramLoopSteps final : public ControllerHoldsSink, public FrameSteps {
+ public:
+  explicit ProgramLoopSteps(Program& program) : program_(program) {}
+
+  void ControllerHoldsSetup() override;
+  void AskPendingJournalRestore() override;
+  [[nodiscard]] bool InputWaitsForFiles() override;
+  [[nodiscard]] StateUpdate WaitForFiles() override;
+  void TrackSetupChanges() override;
+
+ private:
+  Program& program_;
+};
+
 struct Program {
   // engine and dialogs are borrowed for the program's whole life (either may be null in
   // tests that need neither); transport is where controllers are found (null: none). The
@@ -106,7 +127,7 @@ struct Program {
   bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
-  StateMachine machine;
+  MachineState machine;
   ShellStateRequests stateRequests{shell};
   ProgramCommands commands{*this};
   // The screens, each with the parts of the program it reads and changes.
@@ -127,10 +148,20 @@ struct Program {
   // Changes the frame has taken but not handled yet: those behind a connect wait for its
   // end, and an arrival waits while the controller worker is busy with another job.
   std::deque<DeviceChange> pendingDeviceChanges;
-  // The last key pressed while the frame waited for a controller job; the first frame after
-  // it takes the key, as a frame held up by the controller used to.
-  int keyDuringControllerJob = 0;
   ProgramServices services;
+  // The window's loop: the state machine and the frame and render functions, each with the
+  // parts it reads and changes (the workers below among them).
+  ProgramLoopSteps loopSteps{*this};
+  WindowRest windowRest{shell, slotMenu, firmware};
+  ControllerJobEnds jobEnds{shell, controllerJobs, firmwareUpdate, pendingDeviceChanges, loopSteps};
+  StateMachine stateMachine{StateMachineParts{shell, live, machine, titleBar, slotMenu, mainScreen, editorHost,
+                                              controllerJobs, firmwareUpdate, jobEnds, firmware, connection,
+                                              loopSteps}};
+  DeviceChangeHandler deviceChangeHandler{DeviceChangeParts{
+      shell, controllerJobs, firmwareUpdate, jobEnds, deviceChanges, pendingDeviceChanges, firstSearch, services}};
+  FrameLoop frameLoop{FrameLoopParts{shell, stateMachine, machine, titleBar, slotMenu, editorHost, mainScreen,
+                                     controllerJobs, jobEnds, deviceChangeHandler, firstSearch, firmware, settingsFetch,
+                                     fileJobs, drag, windowRest, services, loopSteps}};
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;

@@ -45,8 +45,8 @@ struct Resources {
 
 // The engine calls back into this program: the frame and the drawing.
 void InstallEngineCallbacks(Engine& engine, Program& program) {
-  engine.System_SetState(HGE_FRAMEFUNC, [&program] { return FrameFunction(program); });
-  engine.System_SetState(HGE_RENDERFUNC, [&program] { return RenderFunction(program); });
+  engine.System_SetState(HGE_FRAMEFUNC, [&program] { return program.frameLoop.Frame(); });
+  engine.System_SetState(HGE_RENDERFUNC, [&program] { return program.frameLoop.Render(); });
 }
 
 // The log, the callbacks and the window's title, size, rate and flags, before it opens.
