@@ -3,9 +3,9 @@
 #include "app/context_menu.h"
 #include "app/controller_jobs.h"
 #include "app/device_change_handler.h"
+#include "app/idle_decision.h"
 #include "app/keyboard_input.h"
 #include "app/loop_steps.h"
-#include "app/machine_state.h"
 #include "app/main_screen.h"
 #include "app/program_constants.h"
 #include "app/program_services.h"
@@ -13,8 +13,6 @@
 #include "app/state_requests.h"
 #include "app/title_bar.h"
 #include "app/window_rest.h"
-#include "controller/firmware_update.h"
-#include "online/settings_fetch.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/jobs/file_worker.h"
 #include "platform/log/log_text.h"
@@ -55,29 +53,6 @@ std::optional<bool> FrameLoop::HeldByJob(JobFrame job) {
       return false;
   }
   return std::nullopt;
-}
-
-// A worker whose end the frames wait for: a write, a firmware update, the settings fetch, a
-// file being read or written.
-bool FrameLoop::WorkerRunning() const {
-  return WriteRunning(parts_.shell) || parts_.firmware.Running() || parts_.settingsFetch.Awaiting() ||
-         parts_.controllerJobs.Busy() || parts_.fileJobs.Busy();
-}
-
-// Nothing on the screen moves by itself and no frame has anything due: a resting state (the
-// waiting screen, the main screen, an editor page) with no worker, fade, prompt, first search
-// or tooltip countdown, and no button held (a press, a drag and held buttons act every frame).
-bool FrameLoop::NothingMovesByItself() const {
-  const ShellState& shell = parts_.shell;
-  const AppState state = shell.appState;
-  if (state != STATE_WAITING && state != STATE_WORKING && state != STATE_EDITING_APP) return false;
-  if (WorkerRunning() || parts_.firstSearch != FirstControllerSearch::None) return false;
-  if (shell.updateAvailable || shell.firmwareOutOfDate || shell.syncWriteRequested || WriteFailed(shell)) {
-    return false;
-  }
-  if (!parts_.machine.controllerTween.Done()) return false;
-  if (parts_.mainScreen.TooltipCounting()) return false;
-  return shell.mouse.buttons == 0;
 }
 
 // Every state but the waiting screen draws the controller's slots; the waiting screen only
@@ -192,7 +167,7 @@ bool FrameLoop::Render() {
   if (firstSearch == FirstControllerSearch::AfterFirstFrame) firstSearch = FirstControllerSearch::Due;
   // Countdowns ask for the next frame as they count (ui/frame_requests.h).
   const bool countdown = TakeNextFrameRequest();
-  if (!countdown && NothingMovesByItself()) engine.System_AllowIdleWait(kIdleWaitMs);
+  if (!countdown && parts_.idle.NothingMovesByItself()) engine.System_AllowIdleWait(kIdleWaitMs);
   return false;
 }
 

@@ -15,15 +15,13 @@ class ControllerJobs;
 class DeviceChangeHandler;
 class EditorHost;
 class FileWorker;
-class FirmwareUpdater;
 class FrameSteps;
+class IdleDecision;
 class MainScreen;
-class SettingsFetch;
 class StateMachine;
 class TitleBar;
 class WindowRest;
 enum class FirstControllerSearch;
-struct MachineState;
 struct ProgramServices;
 
 // Kept between frames to drag the borderless window by its top band.
@@ -47,9 +45,8 @@ struct WindowDrag {
 struct FrameLoopParts {
   // The engine, the dialogs, the prompts' flags and the frame's pointer.
   ShellState& shell;
-  // The state update and drawing, and the fade it steps.
+  // The state update and drawing.
   StateMachine& stateMachine;
-  const MachineState& machine;
   // The screens a key goes to; the title bar asks whether to end.
   TitleBar& titleBar;
   ContextMenu& slotMenu;
@@ -60,10 +57,10 @@ struct FrameLoopParts {
   ControllerJobEnds& jobEnds;
   DeviceChangeHandler& deviceChanges;
   FirstControllerSearch& firstSearch;
-  // The workers the idle decision waits for.
-  const FirmwareUpdater& firmware;
-  const SettingsFetch& settingsFetch;
+  // The file worker hands its results over at the start of a frame.
   FileWorker& fileJobs;
+  // Whether the window may wait for input after the drawing.
+  const IdleDecision& idle;
   // Dragging the window; the entry point says whether the desktop does it.
   WindowDrag& drag;
   // When the newer-version prompt may be asked.
@@ -90,8 +87,6 @@ class FrameLoop {
  private:
   [[nodiscard]] bool AskForNewerVersion();
   [[nodiscard]] std::optional<bool> HeldByJob(JobFrame job);
-  [[nodiscard]] bool WorkerRunning() const;
-  [[nodiscard]] bool NothingMovesByItself() const;
   [[nodiscard]] bool DrawingShowsTheRecord() const;
   void DragWindow(int cursorX, int cursorY);
 

@@ -19,6 +19,7 @@
 #include "app/editor_pages.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/idle_decision.h"
 #include "app/loop_steps.h"
 #include "app/machine_state.h"
 #include "app/main_screen.h"
@@ -159,9 +160,11 @@ struct Program {
                                               loopSteps}};
   DeviceChangeHandler deviceChangeHandler{DeviceChangeParts{
       shell, controllerJobs, firmwareUpdate, jobEnds, deviceChanges, pendingDeviceChanges, firstSearch, services}};
-  FrameLoop frameLoop{FrameLoopParts{shell, stateMachine, machine, titleBar, slotMenu, editorHost, mainScreen,
-                                     controllerJobs, jobEnds, deviceChangeHandler, firstSearch, firmware, settingsFetch,
-                                     fileJobs, drag, windowRest, services, loopSteps}};
+  IdleDecision idle{
+      IdleParts{shell, machine, mainScreen, firstSearch, firmware, settingsFetch, controllerJobs, fileJobs}};
+  FrameLoop frameLoop{FrameLoopParts{shell, stateMachine, titleBar, slotMenu, editorHost, mainScreen, controllerJobs,
+                                     jobEnds, deviceChangeHandler, firstSearch, fileJobs, idle, drag, windowRest,
+                                     services, loopSteps}};
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;
