@@ -7,11 +7,11 @@
 #include "app/keyboard_input.h"
 #include "app/loop_steps.h"
 #include "app/main_screen.h"
-#include "app/program_constants.h"
 #include "app/program_services.h"
 #include "app/state_machine.h"
 #include "app/state_requests.h"
 #include "app/title_bar.h"
+#include "app/window_drag.h"
 #include "app/window_rest.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/jobs/file_worker.h"
@@ -61,20 +61,6 @@ bool FrameLoop::DrawingShowsTheRecord() const {
   if (parts_.shell.appState != STATE_WAITING) return true;
   const int hover = parts_.mainScreen.State().hoverTarget;
   return hover >= HOVER_FIRST_SLOT && hover < HOVER_FIRST_SLOT + SLOT_COUNT;
-}
-
-void FrameLoop::DragWindow(int cursorX, int cursorY) {
-  WindowDrag& drag = parts_.drag;
-  Engine& engine = *parts_.shell.engine;
-  if (drag.prevButtons == 0) {
-    int width = 0, height = 0;
-    engine.Window_GetRect(drag.startLeft, drag.startTop, width, height);
-    drag.startCursorX = cursorX;
-    drag.startCursorY = cursorY;
-  } else if (cursorX != drag.prevCursorX || cursorY != drag.prevCursorY) {
-    engine.Window_Move(drag.startLeft + (cursorX - drag.startCursorX), drag.startTop + (cursorY - drag.startCursorY),
-                       kWindowWidth, kWindowHeight);
-  }
 }
 
 MouseSample SampleMouse(Engine& engine) {
@@ -138,14 +124,7 @@ bool FrameLoop::Frame() {
   const StateUpdate update = inputWaits ? steps.WaitForFiles() : parts_.stateMachine.Update();
   if (update == kUpdateQuit) return true;
 
-  const MouseSample& mouse = shell.mouse;
-  WindowDrag& drag = parts_.drag;
-  if (!drag.desktopMoves && update == kUpdatePointerFree && mouse.buttons != 0 && mouse.y < kDragBandHeight) {
-    DragWindow(cursorX, cursorY);
-  }
-  drag.prevButtons = mouse.buttons;
-  drag.prevCursorX = cursorX;
-  drag.prevCursorY = cursorY;
+  parts_.drag.Follow(update, shell.mouse, cursorX, cursorY);
   // A change of the set-up counts once the gesture that made it is over.
   if (shell.appState == STATE_WORKING && !parts_.slotMenu.IsOpen() && !parts_.mainScreen.GestureUnderWay()) {
     steps.TrackSetupChanges();

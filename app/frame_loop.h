@@ -20,23 +20,10 @@ class IdleDecision;
 class MainScreen;
 class StateMachine;
 class TitleBar;
+class WindowDrag;
 class WindowRest;
 enum class FirstControllerSearch;
 struct ProgramServices;
-
-// Kept between frames to drag the borderless window by its top band.
-struct WindowDrag {
-  // The desktop moves the window by its band (Engine::Window_SetDragArea); the frame
-  // function then leaves it alone.
-  bool desktopMoves = false;
-  int startLeft = 0;
-  int startTop = 0;
-  int startCursorX = 0;
-  int startCursorY = 0;
-  int prevButtons = 0;
-  int prevCursorX = 0;
-  int prevCursorY = 0;
-};
 
 // The pointer of this frame: all zero when it is outside the window.
 [[nodiscard]] MouseSample SampleMouse(Engine& engine);
@@ -61,7 +48,7 @@ struct FrameLoopParts {
   FileWorker& fileJobs;
   // Whether the window may wait for input after the drawing.
   const IdleDecision& idle;
-  // Dragging the window; the entry point says whether the desktop does it.
+  // Dragging the window by its top band.
   WindowDrag& drag;
   // When the newer-version prompt may be asked.
   const WindowRest& windowRest;
@@ -88,7 +75,6 @@ class FrameLoop {
   [[nodiscard]] bool AskForNewerVersion();
   [[nodiscard]] std::optional<bool> HeldByJob(JobFrame job);
   [[nodiscard]] bool DrawingShowsTheRecord() const;
-  void DragWindow(int cursorX, int cursorY);
 
   FrameLoopParts parts_;
   // The last key pressed while the frame waited for a controller job; the first frame after

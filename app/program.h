@@ -29,6 +29,7 @@
 #include "app/state_machine.h"
 #include "app/state_requests.h"
 #include "app/title_bar.h"
+#include "app/window_drag.h"
 #include "app/window_rest.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
@@ -139,7 +140,7 @@ struct Program {
   MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
   // The connection's arrival and removal fade the screens in and out.
   ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
-  WindowDrag drag;
+  WindowDrag drag{shell};
   // Undo and redo of the set-up; it lives as long as the program.
   SetupHistory setupHistory;
   FirstControllerSearch firstSearch = FirstControllerSearch::None;

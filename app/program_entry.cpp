@@ -124,7 +124,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
   program.BuildScreens();
-  program.drag.desktopMoves = engine.Window_SetDragArea(program.titleBar.DragArea());
+  program.drag.LetDesktopMove(engine.Window_SetDragArea(program.titleBar.DragArea()));
   ConnectFirstController(program, resources);
 }
 
