@@ -3,19 +3,16 @@
 #include "app/context_menu.h"
 #include "app/controller_jobs.h"
 #include "app/device_change_handler.h"
+#include "app/frame_prompts.h"
 #include "app/idle_decision.h"
 #include "app/keyboard_input.h"
 #include "app/loop_steps.h"
 #include "app/main_screen.h"
 #include "app/program_services.h"
 #include "app/state_machine.h"
-#include "app/state_requests.h"
 #include "app/title_bar.h"
 #include "app/window_drag.h"
-#include "app/window_rest.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/jobs/file_worker.h"
-#include "platform/log/log_text.h"
 #include "ui/frame_requests.h"
 
 namespace torq {
@@ -24,21 +21,6 @@ namespace {
 // itself; past it one frame runs anyway.
 constexpr int kIdleWaitMs = 500;
 }  // namespace
-
-// Either answer ends the program: Yes after sending the user to the download page.
-bool FrameLoop::AskForNewerVersion() {
-  ShellState& shell = parts_.shell;
-  if (!shell.dialogs->AskYesNo(kNewerVersionQuestion)) {
-    shell.dialogs->ShowError(kMustUpgradeApp);
-    return true;
-  }
-  int result = shell.dialogs->OpenUrl(shell.downloadPageUrl);
-  // The address comes from the settings document, that is from the network.
-  if (const char* line = ShellErrorLine(result)) {
-    WriteLogLine(shell.engine->Log(), line, MaskedForLog(shell.downloadPageUrl).c_str());
-  }
-  return true;
-}
 
 // What the frame does when the worker holds it: it ends the program after a failed
 // record-only write, or it only draws while a connect or that write runs. A frame held up
@@ -93,17 +75,7 @@ bool FrameLoop::Frame() {
   parts_.deviceChanges.RunDueSearch();
   if (const std::optional<bool> held = HeldByJob(jobEnds.Take())) return *held;
   if (WriteFailed(shell)) return true;
-  // The newer-version prompt wins when both prompts are pending. Either answer ends the
-  // program, so it waits until the window rests: never in the middle of a write, a
-  // firmware update, an editor page or the slot menu.
-  if (shell.updateAvailable && parts_.windowRest.AtRest()) return AskForNewerVersion();
-  if (shell.firmwareOutOfDate) {
-    if (!shell.dialogs->AskYesNo(kFirmwareQuestion)) {
-      shell.dialogs->ShowError(kMustUpgradeFirmware);
-      return true;
-    }
-    RequestState(shell, StateRequest::FirmwareUpdate);
-  }
+  if (parts_.prompts.Ask()) return true;
   if (shell.syncWriteRequested && parts_.controllerJobs.StartRecordOnlyWrite()) {
     if (const std::optional<bool> held = HeldByJob(jobEnds.Take())) return *held;
   }
@@ -148,24 +120,6 @@ bool FrameLoop::Render() {
   const bool countdown = TakeNextFrameRequest();
   if (!countdown && parts_.idle.NothingMovesByItself()) engine.System_AllowIdleWait(kIdleWaitMs);
   return false;
-}
-
-const char* ShellErrorLine(int shellResult) {
-  switch (shellResult) {
-    case 2: return "Open %s - Error ERROR_FILE_NOT_FOUND";
-    case 3: return "Open %s - Error ERROR_PATH_NOT_FOUND";
-    case 5: return "Open %s - Error SE_ERR_ACCESSDENIED";
-    case 8: return "Open %s - Error SE_ERR_OOM";
-    case 11: return "Open %s - Error ERROR_BAD_FORMAT";
-    case 26: return "Open %s - Error SE_ERR_SHARE";
-    case 27: return "Open %s - Error SE_ERR_ASSOCINCOMPLETE";
-    case 28: return "Open %s - Error SE_ERR_DDETIMEOUT";
-    case 29: return "Open %s - Error SE_ERR_DDEFAIL";
-    case 30: return "Open %s - Error SE_ERR_DDEBUSY";
-    case 31: return "Open %s - Error SE_ERR_NOASSOC";
-    case 32: return "Open %s - Error SE_ERR_DLLNOTFOUND";
-    default: return nullptr;
-  }
 }
 
 }  // namespace torq

@@ -6,7 +6,6 @@
 
 #include "app/controller_job_ends.h"
 #include "app/shell_state.h"
-#include "controller/confirmation_texts.h"
 
 namespace torq {
 
@@ -15,13 +14,13 @@ class ControllerJobs;
 class DeviceChangeHandler;
 class EditorHost;
 class FileWorker;
+class FramePrompts;
 class FrameSteps;
 class IdleDecision;
 class MainScreen;
 class StateMachine;
 class TitleBar;
 class WindowDrag;
-class WindowRest;
 enum class FirstControllerSearch;
 struct ProgramServices;
 
@@ -50,8 +49,8 @@ struct FrameLoopParts {
   const IdleDecision& idle;
   // Dragging the window by its top band.
   WindowDrag& drag;
-  // When the newer-version prompt may be asked.
-  const WindowRest& windowRest;
+  // The newer-version and firmware questions.
+  FramePrompts& prompts;
   // The settings document's arrival.
   ProgramServices& services;
   // The journal, the file wait and the set-up history.
@@ -72,7 +71,6 @@ class FrameLoop {
   bool Render();
 
  private:
-  [[nodiscard]] bool AskForNewerVersion();
   [[nodiscard]] std::optional<bool> HeldByJob(JobFrame job);
   [[nodiscard]] bool DrawingShowsTheRecord() const;
 
@@ -81,17 +79,5 @@ class FrameLoop {
   // it takes the key, as a frame held up by the controller used to.
   int keyDuringControllerJob_ = 0;
 };
-
-// The line logged when opening the download page failed with this shell result, or nullptr
-// when the result logs nothing. The line has one %s for the address.
-[[nodiscard]] const char* ShellErrorLine(int shellResult);
-
-inline constexpr const char* kNewerVersionQuestion =
-    "A newer version of this software is available online\n \nWould you like to download it now?\n \n";
-inline constexpr const char* kMustUpgradeApp =
-    "You must upgrade to the latest version of the app to ensure you have\nthe latest firmware upgrades for your "
-    "controller.";
-inline constexpr const char* kMustUpgradeFirmware =
-    "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this software\n \n";
 
 }  // namespace torq

@@ -19,6 +19,7 @@
 #include "app/editor_pages.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/frame_prompts.h"
 #include "app/idle_decision.h"
 #include "app/loop_steps.h"
 #include "app/machine_state.h"
@@ -161,11 +162,12 @@ struct Program {
                                               loopSteps}};
   DeviceChangeHandler deviceChangeHandler{DeviceChangeParts{
       shell, controllerJobs, firmwareUpdate, jobEnds, deviceChanges, pendingDeviceChanges, firstSearch, services}};
+  FramePrompts prompts{shell, windowRest};
   IdleDecision idle{
       IdleParts{shell, machine, mainScreen, firstSearch, firmware, settingsFetch, controllerJobs, fileJobs}};
   FrameLoop frameLoop{FrameLoopParts{shell, stateMachine, titleBar, slotMenu, editorHost, mainScreen, controllerJobs,
-                                     jobEnds, deviceChangeHandler, firstSearch, fileJobs, idle, drag, windowRest,
-                                     services, loopSteps}};
+                                     jobEnds, deviceChangeHandler, firstSearch, fileJobs, idle, drag, prompts, services,
+                                     loopSteps}};
   ControllerConnection connection;
   ControllerUpdater updater;
   FirmwareUpdater firmware;

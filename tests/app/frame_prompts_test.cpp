@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frame_loop.h"
+#include "app/frame_prompts.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
