@@ -130,6 +130,7 @@ struct Program {
   bool journalRestorePending = false;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
+  // What the state machine (below) carries between frames; the screens hold parts of it.
   MachineState machine;
   ShellStateRequests stateRequests{shell};
   ProgramCommands commands{*this};
@@ -144,6 +145,7 @@ struct Program {
   WindowDrag drag{shell};
   // Undo and redo of the set-up; it lives as long as the program.
   SetupHistory setupHistory;
+  // Start-up asks for it, the render function makes it due and the device changes run it.
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.
