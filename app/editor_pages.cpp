@@ -2,9 +2,10 @@
 
 #include <utility>
 
+#include "app/pointer_hold.h"
 #include "app/shell_state.h"
-#include "app/state_machine.h"
 #include "app/state_requests.h"
+#include "app/state_update.h"
 #include "app/title_bar.h"
 #include "config/configuration_record.h"
 #include "editors/custom_image_editor.h"

@@ -1,5 +1,6 @@
 #include "app/file_wait.h"
 
+#include "app/machine_state.h"
 #include "app/shell_state.h"
 #include "platform/jobs/file_worker.h"
 

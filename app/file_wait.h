@@ -2,18 +2,19 @@
 // on the file worker.
 #pragma once
 
-#include "app/state_machine.h"
+#include "app/state_update.h"
 
 namespace torq {
 
 class FileWorker;
+struct MachineState;
 struct ShellState;
 
 class FileWait {
  public:
   // files is the worker the player's files go through; shell gives the screen and the
   // pointer; machine is told to hold a pressed button back. All of it outlives the object.
-  FileWait(const FileWorker& files, const ShellState& shell, StateMachine& machine)
+  FileWait(const FileWorker& files, const ShellState& shell, MachineState& machine)
       : files_(files), shell_(shell), machine_(machine) {}
 
   // True while a file job runs and the screen is one that takes input (the waiting screen,
@@ -29,7 +30,7 @@ class FileWait {
  private:
   const FileWorker& files_;
   const ShellState& shell_;
-  StateMachine& machine_;
+  MachineState& machine_;
 };
 
 }  // namespace torq

@@ -11,7 +11,7 @@
 #include "app/key_bindings.h"
 #include "app/keyboard_focus.h"
 #include "app/shell_state.h"
-#include "app/state_machine.h"
+#include "app/state_update.h"
 #include "ui/ui_sprite.h"
 
 namespace torq {
@@ -23,6 +23,7 @@ class TitleBar;
 class UIBase;
 class UIPanel;
 struct LiveConfiguration;
+struct PointerHold;
 
 // What the pointer is over: 0..9 a palette entry, 10..13 slot 0..3, -1 nothing.
 constexpr int HOVER_NOTHING = -1;
@@ -97,7 +98,7 @@ class MainScreen {
 
   // The input of STATE_WORKING: hit test, palette drag, slot menu, panels, editor opening,
   // then the keyboard focus shown as a hover where the pointer rests on nothing. Returns
-  // kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_machine.h).
+  // kUpdateQuit, kUpdatePointerFree or kUpdatePointerTaken (app/state_update.h).
   [[nodiscard]] StateUpdate Input(const MouseSample& mouse);
 
   // A key on the main screen: Tab and the arrows move the focus, Return and Space act on

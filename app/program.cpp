@@ -91,6 +91,16 @@ ProgramServiceParts Program::ServiceParts() {
                              customImageHeld, live,     connection, deviceChanges, controllerJobs};
 }
 
+void ProgramLoopSteps::ControllerHoldsSetup() { setupUndo_.NoteControllerHolds(); }
+
+void ProgramLoopSteps::AskPendingJournalRestore() { journalSteps_.AskPendingRestore(windowRest_.AtRest()); }
+
+bool ProgramLoopSteps::InputWaitsForFiles() { return fileWait_.InputWaits(); }
+
+StateUpdate ProgramLoopSteps::WaitForFiles() { return fileWait_.Wait(); }
+
+void ProgramLoopSteps::TrackSetupChanges() { setupUndo_.TrackChanges(); }
+
 void Program::BuildScreens() {
   shell.quitRequested = false;
   editorHost.DestroyPage();

@@ -13,12 +13,18 @@
 
 #include "app/context_menu.h"
 #include "app/controller_fade.h"
+#include "app/controller_job_ends.h"
 #include "app/controller_jobs.h"
+#include "app/device_change_handler.h"
 #include "app/editor_pages.h"
 #include "app/file_wait.h"
 #include "app/firmware_update_job.h"
 #include "app/frame_loop.h"
+#include "app/frame_prompts.h"
+#include "app/idle_decision.h"
 #include "app/journal_steps.h"
+#include "app/loop_steps.h"
+#include "app/machine_state.h"
 #include "app/main_screen.h"
 #include "app/profile_commands.h"
 #include "app/program_services.h"
@@ -27,6 +33,8 @@
 #include "app/state_machine.h"
 #include "app/state_requests.h"
 #include "app/title_bar.h"
+#include "app/window_drag.h"
+#include "app/window_rest.h"
 #include "combos/combo_block.h"
 #include "combos/combo_database.h"
 #include "combos/combo_images.h"
@@ -75,6 +83,26 @@ class ProgramCommands final : public SlotMenuCommands, public MainScreenCommands
   MainScreen& mainScreen_;
 };
 
+// What the window's loop asks of the program's other parts (app/loop_steps.h): the set-up
+// history, the write journal and the file wait, which the loop does not hold itself.
+class ProgramLoopSteps final : public ControllerHoldsSink, public FrameSteps {
+ public:
+  ProgramLoopSteps(SetupUndo& setupUndo, JournalSteps& journalSteps, const WindowRest& windowRest, FileWait& fileWait)
+      : setupUndo_(setupUndo), journalSteps_(journalSteps), windowRest_(windowRest), fileWait_(fileWait) {}
+
+  void ControllerHoldsSetup() override;
+  void AskPendingJournalRestore() override;
+  [[nodiscard]] bool InputWaitsForFiles() override;
+  [[nodiscard]] StateUpdate WaitForFiles() override;
+  void TrackSetupChanges() override;
+
+ private:
+  SetupUndo& setupUndo_;
+  JournalSteps& journalSteps_;
+  const WindowRest& windowRest_;
+  FileWait& fileWait_;
+};
+
 struct Program {
   // engine and dialogs are borrowed for the program's whole life (either may be null in
   // tests that need neither); transport is where controllers are found (null: none). The
@@ -111,7 +139,8 @@ struct Program {
   WriteJournal journal;
   // Lets go of a fetch still running when the program ends; its worker holds nothing of it.
   SettingsFetch settingsFetch;
-  StateMachine machine;
+  // What the state machine (below) carries between frames; the screens hold parts of it.
+  MachineState machine;
   // Input waits while the file worker has the player's file.
   FileWait fileWait{fileJobs, shell, machine};
   ShellStateRequests stateRequests{shell};
@@ -126,9 +155,10 @@ struct Program {
   MainScreen mainScreen{shell, live, machine, titleBar, slotMenu, editorHost, stateRequests, commands};
   // The connection's arrival and removal fade the screens in and out.
   ControllerFade controllerFade{shell, live, machine.controllerTween, mainScreen, editorHost, stateRequests};
-  WindowDrag drag;
+  WindowDrag drag{shell};
   // Undo and redo of the set-up; it lives as long as the program.
   SetupUndo setupUndo{live, combos, customImage};
+  // Start-up asks for it, the render function makes it due and the device changes run it.
   FirstControllerSearch firstSearch = FirstControllerSearch::None;
   // Arrivals and removals the HID layer posts from its own threads; each frame takes them
   // first. Every watch posting here ends before the program does.
@@ -136,10 +166,23 @@ struct Program {
   // Changes the frame has taken but not handled yet: those behind a connect wait for its
   // end, and an arrival waits while the controller worker is busy with another job.
   std::deque<DeviceChange> pendingDeviceChanges;
-  // The last key pressed while the frame waited for a controller job; the first frame after
-  // it takes the key, as a frame held up by the controller used to.
-  int keyDuringControllerJob = 0;
   ProgramServices services;
+  // The window's loop: the state machine and the frame and render functions, each with the
+  // parts it reads and changes (the workers below among them).
+  ProgramLoopSteps loopSteps{setupUndo, journalSteps, windowRest, fileWait};
+  WindowRest windowRest{shell, slotMenu, firmware};
+  ControllerJobEnds jobEnds{shell, controllerJobs, firmwareUpdate, pendingDeviceChanges, loopSteps};
+  StateMachine stateMachine{StateMachineParts{shell, live, machine, titleBar, slotMenu, mainScreen, editorHost,
+                                              controllerJobs, firmwareUpdate, jobEnds, firmware, connection,
+                                              loopSteps}};
+  DeviceChangeHandler deviceChangeHandler{DeviceChangeParts{
+      shell, controllerJobs, firmwareUpdate, jobEnds, deviceChanges, pendingDeviceChanges, firstSearch, services}};
+  FramePrompts prompts{shell, windowRest};
+  IdleDecision idle{
+      IdleParts{shell, machine, mainScreen, firstSearch, firmware, settingsFetch, controllerJobs, fileJobs}};
+  FrameLoop frameLoop{FrameLoopParts{shell, stateMachine, titleBar, slotMenu, editorHost, mainScreen, controllerJobs,
+                                     jobEnds, deviceChangeHandler, firstSearch, fileJobs, idle, drag, prompts, services,
+                                     loopSteps}};
   ControllerConnection connection;
   // The journal around each write, for the controller the connection holds.
   JournalSteps journalSteps{journal, JournalledSetup{live, combos, customImage, customImageHeld}, connection, shell,

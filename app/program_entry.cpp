@@ -45,8 +45,8 @@ struct Resources {
 
 // The engine calls back into this program: the frame and the drawing.
 void InstallEngineCallbacks(Engine& engine, Program& program) {
-  engine.System_SetState(HGE_FRAMEFUNC, [&program] { return FrameFunction(program); });
-  engine.System_SetState(HGE_RENDERFUNC, [&program] { return RenderFunction(program); });
+  engine.System_SetState(HGE_FRAMEFUNC, [&program] { return program.frameLoop.Frame(); });
+  engine.System_SetState(HGE_RENDERFUNC, [&program] { return program.frameLoop.Render(); });
 }
 
 // The log, the callbacks and the window's title, size, rate and flags, before it opens.
@@ -124,7 +124,7 @@ void StartUp(Engine& engine, Program& program, Resources& resources, const Progr
   shell.ellipsisWidth = services.computeEllipsisWidth();
   LoadInterfaceResources(engine, resources, shell);
   program.BuildScreens();
-  program.drag.desktopMoves = engine.Window_SetDragArea(program.titleBar.DragArea());
+  program.drag.LetDesktopMove(engine.Window_SetDragArea(program.titleBar.DragArea()));
   ConnectFirstController(program, resources);
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/context_menu.h"
 #include "app/editor_pages.h"
 #include "app/main_screen.h"
-#include "app/program.h"
 #include "app/program_constants.h"
 #include "app/state_machine.h"
+#include "app/title_bar.h"
 #include "ui/draw.h"
 #include "ui/ui_atlas.h"
 #include "ui/ui_panel.h"
@@ -88,11 +89,11 @@ void DrawErrorPanel(const ShellState& shell) {
 }
 }  // namespace
 
-void RenderAppState(Program& program) {
-  ShellState& shell = program.shell;
+void StateMachine::Render() {
+  const ShellState& shell = parts_.shell;
   const UIAtlas* atlas = shell.uiAtlas;
   const AppState state = shell.appState;
-  const int fade = FadeOpacity(program.machine.fadeLevel);
+  const int fade = FadeOpacity(parts_.machine.fadeLevel);
 
   // Nothing clears the screen: the background covers the whole window.
   DrawSprite(atlas, kBackgroundSprite, 0, 0, 255);
@@ -100,7 +101,9 @@ void RenderAppState(Program& program) {
   DrawRect(atlas, 2, 2, 1021, 597, kBlack);
 
   DrawSprite(atlas, kDragDropPanelSprite, 461, 166, fade);
-  MainScreen& mainScreen = program.mainScreen;
+  MainScreen& mainScreen = parts_.mainScreen;
+  EditorHost& editorHost = parts_.editorHost;
+  ContextMenu& slotMenu = parts_.slotMenu;
   mainScreen.DrawPalette(fade);
   if (state != STATE_EDITING_APP) mainScreen.DrawHelpPanel(fade);
   if (state != STATE_WAITING) {
@@ -111,7 +114,7 @@ void RenderAppState(Program& program) {
   switch (state) {
     case STATE_WAITING: DrawConnectPanel(atlas); break;
     case STATE_WORKING: mainScreen.DrawTooltipAndDraggedIcon(); break;
-    case STATE_EDITING_APP: program.editorHost.Render(); break;
+    case STATE_EDITING_APP: editorHost.Render(); break;
     case STATE_WRITING_FLASH:
     case STATE_LOADING_MACROS: DrawWritingNotice(atlas); break;
     case STATE_FLASH_READ_START:
@@ -125,11 +128,11 @@ void RenderAppState(Program& program) {
     default: break;
   }
 
-  program.titleBar.Render();
+  parts_.titleBar.Render();
   DrawSprite(atlas, kLogoSprite, 11, 552, 255);
-  if (state == STATE_WORKING && !program.slotMenu.IsOpen()) mainScreen.DrawFocus();
-  if (state == STATE_EDITING_APP) program.editorHost.DrawFocus();
-  if (program.slotMenu.IsOpen()) program.slotMenu.Draw();
+  if (state == STATE_WORKING && !slotMenu.IsOpen()) mainScreen.DrawFocus();
+  if (state == STATE_EDITING_APP) editorHost.DrawFocus();
+  if (slotMenu.IsOpen()) slotMenu.Draw();
 }
 
 }  // namespace torq

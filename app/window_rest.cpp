@@ -1,18 +1,18 @@
 #include "app/window_rest.h"
 
 #include "app/context_menu.h"
-#include "app/program.h"
+#include "app/shell_state.h"
+#include "controller/firmware_update.h"
 
 namespace torq {
 
-bool WindowAtRest(const Program& program) {
-  const ShellState& shell = program.shell;
-  const AppState state = shell.appState.load();
+bool WindowRest::AtRest() const {
+  const AppState state = shell_.appState.load();
   if (state != STATE_WAITING && state != STATE_WORKING) return false;
-  if (program.slotMenu.IsOpen()) return false;
+  if (slotMenu_.IsOpen()) return false;
   // A write asked for, running, or a firmware update running or due at the next connect.
-  if (shell.syncWriteRequested || WriteRunning(shell) || shell.firmwareBusy || shell.autoUpdate) return false;
-  return !program.firmware.Running();
+  if (shell_.syncWriteRequested || WriteRunning(shell_) || shell_.firmwareBusy || shell_.autoUpdate) return false;
+  return !firmware_.Running();
 }
 
 }  // namespace torq

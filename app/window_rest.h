@@ -7,8 +7,23 @@
 
 namespace torq {
 
-struct Program;
+class ContextMenu;
+class FirmwareUpdater;
+struct ShellState;
 
-[[nodiscard]] bool WindowAtRest(const Program& program);
+class WindowRest {
+ public:
+  // shell: the state and the write's and update's flags; slotMenu: whether it is open;
+  // firmware: whether its worker runs.
+  WindowRest(const ShellState& shell, const ContextMenu& slotMenu, const FirmwareUpdater& firmware)
+      : shell_(shell), slotMenu_(slotMenu), firmware_(firmware) {}
+
+  [[nodiscard]] bool AtRest() const;
+
+ private:
+  const ShellState& shell_;
+  const ContextMenu& slotMenu_;
+  const FirmwareUpdater& firmware_;
+};
 
 }  // namespace torq

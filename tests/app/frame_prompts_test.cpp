@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/frame_loop.h"
+#include "app/frame_prompts.h"
 #include "connection/controller_connection.h"
 #include "device/hid_device.h"
 #include "platform/hid/hid_transport.h"
@@ -21,7 +22,7 @@ TEST_F(FramePromptsTest, NewerVersionWinsOverFirmwareAndNoEndsWithTheUpgradeErro
   program->shell.firmwareOutOfDate = true;
   dialogs.QueueAnswer(MessageAnswer::No);
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[0].text,
             "A newer version of this software is available online\n \nWould you like to download it now?\n \n");
@@ -76,7 +77,7 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
     program->shell.updateAvailable = true;
     state.set(*program);
     dialogs.ClearCalls();
-    (void)FrameFunction(*program);
+    (void)program->frameLoop.Frame();
     EXPECT_TRUE(Boxes().empty()) << "asked while the window was busy";
     EXPECT_TRUE(program->shell.updateAvailable);
   }
@@ -88,7 +89,7 @@ TEST_F(FramePromptsTest, NewerVersionWaitsUntilTheWindowRests) {
   dialogs.ClearCalls();
   dialogs.QueueAnswer(MessageAnswer::No);
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   EXPECT_EQ(Boxes().size(), 2u);
 }
 
@@ -96,7 +97,7 @@ TEST_F(FramePromptsTest, NewerVersionYesOpensTheDownloadPageAndEnds) {
   program->shell.updateAvailable = true;
   program->shell.downloadPageUrl = "https://download.example/torq";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[1].kind, DialogCall::Kind::OpenUrl);
   EXPECT_EQ(dialogs.Calls()[1].url, "https://download.example/torq");
@@ -108,7 +109,7 @@ TEST_F(FramePromptsTest, FailedDownloadLaunchLogsTheShellErrorLine) {
   program->shell.downloadPageUrl = "https://download.example/torq";
   dialogs.QueueAnswer(MessageAnswer::Yes);
   dialogs.SetUrlResult(kOpenUrlFileNotFound);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   EXPECT_TRUE(Logged("Open https://download.example/torq - Error ERROR_FILE_NOT_FOUND"));
 }
 
@@ -116,7 +117,7 @@ TEST_F(FramePromptsTest, DownloadAddressThatIsNoWebPageIsRefusedAndLogged) {
   program->shell.updateAvailable = true;
   program->shell.downloadPageUrl = "file:///bin/sh";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   // Nothing reached the desktop; the refusal and the access-denied line are logged.
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_TRUE(Logged("Open file:///bin/sh - Error SE_ERR_ACCESSDENIED"));
@@ -128,7 +129,7 @@ TEST_F(FramePromptsTest, DownloadAddressWithControlCharactersLeavesTheLogClean) 
   program->shell.updateAvailable = true;
   program->shell.downloadPageUrl = "https://download.example/\r\nForged line\x1b[31m";
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   ASSERT_FALSE(logLines.empty());
   for (const std::string& line : logLines) {
     SCOPED_TRACE(line);
@@ -172,7 +173,7 @@ TEST_F(FramePromptsTest, FirmwarePromptYesStartsTheUpdateAndGoesOn) {
   // with no controller open that fails and the error panel follows.
   program->shell.alreadyUpgraded = true;
   dialogs.QueueAnswer(MessageAnswer::Yes);
-  EXPECT_FALSE(FrameFunction(*program));
+  EXPECT_FALSE(program->frameLoop.Frame());
   EXPECT_FALSE(program->shell.firmwareOutOfDate);
   ASSERT_GE(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text,
@@ -187,7 +188,7 @@ TEST_F(FramePromptsTest, FirmwarePromptNoEndsWithTheFirmwareError) {
   program->shell.firmwareOutOfDate = true;
   dialogs.QueueAnswer(MessageAnswer::No);
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[1].text,
             "You must upgrade to the latest version of the firmware for your\ncontroller to be able to use this "
@@ -200,7 +201,7 @@ TEST_F(FramePromptsTest, FailedRecordOnlyWriteShowsTheErrorAndEnds) {
   program->shell.appState = STATE_WRITING_FLASH;
   program->shell.savedState = STATE_WORKING;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].text,
             "An error occurred when updating your controller\nplease remove your controller and restart the "
@@ -220,7 +221,7 @@ TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
   program->shell.appState = STATE_WRITING_FLASH;
   program->shell.savedState = STATE_WORKING;
   program->shell.syncWriteRequested = true;
-  EXPECT_FALSE(FrameFunction(*program));
+  EXPECT_FALSE(program->frameLoop.Frame());
   EXPECT_TRUE(dialogs.Calls().empty());
   EXPECT_FALSE(program->shell.syncWriteRequested);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
@@ -232,7 +233,7 @@ TEST_F(FramePromptsTest, RecordOnlyWriteReturnsToTheSavedState) {
 TEST_F(FramePromptsTest, StopAfterErrorEndsBeforeAnyPrompt) {
   program->shell.writeOutcome = WriteOutcome::Failed;
   program->shell.updateAvailable = true;
-  EXPECT_TRUE(FrameFunction(*program));
+  EXPECT_TRUE(program->frameLoop.Frame());
   EXPECT_TRUE(dialogs.Calls().empty());
 }
 

@@ -17,7 +17,7 @@ class IdleWaitTest : public MainScreenTest {
   int FrameAllowance(int x, int y, int buttons = 0) {
     Frame(x, y, buttons);
     (void)engine.TakeIdleWaitAllowance();
-    (void)RenderFunction(*program);
+    (void)program->frameLoop.Render();
     return engine.TakeIdleWaitAllowance();
   }
 };

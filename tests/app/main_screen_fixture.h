@@ -66,7 +66,7 @@ class MainScreenTest : public ProgramFixture {
   // One state update with the pointer at (x, y) and these buttons (bit 0 left, bit 1 right).
   int Frame(int x, int y, int buttons = 0, int wheel = 0) {
     program->shell.mouse = MouseSample{x, y, buttons, wheel};
-    return UpdateAppState(*program);
+    return program->stateMachine.Update();
   }
   // A press and release at one place: held for one frame, then released.
   void Click(int x, int y, int buttons = 1) {
@@ -77,7 +77,7 @@ class MainScreenTest : public ProgramFixture {
   void Render() {
     engine.System_SetState(HGE_RENDERFUNC, [this] {
       engine.Gfx_BeginScene();
-      RenderAppState(*program);
+      program->stateMachine.Render();
       engine.Gfx_EndScene();
       return false;
     });

@@ -3,6 +3,8 @@
 
 #include "app/state_machine.h"
 #include "assets/atlas_rects.h"
+#include "controller/firmware_update.h"
+#include "controller/update_worker.h"
 #include "platform/engine/hge_font.h"
 #include "tests/support/asset_engine_fixture.h"
 

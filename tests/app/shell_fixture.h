@@ -70,8 +70,8 @@ class ShellFixture : public ProgramFixture {
       log.Add(line);
     });
     engine.System_SetState(HGE_LOGFILE, "TorqCustomizer.log");
-    engine.System_SetState(HGE_FRAMEFUNC, [this] { return FrameFunction(*program); });
-    engine.System_SetState(HGE_RENDERFUNC, [this] { return RenderFunction(*program); });
+    engine.System_SetState(HGE_FRAMEFUNC, [this] { return program->frameLoop.Frame(); });
+    engine.System_SetState(HGE_RENDERFUNC, [this] { return program->frameLoop.Render(); });
     ASSERT_TRUE(engine.System_Initiate(false));
     program->shell.supportPageUrl = "https://support.example/";
 
@@ -104,8 +104,8 @@ class ShellFixture : public ProgramFixture {
   // One frame as the engine runs it: the frame function, then (unless it ended the
   // program) the render function. Returns the frame function's result.
   bool Frame() {
-    bool end = FrameFunction(*program);
-    if (!end) RenderFunction(*program);
+    bool end = program->frameLoop.Frame();
+    if (!end) program->frameLoop.Render();
     return end;
   }
 

@@ -48,12 +48,12 @@ TEST(FadeOpacity, TruncatesTowardZero) {
 TEST_F(StateMachineTest, FadeInRunsThirtyFramesThenTheMainScreen) {
   program->controllerFade.BeginFadeIn();
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
-  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   // Expo out from 1 to 0: the first step is already most of the way.
   EXPECT_DOUBLE_EQ(program->machine.fadeLevel, 1.0 - (1.0 - std::pow(2.0, -1.0 / 3.0)));
-  for (int frame = 2; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  for (int frame = 2; frame < kFadeSteps; ++frame) ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_IN);
-  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->machine.fadeLevel, 0.0);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
 }
@@ -98,7 +98,7 @@ TEST_F(StateMachineTest, FadeOutWarnsAboutLostEditsAndEndsWaiting) {
   EXPECT_EQ(dialogs.Calls()[0].text, "WARNING : CONTROLLER UPDATES LOST!");
   EXPECT_EQ(dialogs.Calls()[0].icon, MessageIcon::Error);
   EXPECT_TRUE(Logged("WARNING : CONTROLLER UPDATES LOST!"));
-  for (int frame = 0; frame < kFadeSteps; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  for (int frame = 0; frame < kFadeSteps; ++frame) ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->machine.fadeLevel, 1.0);
   EXPECT_EQ(program->shell.appState, STATE_WAITING);
 }
@@ -125,27 +125,27 @@ TEST_F(StateMachineTest, FadeOutIsNotStartedFromWaitingOrFirmwareStates) {
 TEST_F(StateMachineTest, ArrivalDuringTheFadeOutRestartsTheFadeInFromItsStart) {
   program->shell.appState = STATE_WORKING;
   program->controllerFade.BeginFadeOut();
-  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   program->controllerFade.BeginFadeIn();
-  ASSERT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  ASSERT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_DOUBLE_EQ(program->machine.fadeLevel, std::pow(2.0, -1.0 / 3.0));
 }
 
 TEST_F(StateMachineTest, TakenPressStaysTakenUntilTheRelease) {
   ASSERT_EQ(program->shell.appState, STATE_WAITING);
   program->shell.mouse = MouseSample{945, 13, 1, 0};  // on the About button
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerTaken);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerTaken);
   program->shell.mouse = MouseSample{500, 10, 1, 0};  // dragged off it, still held
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerTaken);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerTaken);
   EXPECT_EQ(program->machine.lastHandledButtons, 1);
   program->shell.mouse = MouseSample{500, 10, 0, 0};
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->machine.pointerTaken, 0);
   // Released away from the button: no About box.
   EXPECT_TRUE(dialogs.Calls().empty());
   // A press on empty space is not taken.
   program->shell.mouse = MouseSample{500, 10, 2, 0};
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->machine.fadeLevel, 1.0);
 }
 
@@ -158,9 +158,9 @@ TEST_F(StateMachineTest, WritingAndFirmwareStatesGiveThePointerToNoPanel) {
     program->shell.firmwareBusy = true;
     program->shell.controllerConnected = state == STATE_FIRMWARE_UPDATE;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 1, 0};  // a press on the close button
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
+    EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree) << number;
     program->shell.mouse = MouseSample{992 + 11, 8 + 11, 0, 0};
-    EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree) << number;
+    EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree) << number;
     EXPECT_FALSE(program->shell.quitRequested) << number;
   }
   program->shell.writeOutcome = WriteOutcome::Written;
@@ -171,11 +171,11 @@ TEST_F(StateMachineTest, WriteWaitReturnsToTheSavedStateWithTheUpdatedNotice) {
   program->shell.savedState = STATE_WORKING;
   program->shell.writeOutcome = WriteOutcome::Running;
   program->shell.showUpdatedNotice = true;
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_WAIT);
   program->shell.writeOutcome = WriteOutcome::Written;
   dialogs.QueueAnswer(MessageAnswer::Ok);
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_WORKING);
   EXPECT_FALSE(program->shell.showUpdatedNotice);
   ASSERT_EQ(dialogs.Calls().size(), 1u);
@@ -189,23 +189,23 @@ TEST_F(StateMachineTest, FirmwareUpdateWaitsForTheControllerToLeaveAndReturn) {
   program->shell.firmwareBusy = true;
   program->shell.controllerConnected = true;
   program->shell.progressStep = "Reprogramming firmware...";
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_STREQ(program->shell.progressStep.load(), "Reprogramming firmware...");
   // Gone while the worker still runs: the step empties, the state holds.
   program->shell.controllerConnected = false;
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_STREQ(program->shell.progressStep.load(), "");
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_UPDATE);
   program->shell.firmwareBusy = false;
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
   // Waits for the controller to come back, then writes the built-in configuration.
   program->live.record.slots[0].featureCode = 0xEE;
   program->live.unsavedChanges = true;
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FIRMWARE_FINAL_NOTIFICATION);
   program->shell.controllerConnected = true;
-  EXPECT_EQ(UpdateAppState(*program), kUpdatePointerFree);
+  EXPECT_EQ(program->stateMachine.Update(), kUpdatePointerFree);
   EXPECT_EQ(program->shell.appState, STATE_FLASH_WRITE_START);
   EXPECT_EQ(program->shell.savedState, STATE_WORKING);
   EXPECT_TRUE(program->shell.showUpdatedNotice);
@@ -217,16 +217,16 @@ TEST_F(StateMachineTest, FirmwareUpdateWaitsForTheControllerToLeaveAndReturn) {
 }
 
 TEST_F(StateMachineTest, ArrivalsConnectWhileDisconnectedAndRemovalsDisconnectWhileConnected) {
-  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "virtual:hidraw0"});
+  program->deviceChangeHandler.Handle({DeviceChange::Kind::Removal, "virtual:hidraw0"});
   EXPECT_EQ(removals, 0);  // nothing connected
-  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
+  program->deviceChangeHandler.Handle({DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   ASSERT_EQ(connectedPaths.size(), 1u);
   EXPECT_EQ(connectedPaths[0], "VIRTUAL:HIDRAW0");
 
   program->shell.controllerConnected = true;
-  HandleDeviceChange(*program, {DeviceChange::Kind::Arrival, "virtual:hidraw0"});
+  program->deviceChangeHandler.Handle({DeviceChange::Kind::Arrival, "virtual:hidraw0"});
   EXPECT_EQ(connectedPaths.size(), 1u);  // already connected: ignored
-  HandleDeviceChange(*program, {DeviceChange::Kind::Removal, "/dev/hidraw9"});
+  program->deviceChangeHandler.Handle({DeviceChange::Kind::Removal, "/dev/hidraw9"});
   EXPECT_EQ(removals, 1);  // any device-interface removal counts
 }
 

@@ -107,7 +107,7 @@ TEST_F(TitleBarTest, EscapeFollowsTheExitConfirmation) {
     program->live.unsavedChanges = c.unsaved;
     if (c.answer && *c.answer != MessageAnswer::Failed) dialogs.QueueAnswer(*c.answer);
     engine.SetKeyThisFrame(HGEK_ESCAPE);
-    EXPECT_EQ(FrameFunction(*program), c.ends);
+    EXPECT_EQ(program->frameLoop.Frame(), c.ends);
     engine.SetKeyThisFrame(0);
     EXPECT_EQ(dialogs.Calls().size(), c.answer ? 1u : 0u);
     // The frame ends at the key: the state update did not run.

@@ -12,7 +12,7 @@ class StateRenderTest : public ShellFixture {
   // The frame as the program draws it in the current state.
   void RenderState() {
     ASSERT_TRUE(engine.Gfx_BeginScene());
-    RenderAppState(*program);
+    program->stateMachine.Render();
     engine.Gfx_EndScene();
   }
   // The background picture alone, for comparison.

@@ -85,7 +85,7 @@ class HidapiBackend : public ProgramFixture {
     for (;;) {
       for (const DeviceChange& change : program->deviceChanges.TakeAll()) {
         notices_.push_back(change);
-        HandleDeviceChange(*program, change);
+        program->deviceChangeHandler.Handle(change);
       }
       for (const DeviceChange& notice : notices_)
         if (notice.kind == kind && (node.empty() || notice.path == node)) return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/frame_loop.h"
+#include "app/frame_prompts.h"
 #include "app/program.h"
 #include "app/program_entry.h"
 #include "online/settings_document.h"
