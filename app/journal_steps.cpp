@@ -89,33 +89,56 @@ WriteJournalHooks JournalSteps::Hooks() {
                            [this](bool completed) { End(completed); }};
 }
 
-void JournalSteps::OfferRestore(LoadResult loaded) {
-  if (!journal_.Enabled()) return;
+JournalSteps::ConnectCheck JournalSteps::CheckAfterConnect(LoadResult loaded) {
+  ConnectCheck check;
+  if (!journal_.Enabled()) return check;
   const std::optional<ControllerIdentity> controller = ConnectedController();
-  if (!controller) return;
-  const std::string path = ForLog(journal_.JournalPath(*controller));
+  if (!controller) return check;
+  check.path = ForLog(journal_.JournalPath(*controller));
   // Defaults standing in for an invalid record are not what the controller had.
   if (loaded == LoadResult::Usable && !journal_.KeepLastRead(*controller, setup_.live.record))
-    reporter_.Log("Last controller settings not kept: %s (%s)", ForLog(journal_.LastReadPath(*controller)).c_str(),
-                  journal_.Problem().c_str());
+    check.lastReadNotKept = ForLog(journal_.LastReadPath(*controller)) + " (" + journal_.Problem() + ")";
 
   const JournalRead read = journal_.Find(*controller);
   if (read.lookup == JournalLookup::None) {
     // No journal can be there when its folder is refused (a link in its place, say).
-    if (!journal_.Problem().empty()) reporter_.Log("Write journal not looked for: %s", journal_.Problem().c_str());
-    return;
+    if (!journal_.Problem().empty()) {
+      check.journal = ConnectCheck::Journal::NotLookedFor;
+      check.detail = journal_.Problem();
+    }
+  } else if (read.lookup == JournalLookup::Damaged) {
+    check.journal = ConnectCheck::Journal::Damaged;
+    check.detail = journal_.Problem();
+  } else if (std::string fault = RecordValueFault(read.entry.record); !fault.empty()) {
+    check.journal = ConnectCheck::Journal::Faulty;
+    check.detail = std::move(fault);
+  } else {
+    check.journal = ConnectCheck::Journal::Found;
   }
-  if (read.lookup == JournalLookup::Damaged) {
-    reporter_.Log("Write journal not readable, left as it is: %s (%s)", path.c_str(), journal_.Problem().c_str());
-    return;
+  return check;
+}
+
+void JournalSteps::TakeConnectCheck(const ConnectCheck& check) {
+  if (!check.lastReadNotKept.empty())
+    reporter_.Log("Last controller settings not kept: %s", check.lastReadNotKept.c_str());
+  const char* path = check.path.c_str();
+  switch (check.journal) {
+    case ConnectCheck::Journal::None: return;
+    case ConnectCheck::Journal::NotLookedFor:
+      reporter_.Log("Write journal not looked for: %s", check.detail.c_str());
+      return;
+    case ConnectCheck::Journal::Damaged:
+      reporter_.Log("Write journal not readable, left as it is: %s (%s)", path, check.detail.c_str());
+      return;
+    case ConnectCheck::Journal::Faulty:
+      reporter_.Log("Write journal holds a set-up the controller cannot take (%s), left as it is: %s",
+                    check.detail.c_str(), path);
+      return;
+    case ConnectCheck::Journal::Found:
+      reporter_.Log("Write journal found: %s", path);
+      restorePending_ = true;
+      return;
   }
-  if (const std::string fault = RecordValueFault(read.entry.record); !fault.empty()) {
-    reporter_.Log("Write journal holds a set-up the controller cannot take (%s), left as it is: %s", fault.c_str(),
-                  path.c_str());
-    return;
-  }
-  reporter_.Log("Write journal found: %s", path.c_str());
-  restorePending_ = true;
 }
 
 void JournalSteps::AskPendingRestore(bool windowAtRest) {

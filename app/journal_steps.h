@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "app/controller_jobs.h"
 #include "config/configuration_record.h"
@@ -58,11 +59,24 @@ class JournalSteps {
   // Keep and End as the controller jobs call them around each write.
   [[nodiscard]] WriteJournalHooks Hooks();
 
+  // What a connect found in the journal folder: the files are written and read on the thread
+  // of the connect (the controller worker), and the frame takes the outcome.
+  struct ConnectCheck {
+    enum class Journal { None, NotLookedFor, Damaged, Faulty, Found };
+    std::string lastReadNotKept;  // "path (problem)" when the last read set-up was not kept
+    Journal journal = Journal::None;
+    std::string path;    // the journal's, for the log
+    std::string detail;  // the folder's problem, or the value the journal's record cannot hold
+  };
+
   // The connected controller's record has just been read (or replaced by the defaults): keeps
-  // a valid one as the controller's last read set-up, and notes a journal that is left to be
-  // offered back (AskPendingRestore). A journal whose record holds a value the record
-  // cannot hold is not offered; what is not a journal is left as it is; both are logged.
-  void OfferRestore(LoadResult loaded);
+  // a valid one as the controller's last read set-up and looks for a journal left to be
+  // offered back. Touches files only; the frame takes the outcome with TakeConnectCheck.
+  [[nodiscard]] ConnectCheck CheckAfterConnect(LoadResult loaded);
+  // Logs what the check found and notes a journal to offer back (AskPendingRestore). A
+  // journal whose record holds a value the record cannot hold is not offered; what is not a
+  // journal is left as it is; both are logged.
+  void TakeConnectCheck(const ConnectCheck& check);
 
   // In a frame where the window rests (windowAtRest, app/window_rest.h) on the main screen
   // with a noted journal: asks whether to put it back, once. Yes puts the set-up back,

@@ -11,13 +11,13 @@ namespace torq {
 namespace {
 
 // The live record now holds the controller's (or the defaults).
-void RecordLoaded(Program& program, LoadResult loaded) {
+void RecordLoaded(Program& program, const JournalSteps::ConnectCheck& journal) {
   // The block gave back ids only; matched with the database they get the bodies and texts
   // a later rebuild of the block and its images needs.
   if (ResolveActiveCombos(program.combos, program.comboDatabase) == ComboResolveResult::UnknownIds)
     program.reporter.Log("Combo sequences not in the database - combo data kept as it is");
   program.setupUndo.NoteControllerHolds();
-  program.journalSteps.OfferRestore(loaded);
+  program.journalSteps.TakeConnectCheck(journal);
   program.mainScreen.RecomputeSlotAreas();
 }
 
@@ -38,7 +38,10 @@ void InstallConnectionEvents(Program& program) {
     });
   };
   events.recordLoaded = [&program, &jobs](LoadResult loaded) {
-    jobs.OnFrame([&program, loaded] { RecordLoaded(program, loaded); });
+    // The journal folder's files are written and read here, on the connect's thread; the
+    // frame logs what was found, in the order it always has.
+    JournalSteps::ConnectCheck journal = program.journalSteps.CheckAfterConnect(loaded);
+    jobs.OnFrame([&program, journal = std::move(journal)] { RecordLoaded(program, journal); });
   };
   events.openRefused = [&program, &jobs](const OpenRefusal& refusal) {
     jobs.OnFrame([&program, refusal] { ShowOpenRefusal(program.reporter, refusal); });

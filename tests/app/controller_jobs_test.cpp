@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "app/program_services.h"
 #include "controller/controller_workspace.h"
 #include "shell_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/runner/controller_commands.h"
 
 namespace torq::testing {
@@ -133,6 +135,19 @@ TEST_F(ConnectBesideTheFrame, ARemovalDuringTheConnectIsHandledAfterIt) {
   EXPECT_EQ(program->shell.appState, STATE_CONTROLLER_TWEEN_OUT);
   EXPECT_FALSE(program->shell.controllerConnected);
   EXPECT_EQ(program->connection.Device(), nullptr);
+}
+
+// The connect keeps the controller's set-up in the journal folder from the worker: the file
+// is there before any frame has run after the connect began.
+TEST_F(ConnectBesideTheFrame, TheJournalFolderIsWrittenOffTheFrame) {
+  const TempDir folder{"torq-connect-journal"};
+  program->journal = WriteJournal(folder.path().string());
+  ASSERT_TRUE(FramesUntil([this] { return program->controllerJobs.FrameWaiting(); }));
+  const auto giveUp = Clock::now() + std::chrono::seconds(20);
+  while (std::filesystem::is_empty(folder.path()) && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(std::filesystem::is_empty(folder.path())) << "the last read set-up, kept without a frame";
+  ASSERT_TRUE(FramesUntil([this] { return program->shell.appState == STATE_WORKING; }));
 }
 
 }  // namespace
