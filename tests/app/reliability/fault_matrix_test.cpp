@@ -28,9 +28,8 @@
 #include "device/protocol.h"
 #include "firmware/firmware_image.h"
 #include "firmware/firmware_layout.h"
-#include "platform/engine/headless/headless_engine.h"
-#include "tests/support/embedded_font.h"
 #include "tests/support/scenario_run.h"
+#include "tests/support/slot_menu_script.h"
 #include "tests/support/stamped_record.h"
 #include "tests/support/trace_file.h"
 
@@ -181,11 +180,7 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
  protected:
   FaultMatrix() : ScenarioTest(testing::NoSettingsServer()) { CaptureOutput(); }
 
-  void SetUp() override {
-    HeadlessEngine engine;
-    lineHeight_ = static_cast<int>(testing::EmbeddedFont(engine, "myriad_16s.fnt", "myriad_16s.png")->GetHeight());
-    ASSERT_TRUE(testing::WriteBytes(Path("record232.bin"), testing::StoredRecordFor(0x0232)));
-  }
+  void SetUp() override { ASSERT_TRUE(testing::WriteBytes(Path("record232.bin"), testing::StoredRecordFor(0x0232))); }
 
   [[nodiscard]] bool ArmedBeforePlug() const {
     const Phase phase = GetParam().phase;
@@ -210,9 +205,7 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
       case Phase::RecordWrite:
         // "Always active" on slot 3 changes the record alone.
         script << "controller plug\nwait-idle 60\nexpect-state 5\n"
-               << arm << snapshot << "mouse 510 110\npress right\nframes 1\nrelease right\nframes 1\n"
-               << "mouse 560 " << RowMiddle(110, 10) << "\nframes 1\npress left\nframes 1\nrelease left\nframes 2\n"
-               << "answer ok\nclick 945 560\n";
+               << arm << snapshot << slotMenu_.Click(10) << "answer ok\nclick 945 560\n";
         break;
       case Phase::FirmwareUpdate:
       case Phase::AlreadyUpgraded:
@@ -224,16 +217,6 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
     }
     script << "wait-idle 60\ndump-trace \"" << Path("trace.jsonl") << "\"\n";
     return script.str();
-  }
-
-  // The middle of a menu row's hit band for a menu opened at menuTop (separators are 16
-  // pixels high, the other rows one line).
-  [[nodiscard]] int RowMiddle(int menuTop, int row) const {
-    static constexpr bool kSeparator[18] = {false, true,  false, true,  false, false, true,  false, false,
-                                            true,  false, true,  false, true,  false, false, true,  false};
-    int y = menuTop;
-    for (int r = 0; r < row; ++r) y += kSeparator[r] ? 16 : lineHeight_;
-    return y + lineHeight_ / 2;
   }
 
   // The phase's own requests in a clean trace: for the writes, from `before` (the requests
@@ -342,7 +325,8 @@ class FaultMatrix : public testing::ScenarioTest, public ::testing::WithParamInt
         << took.count() << '\n';
   }
 
-  int lineHeight_ = 0;
+  // The slot menu's rows (slot 4's menu, as the record-only write uses it).
+  const testing::SlotMenuScript slotMenu_;
   bool recovered_ = false;
   std::string recoveryNote_;
 };
