@@ -94,11 +94,23 @@ TEST_F(FileJobsInTheWindow, FramesGoOnWhileABigPictureDecodesAndThePageWaitsForI
 TEST_F(FileJobsInTheWindow, ARefusalIsShownWhenTheDecodeEndsAndAClosedPageGetsNothing) {
   const std::string small = dir.File("small.png");
   ASSERT_TRUE(WritePatternPng(small, 100, 100));
+  // A job ahead of the decode holds the worker through the first frame, however fast the
+  // small picture decodes.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  program->fileJobs.Start<int>(
+      [released] {
+        released.wait();
+        return 0;
+      },
+      [](int) {}, FileWorker::AtEnd::Abandon);
   dialogs.QueueFile(small);
   (void)Picture().LoadImage(dialogs, program->live.record);
   EXPECT_FALSE(Frame());
+  EXPECT_EQ(dialogs.Calls().size(), 1u);  // the chooser only, while the decode waits
+  release.set_value();
   program->fileJobs.WaitForJobs();
-  EXPECT_EQ(dialogs.Calls().size(), 1u);  // the chooser only, until a frame takes the end
+  EXPECT_EQ(dialogs.Calls().size(), 1u);  // decoded, but no frame has taken the end yet
   EXPECT_FALSE(Frame());
   ASSERT_EQ(dialogs.Calls().size(), 2u);
   EXPECT_EQ(dialogs.Calls()[1].text, kImageTooSmallText);
