@@ -115,8 +115,9 @@ class ConnectBesideTheFrame : public ShellFixture {
 
 TEST_F(ConnectBesideTheFrame, TheFrameKeepsRunningWhileTheControllerAnswersSlowly) {
   ASSERT_TRUE(FramesUntil([this] { return program->shell.appState == STATE_WORKING; }));
-  // Hundreds of milliseconds of link time: the frame ran on all along.
-  EXPECT_GT(framesDuringConnect, 20);
+  // Hundreds of milliseconds of link time: the frame ran on all along (a connect on the
+  // frame thread lets none run; a slow sanitizer build still runs dozens).
+  EXPECT_GT(framesDuringConnect, 3);
   EXPECT_TRUE(program->shell.controllerConnected);
   EXPECT_EQ(program->shell.controllerFirmware, 0x0233);
   EXPECT_EQ(states, (std::vector<AppState>{STATE_WAITING, STATE_CONTROLLER_TWEEN_IN, STATE_WORKING}));
