@@ -14,7 +14,6 @@
 #include "connection/controller_connection.h"
 #include "controller/firmware_sequence.h"
 #include "controller/firmware_update.h"
-#include "controller/status_progress.h"
 #include "controller/update_worker.h"
 #include "platform/dialogs/dialogs.h"
 

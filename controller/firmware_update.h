@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "controller/controller_error.h"
 
@@ -64,12 +63,12 @@ class FirmwareUpdater {
   FirmwareUpdater(const FirmwareUpdater&) = delete;
   FirmwareUpdater& operator=(const FirmwareUpdater&) = delete;
 
-  // The update on the calling thread. begun (when given)
-  // runs once the heading is set and the update counts as running, before its first request.
+  // The update on the calling thread. begun (when given) runs once the heading is set and
+  // the update counts as running, before its first request.
   [[nodiscard]] ControllerResult<void> Run(const std::shared_ptr<HidDevice>& device,
                                            const std::function<void()>& begun = {});
 
-  // The reprogramming itself, also run directly by the controller service: reports through the
+  // The reprogramming itself, which Run wraps (tests call it alone): reports through the
   // progress values, the log and firmwareBusy, which it clears only when the update
   // succeeded, and returns the failed step with its address. Ends after the closing pause.
   [[nodiscard]] ControllerResult<void> Reprogram(const std::shared_ptr<HidDevice>& device);
