@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <utility>
 
 namespace torq {
@@ -68,8 +69,12 @@ void DemoControl::ReadLines() {
     if (got <= 0) continue;
     pending.append(buffer, static_cast<std::size_t>(got));
     for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-      if (const std::optional<DemoControlCommand> command = ParseDemoControlLine(pending.substr(0, end))) {
+      const std::string line = pending.substr(0, end);
+      if (const std::optional<DemoControlCommand> command = ParseDemoControlLine(line)) {
         Apply(*command);
+      } else {
+        // The benchmark that writes here must learn of a line the demo did not act on.
+        std::fprintf(stderr, "torq-demo: --control: not a command: %s\n", line.c_str());
       }
       pending.erase(0, end + 1);
     }
